@@ -1,0 +1,67 @@
+#include "raster/screen.h"
+
+#include <cstring>
+
+#include "platform/sdl.h"
+
+CScreen gScreen;
+
+void CScreen::Create(const char* title, int width, int height) {
+    gSDL.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    this->width = width;
+    this->height = height;
+    window = gSDL.CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                               height, SDL_WINDOW_SHOWN);
+    renderer = gSDL.CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+}
+
+void CScreen::CreateFramebuffer() {
+    texture = gSDL.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                 width, height);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    CColor* array = new CColor[count];
+    std::memset(static_cast<void*>(array), 0, count * sizeof(CColor));
+    pixels = array;
+}
+
+void CScreen::Destroy() {
+    if (pixels) {
+        delete[] pixels;
+        gSDL.DestroyTexture(texture);
+    }
+    gSDL.DestroyRenderer(renderer);
+    gSDL.DestroyWindow(window);
+    gSDL.Quit();
+}
+
+void CScreen::Clear(CColor color) {
+    if (pixels) {
+        const long long count = static_cast<long long>(width) * height;
+        for (long long i = 0; i < count; ++i) pixels[i] = color;
+    } else {
+        gSDL.SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        gSDL.RenderClear(renderer);
+    }
+}
+
+void CScreen::Present() {
+    if (pixels) {
+        gSDL.UpdateTexture(texture, nullptr, pixels, width * static_cast<int>(sizeof(CColor)));
+        gSDL.RenderCopy(renderer, texture, nullptr, nullptr);
+    }
+    gSDL.RenderPresent(renderer);
+}
+
+int CScreen::Index(int x, int y) const {
+    const long long index = static_cast<long long>(x) + static_cast<long long>(y) * width;
+    return static_cast<int>(static_cast<unsigned int>(index));
+}
+
+void CScreen::SetPixel(int x, int y, CColor color) {
+    if (pixels && x >= 0 && y >= 0 && x < width && y < height) pixels[Index(x, y)] = color;
+}
+
+CColor CScreen::GetPixel(int x, int y) const {
+    if (pixels && x >= 0 && y >= 0 && x < width && y < height) return pixels[Index(x, y)];
+    return kOutside;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "raster/color.h"
+
+// The window, its renderer and, once CreateFramebuffer has been called, a software framebuffer:
+// an ARGB8888 texture plus an array of width × height colours in main memory.
+//
+// Whether `pixels` is null is the one switch between the two modes: without a pixel array the
+// screen is in renderer mode (Clear and Present work through the renderer, drawing does
+// nothing); with one it is in framebuffer mode (all drawing goes into the array, Present uploads
+// it whole). Pixel coordinates are ints, x to the right, y downwards, (0, 0) the top-left pixel;
+// the pixel at (x, y) is element x + y × width. Writes outside 0 ≤ x < width, 0 ≤ y < height
+// are dropped; reads there give kOutside.
+//
+// Calling order: Create, optionally CreateFramebuffer, frames of Clear, drawing and Present,
+// then Destroy last. Every SDL failure on that road ends the process (see CSDL).
+class CScreen {
+public:
+    // What GetPixel returns for a coordinate outside the buffer, or in renderer mode: the
+    // all-zero word (black with alpha 0), which no Clear to an opaque colour produces.
+    static constexpr CColor kOutside{0u};
+
+    int width = 0;
+    int height = 0;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;  // the framebuffer texture, once CreateFramebuffer ran
+    CColor* pixels = nullptr;        // width × height colours, row-major; null in renderer mode
+
+    // Starts SDL (timer and video), opens a shown window of width × height at a position left
+    // to the window system, and creates an accelerated renderer for it.
+    void Create(const char* title, int width, int height);
+    // Creates the static ARGB8888 texture and the pixel array, every pixel the all-zero word.
+    void CreateFramebuffer();
+    // Releases the pixel array, the texture, the renderer and the window, then shuts SDL down.
+    // `pixels` keeps its old value afterwards: nothing may be called on the screen after this.
+    void Destroy();
+
+    // Framebuffer mode: stores color into every pixel and sends nothing to the renderer.
+    // Renderer mode: sets the renderer's draw colour to color and clears the target with it.
+    void Clear(CColor color);
+    // Framebuffer mode: uploads the whole array into the texture and copies the texture over
+    // the whole target. Both modes then present the target.
+    void Present();
+
+    // The element index x + y × width, computed without overflow and wrapped into an int.
+    // It does not check the coordinates.
+    int Index(int x, int y) const;
+    // Stores color at (x, y); does nothing outside the buffer or in renderer mode.
+    void SetPixel(int x, int y, CColor color);
+    // The colour at (x, y); kOutside outside the buffer or in renderer mode.
+    CColor GetPixel(int x, int y) const;
+
+    // Integer Bresenham line from (x0, y0) to (x1, y1), both end points included, drawn from the
+    // first towards the second. Pixel k of the M + 1 pixels (M the larger of |dx| and |dy|) lies
+    // floor((2·k·m + M) / (2·M)) minor steps from the first end point (m the smaller of the two):
+    // the nearest pixel, an exact half rounding towards the second end point, so where such a
+    // tie occurs a line and its reverse light different pixels. A zero-length line draws
+    // nothing. Any int end points are allowed; only the pixels inside the buffer are written.
+    void DrawLine(int x0, int y0, int x1, int y1, CColor color);
+};
+
+// The one screen of the program.
+extern CScreen gScreen;

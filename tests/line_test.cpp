@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <vector>
+
+#include "canvas.h"
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+    int x0, y0, x1, y1;
+    std::vector<Pixel> pixels;  // in drawing order
+};
+
+const LineCase kLines[] = {
+    {"ZeroLength", 10, 10, 10, 10, {}},
+    {"HorizontalLeftwards", 15, 10, 10, 10, {{15, 10}, {14, 10}, {13, 10}, {12, 10}, {11, 10}, {10, 10}}},
+    {"VerticalUpwards", 5, 9, 5, 6, {{5, 9}, {5, 8}, {5, 7}, {5, 6}}},
+    {"ShallowTieRoundsForward", 0, 0, 2, 1, {{0, 0}, {1, 1}, {2, 1}}},
+    {"ShallowTieReversed", 2, 1, 0, 0, {{2, 1}, {1, 0}, {0, 0}}},
+    {"Diagonal", 20, 20, 24, 24, {{20, 20}, {21, 21}, {22, 22}, {23, 23}, {24, 24}}},
+    {"TwoTies", 0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+    {"TwoTiesReversed", 4, 2, 0, 0, {{4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},
+    {"NoTies", 0, 0, 7, 3, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}}},
+    {"SteepTie", 0, 0, 1, 2, {{0, 0}, {1, 1}, {1, 2}}},
+    {"SteepTieReversed", 1, 2, 0, 0, {{1, 2}, {0, 1}, {0, 0}}},
+    {"AntiDiagonal", 3, 0, 0, 3, {{3, 0}, {2, 1}, {1, 2}, {0, 3}}},
+};
+
+class LineTable : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineTable, LightsExactlyTheListedPixels) {
+    const LineCase& c = GetParam();
+    ASSERT_EQ(ReferenceLine(c.x0, c.y0, c.x1, c.y1), c.pixels) << "the closed form disagrees";
+    Canvas canvas(32, 32);
+    canvas.screen.DrawLine(c.x0, c.y0, c.x1, c.y1, Canvas::kInk);
+    EXPECT_EQ(canvas.Inked(), std::set<Pixel>(c.pixels.begin(), c.pixels.end()));
+    EXPECT_TRUE(canvas.GuardsIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineTable, ::testing::ValuesIn(kLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Lines that leave a 16 × 12 screen: the pixels inside are those of the whole line.
+const LineCase kOutside[] = {
+    {"EntersFromTheLeft", -5, 3, 10, 8, {}},
+    {"CrossesTheWholeScreen", -30, -10, 40, 25, {}},
+    {"LeavesThroughTheBottom", 7, 4, 2, 40, {}},
+    {"TouchesOneCorner", -3, 3, 3, -3, {}},
+    {"BoxOverlapsButLineMisses", -10, 5, 5, -10, {}},
+    {"WhollyLeft", -10, -10, -1, 20, {}},
+    {"WhollyBelow", 0, 12, 15, 12, {}},
+    {"HorizontalFullRange", INT_MAX, 4, INT_MIN, 4, {}},
+    {"VerticalFullRange", 3, INT_MIN, 3, INT_MAX, {}},
+    {"HorizontalFarOutside", INT_MIN, INT_MIN, INT_MAX, INT_MIN, {}},
+    {"VerticalFarOutside", INT_MAX, INT_MIN, INT_MAX, INT_MAX, {}},
+    {"FarDiagonalOutside", INT_MIN, INT_MIN, INT_MIN + 1000, INT_MIN + 2000, {}},
+    // 2·dx exceeds INT_MAX: the error term needs more than 32 bits.
+    {"DoubledErrorBeyondInt", -600000000, 2, 600000000, 9, {}},
+};
+
+class OutsideTable : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(OutsideTable, KeepsThePixelsOfTheWholeLine) {
+    const LineCase& c = GetParam();
+    Canvas canvas(16, 12);
+    canvas.screen.DrawLine(c.x0, c.y0, c.x1, c.y1, Canvas::kInk);
+    EXPECT_EQ(canvas.Inked(), ReferenceVisible(c.x0, c.y0, c.x1, c.y1, 16, 12));
+    EXPECT_TRUE(canvas.GuardsIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, OutsideTable, ::testing::ValuesIn(kOutside),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineOutside, TouchingOneCornerLightsOnePixel) {
+    Canvas canvas(16, 12);
+    canvas.screen.DrawLine(-3, 3, 3, -3, Canvas::kInk);
+    EXPECT_EQ(canvas.Inked(), (std::set<Pixel>{{0, 0}}));
+}
+
+TEST(LineOutside, FullRangeRowIsWholeRow) {
+    Canvas canvas(16, 12);
+    canvas.screen.DrawLine(INT_MIN, 11, INT_MAX, 11, Canvas::kInk);
+    EXPECT_EQ(canvas.Inked().size(), 16u);
+    EXPECT_TRUE(canvas.GuardsIntact());
+}
+
+TEST(LineRandom, MatchesTheClosedFormInBothDirections) {
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> x(-20, 68), y(-20, 52);
+    for (int i = 0; i < 3000; ++i) {
+        const int x0 = x(random), y0 = y(random), x1 = x(random), y1 = y(random);
+        Canvas canvas(48, 32);
+        canvas.screen.DrawLine(x0, y0, x1, y1, Canvas::kInk);
+        ASSERT_EQ(canvas.Inked(), canvas.Inside(ReferenceLine(x0, y0, x1, y1)))
+            << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
+        ASSERT_TRUE(canvas.GuardsIntact());
+    }
+}
+
+TEST(LineModes, DrawsNothingWithoutAPixelArray) {
+    CScreen screen;
+    screen.width = 16;
+    screen.height = 12;
+    screen.DrawLine(0, 0, 5, 5, Canvas::kInk);  // renderer mode: must not touch memory
+    EXPECT_EQ(screen.pixels, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "raster/screen.h"
+
+namespace {
+
+constexpr CColor kRed{255, 0, 0, 255};
+constexpr CColor kTeal{10, 20, 30, 255};
+
+// gScreen on SDL's headless drivers, destroyed after each test.
+class ScreenTest : public ::testing::Test {
+protected:
+    void Open(bool framebuffer) {
+        gScreen = CScreen();
+        gScreen.Create("screen test", 64, 48);
+        if (framebuffer) gScreen.CreateFramebuffer();
+    }
+    void TearDown() override { gScreen.Destroy(); }
+
+    // The renderer's current draw colour as 0xAARRGGBB.
+    static Uint32 DrawColor() {
+        Uint8 r, g, b, a;
+        SDL_GetRenderDrawColor(gScreen.renderer, &r, &g, &b, &a);
+        return CColor(r, g, b, a).Word();
+    }
+    // The top-left pixel of the render target as 0xAARRGGBB.
+    static Uint32 TargetPixel() {
+        Uint32 pixel = 0;
+        const SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(gScreen.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        return pixel;
+    }
+};
+
+TEST_F(ScreenTest, NewFramebufferHoldsOnlyZeroWords) {
+    Open(true);
+    for (int i = 0; i < 64 * 48; ++i) ASSERT_EQ(gScreen.pixels[i].Word(), 0u) << "element " << i;
+}
+
+TEST_F(ScreenTest, FramebufferClearFillsEveryPixelAndLeavesTheRendererAlone) {
+    Open(true);
+    const Uint32 before = DrawColor();
+    gScreen.Clear(kTeal);
+    for (int i = 0; i < 64 * 48; ++i) ASSERT_EQ(gScreen.pixels[i], kTeal) << "element " << i;
+    EXPECT_EQ(DrawColor(), before);
+}
+
+TEST_F(ScreenTest, PresentUploadsTheArrayToTheTarget) {
+    Open(true);
+    gScreen.Clear(kTeal);
+    gScreen.SetPixel(0, 0, kRed);
+    gScreen.Present();
+    // Presenting again shows the same picture: the copy, not a clear, fills the target.
+    gScreen.Present();
+    SDL_RenderCopy(gScreen.renderer, gScreen.texture, nullptr, nullptr);
+    EXPECT_EQ(TargetPixel(), kRed.Word());
+}
+
+TEST_F(ScreenTest, RendererModeClearUsesTheRenderer) {
+    Open(false);
+    gScreen.Clear(kTeal);
+    EXPECT_EQ(DrawColor(), kTeal.Word());
+    EXPECT_EQ(TargetPixel(), kTeal.Word());
+    EXPECT_EQ(gScreen.pixels, nullptr);
+    gScreen.Present();
+}
+
+TEST_F(ScreenTest, RendererModeIgnoresPixelAccess) {
+    Open(false);
+    gScreen.SetPixel(1, 1, kRed);
+    gScreen.DrawLine(0, 0, 10, 10, kRed);
+    EXPECT_EQ(gScreen.GetPixel(1, 1), CScreen::kOutside);
+}
+
+TEST_F(ScreenTest, DestroyKeepsThePixelPointer) {
+    Open(true);
+    const CColor* pixels = gScreen.pixels;
+    gScreen.Destroy();
+    EXPECT_EQ(gScreen.pixels, pixels);
+    gScreen.Create("screen test", 64, 48);  // for TearDown
+    gScreen.pixels = nullptr;
+}
+
+struct PixelCase {
+    const char* name;
+    friend void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
+    int x, y;
+    bool inside;
+};
+
+const PixelCase kPixels[] = {
+    {"TopLeft", 0, 0, true},         {"BottomRight", 63, 47, true},
+    {"Middle", 20, 30, true},        {"LeftOfRow", -1, 5, false},
+    {"RightOfRow", 64, 5, false},    {"AboveTop", 5, -1, false},
+    {"BelowBottom", 5, 48, false},   {"FarNegative", INT_MIN, INT_MIN, false},
+    {"FarPositive", INT_MAX, INT_MAX, false},
+};
+
+class PixelAccess : public ScreenTest, public ::testing::WithParamInterface<PixelCase> {};
+
+TEST_P(PixelAccess, WritesInsideOnlyAndReadsBack) {
+    const PixelCase& c = GetParam();
+    Open(true);
+    gScreen.Clear(kTeal);
+    gScreen.SetPixel(c.x, c.y, kRed);
+    int changed = 0;
+    for (int i = 0; i < 64 * 48; ++i) changed += gScreen.pixels[i] == kRed;
+    EXPECT_EQ(changed, c.inside ? 1 : 0);
+    if (c.inside) {
+        EXPECT_EQ(gScreen.pixels[c.x + c.y * 64], kRed);
+        EXPECT_EQ(gScreen.Index(c.x, c.y), c.x + c.y * 64);
+    }
+    EXPECT_EQ(gScreen.GetPixel(c.x, c.y), c.inside ? kRed : CScreen::kOutside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixels, PixelAccess, ::testing::ValuesIn(kPixels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreenIndex, IsRowMajorWithoutChecks) {
+    CScreen screen;
+    screen.width = 640;
+    EXPECT_EQ(screen.Index(0, 0), 0);
+    EXPECT_EQ(screen.Index(3, 2), 1283);
+    EXPECT_EQ(screen.Index(-1, 0), -1);
+    EXPECT_EQ(screen.Index(0, -1), -640);
+}
+
+}  // namespace

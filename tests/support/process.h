@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// What a finished child process left behind.
+struct ProcessResult {
+    bool exited = false;     // ended through exit or a return from main
+    int status = -1;         // its exit status, when exited
+    int signal = 0;          // the signal that ended it, when it did not exit
+    std::string output;      // everything it wrote on standard output
+};
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Runs program with no arguments and no standard input, in the current environment plus env,
+// and waits for it. A program still running after timeoutSeconds is killed (signal 9).
+// onStart, if given, is called with the child's pid once it runs.
+ProcessResult RunProcess(const std::string& program, const Environment& env,
+                         double timeoutSeconds = 20,
+                         void (*onStart)(int pid, void* context) = nullptr,
+                         void* context = nullptr);
+
+// A fresh empty folder under the system's temporary folder.
+std::string MakeTempDir();
+
+// The lines of a text file; none when it does not exist.
+std::vector<std::string> ReadLines(const std::string& path);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
+
+using Pixel = std::pair<long long, long long>;
+
+__extension__ using Wide = __int128;
+
+// Minor steps of pixel k of a line with major length M and minor length m: the nearest pixel,
+// an exact half rounding towards the second end point.
+inline long long MinorSteps(long long k, long long minor, long long major) {
+    return static_cast<long long>((Wide{2} * k * minor + major) / (Wide{2} * major));
+}
+
+// The pixels of the line from (x0, y0) to (x1, y1) in drawing order, from the closed form.
+// Empty for a zero-length line. Walks the whole line: for short lines only.
+inline std::vector<Pixel> ReferenceLine(long long x0, long long y0, long long x1, long long y1) {
+    const long long dx = x1 - x0, dy = y1 - y0;
+    const long long sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+    const long long adx = std::llabs(dx), ady = std::llabs(dy);
+    const bool xMajor = adx >= ady;
+    const long long major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    std::vector<Pixel> pixels;
+    if (major == 0) return pixels;
+    for (long long k = 0; k <= major; ++k) {
+        const long long steps = MinorSteps(k, minor, major);
+        pixels.push_back(xMajor ? Pixel{x0 + sx * k, y0 + sy * steps}
+                                : Pixel{x0 + sx * steps, y0 + sy * k});
+    }
+    return pixels;
+}
+
+// The pixels of that line inside 0 ≤ x < width, 0 ≤ y < height, for any int end points: only
+// the part of the major axis that crosses the buffer is visited.
+inline std::set<Pixel> ReferenceVisible(long long x0, long long y0, long long x1, long long y1,
+                                        long long width, long long height) {
+    const long long dx = x1 - x0, dy = y1 - y0;
+    const long long sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+    const long long adx = std::llabs(dx), ady = std::llabs(dy);
+    const bool xMajor = adx >= ady;
+    const long long major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const long long start = xMajor ? x0 : y0, step = xMajor ? sx : sy;
+    const long long extent = xMajor ? width : height;
+    std::set<Pixel> pixels;
+    if (major == 0) return pixels;
+    for (long long c = 0; c < extent; ++c) {
+        const long long k = (c - start) * step;
+        if (k < 0 || k > major) continue;
+        const long long steps = MinorSteps(k, minor, major);
+        const Pixel p = xMajor ? Pixel{c, y0 + sy * steps} : Pixel{x0 + sx * steps, c};
+        if (p.first >= 0 && p.second >= 0 && p.first < width && p.second < height) pixels.insert(p);
+    }
+    return pixels;
+}

@@ -1,0 +1,264 @@
+// An LD_PRELOAD interposer that sits between a Kestrova program and the real SDL 2 library.
+// Every SDL function the toolkit calls is forwarded to SDL unchanged unless the environment
+// asks for something else:
+//
+//   SHIM_LOG=path          append one line per call to path (name, arguments, result); handles
+//                          are named by creation order (window#1, texture#1, ...)
+//   SHIM_FAIL=Name:N,...   the Nth call (from 1) of SDL_Name fails without reaching SDL
+//   SHIM_ERROR=text        SDL's error text for those failures (default "injected failure")
+//   SHIM_EVENTS=a;b;...    SDL_PollEvent answers from this script, one entry per call:
+//                          quit | motion:X:Y | key | none (empty queue); then SDL's own queue
+//   SHIM_DUMP=path         write the pixels of one SDL_UpdateTexture call to path, raw
+//   SHIM_DUMP_CALL=N       which call to dump (default 1)
+//   SHIM_INSTANT_DELAY=1   SDL_Delay returns at once (still logged)
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <typename F>
+F Real(const char* name) {
+    void* symbol = dlsym(RTLD_NEXT, name);
+    if (!symbol) {
+        std::fprintf(stderr, "sdl_shim: no %s in the next library\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<F>(symbol);
+}
+#define REAL(name) static auto real = Real<decltype(&name)>(#name)
+
+const char* Env(const char* name) { return std::getenv(name); }
+
+void Log(const char* format, ...) {
+    static int fd = [] {
+        const char* path = Env("SHIM_LOG");
+        return path ? open(path, O_WRONLY | O_CREAT | O_APPEND, 0644) : -1;
+    }();
+    if (fd < 0) return;
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(line, sizeof line - 1, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if (n > static_cast<int>(sizeof line) - 2) n = sizeof line - 2;
+    line[n++] = '\n';
+    // Unbuffered, so that the log is complete even when the program exits at once.
+    if (write(fd, line, static_cast<size_t>(n)) < 0) return;
+}
+
+// Handles are named by creation order: "window#1", "texture#1", ...; "null" for null.
+std::map<const void*, std::string>& Names() {
+    static std::map<const void*, std::string> names;
+    return names;
+}
+std::string Name(const void* handle) {
+    if (!handle) return "null";
+    auto it = Names().find(handle);
+    return it == Names().end() ? "unknown" : it->second;
+}
+std::string Remember(const void* handle, const char* kind) {
+    static std::map<std::string, int> counts;
+    if (!handle) return "null";
+    return Names()[handle] = std::string(kind) + "#" + std::to_string(++counts[kind]);
+}
+
+// True when this call of `function` is one that SHIM_FAIL names; sets SDL's error text then.
+bool ShouldFail(const char* function) {
+    static std::map<std::string, int> calls;
+    const int call = ++calls[function];
+    const char* spec = Env("SHIM_FAIL");
+    if (!spec) return false;
+    std::string list = spec;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string item = list.substr(start, end - start);
+        const size_t colon = item.find(':');
+        if (colon != std::string::npos && "SDL_" + item.substr(0, colon) == function &&
+            std::atoi(item.c_str() + colon + 1) == call) {
+            const char* text = Env("SHIM_ERROR");
+            SDL_SetError("%s", text ? text : "injected failure");
+            Log("%s failed by the shim", function);
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+std::vector<std::string> EventScript() {
+    std::vector<std::string> script;
+    const char* spec = Env("SHIM_EVENTS");
+    if (!spec) return script;
+    std::string list = spec;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        script.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return script;
+}
+
+}  // namespace
+
+extern "C" {
+
+int SDL_Init(Uint32 flags) {
+    REAL(SDL_Init);
+    if (ShouldFail("SDL_Init")) return -1;
+    Log("SDL_Init flags=0x%x", flags);
+    return real(flags);
+}
+
+SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
+    REAL(SDL_CreateWindow);
+    if (ShouldFail("SDL_CreateWindow")) return nullptr;
+    SDL_Window* window = real(title, x, y, w, h, flags);
+    Log("SDL_CreateWindow \"%s\" x=0x%x y=0x%x w=%d h=%d flags=0x%x -> %s", title, x, y, w, h,
+        flags, Remember(window, "window").c_str());
+    return window;
+}
+
+void SDL_DestroyWindow(SDL_Window* window) {
+    REAL(SDL_DestroyWindow);
+    Log("SDL_DestroyWindow %s", Name(window).c_str());
+    real(window);
+}
+
+SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
+    REAL(SDL_CreateRenderer);
+    if (ShouldFail("SDL_CreateRenderer")) return nullptr;
+    SDL_Renderer* renderer = real(window, index, flags);
+    Log("SDL_CreateRenderer %s index=%d flags=0x%x -> %s", Name(window).c_str(), index, flags,
+        Remember(renderer, "renderer").c_str());
+    return renderer;
+}
+
+void SDL_DestroyRenderer(SDL_Renderer* renderer) {
+    REAL(SDL_DestroyRenderer);
+    Log("SDL_DestroyRenderer %s", Name(renderer).c_str());
+    real(renderer);
+}
+
+void SDL_Quit(void) {
+    REAL(SDL_Quit);
+    Log("SDL_Quit");
+    real();
+}
+
+void SDL_Delay(Uint32 ms) {
+    REAL(SDL_Delay);
+    Log("SDL_Delay %u", ms);
+    const char* instant = Env("SHIM_INSTANT_DELAY");
+    if (!(instant && *instant == '1')) real(ms);
+}
+
+int SDL_PollEvent(SDL_Event* event) {
+    REAL(SDL_PollEvent);
+    static const std::vector<std::string> script = EventScript();
+    static size_t next = 0;
+    if (next < script.size()) {
+        const std::string& item = script[next++];
+        if (item == "none") {
+            Log("SDL_PollEvent -> none");
+            return 0;
+        }
+        std::memset(event, 0, sizeof *event);
+        if (item == "quit") {
+            event->type = SDL_QUIT;
+        } else if (item.rfind("motion:", 0) == 0) {
+            event->type = SDL_MOUSEMOTION;
+            std::sscanf(item.c_str(), "motion:%d:%d", &event->motion.x, &event->motion.y);
+        } else {
+            event->type = SDL_KEYDOWN;
+        }
+        Log("SDL_PollEvent -> %s", item.c_str());
+        return 1;
+    }
+    const int result = real(event);
+    if (result)
+        Log("SDL_PollEvent -> type=0x%x", event->type);
+    else
+        Log("SDL_PollEvent -> none");
+    return result;
+}
+
+int SDL_SetRenderDrawColor(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    REAL(SDL_SetRenderDrawColor);
+    if (ShouldFail("SDL_SetRenderDrawColor")) return -1;
+    Log("SDL_SetRenderDrawColor %s r=%u g=%u b=%u a=%u", Name(renderer).c_str(), r, g, b, a);
+    return real(renderer, r, g, b, a);
+}
+
+int SDL_RenderClear(SDL_Renderer* renderer) {
+    REAL(SDL_RenderClear);
+    if (ShouldFail("SDL_RenderClear")) return -1;
+    Log("SDL_RenderClear %s", Name(renderer).c_str());
+    return real(renderer);
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+    REAL(SDL_RenderPresent);
+    Log("SDL_RenderPresent %s", Name(renderer).c_str());
+    real(renderer);
+}
+
+SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w, int h) {
+    REAL(SDL_CreateTexture);
+    if (ShouldFail("SDL_CreateTexture")) return nullptr;
+    SDL_Texture* texture = real(renderer, format, access, w, h);
+    Log("SDL_CreateTexture %s format=0x%x access=%d w=%d h=%d -> %s", Name(renderer).c_str(),
+        format, access, w, h, Remember(texture, "texture").c_str());
+    return texture;
+}
+
+int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch) {
+    REAL(SDL_UpdateTexture);
+    static int calls = 0;
+    ++calls;
+    if (ShouldFail("SDL_UpdateTexture")) return -1;
+    Log("SDL_UpdateTexture %s rect=%s pitch=%d", Name(texture).c_str(), rect ? "set" : "null",
+        pitch);
+    const char* dump = Env("SHIM_DUMP");
+    const char* which = Env("SHIM_DUMP_CALL");
+    if (dump && calls == (which ? std::atoi(which) : 1) && pixels) {
+        int h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &h);
+        if (FILE* out = std::fopen(dump, "wb")) {
+            std::fwrite(pixels, static_cast<size_t>(pitch), static_cast<size_t>(h), out);
+            std::fclose(out);
+        }
+    }
+    return real(texture, rect, pixels, pitch);
+}
+
+void SDL_DestroyTexture(SDL_Texture* texture) {
+    REAL(SDL_DestroyTexture);
+    Log("SDL_DestroyTexture %s", Name(texture).c_str());
+    real(texture);
+}
+
+int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* srcrect,
+                   const SDL_Rect* dstrect) {
+    REAL(SDL_RenderCopy);
+    if (ShouldFail("SDL_RenderCopy")) return -1;
+    Log("SDL_RenderCopy %s %s src=%s dst=%s", Name(renderer).c_str(), Name(texture).c_str(),
+        srcrect ? "set" : "null", dstrect ? "set" : "null");
+    return real(renderer, texture, srcrect, dstrect);
+}
+
+}  // extern "C"
