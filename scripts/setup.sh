@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Makes sure what Kestrova builds with is installed, on Debian and its derivatives: a C++
+# compiler, CMake, make and SDL 2's development files, plus GoogleTest with --tests.
+# As root it installs what is missing with apt-get; otherwise it prints the line to run.
+set -euo pipefail
+
+packages=(g++ cmake make libsdl2-dev)
+if [ "${1:-}" = "--tests" ]; then packages+=(libgtest-dev); fi
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "Not a Debian system: make sure a C++17 compiler, CMake and SDL 2 are installed" \
+         "(and GoogleTest for the tests)." >&2
+    exit 0
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing ${missing[*]} ..."
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+    echo "Kestrova needs packages that are not installed. Run this, then try again:" >&2
+    echo "sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+fi
