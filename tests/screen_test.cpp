@@ -52,10 +52,10 @@ TEST_F(ScreenTest, PresentUploadsTheArrayToTheTarget) {
     gScreen.Clear(kTeal);
     gScreen.SetPixel(0, 0, kRed);
     gScreen.Present();
-    // Presenting again shows the same picture: the copy, not a clear, fills the target.
-    gScreen.Present();
-    SDL_RenderCopy(gScreen.renderer, gScreen.texture, nullptr, nullptr);
     EXPECT_EQ(TargetPixel(), kRed.Word());
+    gScreen.SetPixel(0, 0, kTeal);
+    gScreen.Present();
+    EXPECT_EQ(TargetPixel(), kTeal.Word());
 }
 
 TEST_F(ScreenTest, RendererModeClearUsesTheRenderer) {

@@ -59,6 +59,8 @@ public:
     // the nearest pixel, an exact half rounding towards the second end point, so where such a
     // tie occurs a line and its reverse light different pixels. A zero-length line draws
     // nothing. Any int end points are allowed; only the pixels inside the buffer are written.
+    // Rows and columns cost only their visible part, a line whose bounding box misses the
+    // buffer costs nothing, and any other line costs time in proportion to its whole length.
     void DrawLine(int x0, int y0, int x1, int y1, CColor color);
 };
 
