@@ -16,16 +16,19 @@
 
 namespace {
 
+// How many logged calls start with prefix.
+int CountCalls(const std::vector<std::string>& log, const std::string& prefix) {
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+        return line.rfind(prefix, 0) == 0;
+    }));
+}
+
 struct DemoRun {
     ProcessResult result;
     std::vector<std::string> log;  // one line per SDL call the program made
     std::string dir;
 
-    int Count(const std::string& prefix) const {
-        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-            return line.rfind(prefix, 0) == 0;
-        }));
-    }
+    int Count(const std::string& prefix) const { return CountCalls(log, prefix); }
     bool Has(const std::string& prefix) const { return Count(prefix) > 0; }
 };
 
@@ -104,14 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoEvents, ::testing::ValuesIn(kEvents),
 
 void TerminateAfterFrames(int pid, void* context) {
     const std::string log = *static_cast<std::string*>(context);
-    for (int i = 0; i < 1000; ++i) {
-        const auto lines = ReadLines(log);
-        if (std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-                return line.rfind("SDL_RenderPresent", 0) == 0;
-            }) >= 3)
-            break;
+    for (int i = 0; i < 1000 && CountCalls(ReadLines(log), "SDL_RenderPresent") < 3; ++i)
         usleep(10000);
-    }
     kill(pid, SIGTERM);
 }
 

@@ -73,18 +73,26 @@ std::string Remember(const void* handle, const char* kind) {
     return Names()[handle] = std::string(kind) + "#" + std::to_string(++counts[kind]);
 }
 
+// The items of a setting separated by `separator`; none when the setting is unset.
+std::vector<std::string> Split(const char* setting, char separator) {
+    std::vector<std::string> items;
+    if (!setting) return items;
+    const std::string list = setting;
+    for (size_t start = 0; start < list.size();) {
+        size_t end = list.find(separator, start);
+        if (end == std::string::npos) end = list.size();
+        items.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
 // True when this call of `function` is one that SHIM_FAIL names; sets SDL's error text then.
 bool ShouldFail(const char* function) {
     static std::map<std::string, int> calls;
+    static const std::vector<std::string> failures = Split(Env("SHIM_FAIL"), ',');
     const int call = ++calls[function];
-    const char* spec = Env("SHIM_FAIL");
-    if (!spec) return false;
-    std::string list = spec;
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos) end = list.size();
-        const std::string item = list.substr(start, end - start);
+    for (const std::string& item : failures) {
         const size_t colon = item.find(':');
         if (colon != std::string::npos && "SDL_" + item.substr(0, colon) == function &&
             std::atoi(item.c_str() + colon + 1) == call) {
@@ -93,24 +101,8 @@ bool ShouldFail(const char* function) {
             Log("%s failed by the shim", function);
             return true;
         }
-        start = end + 1;
     }
     return false;
-}
-
-std::vector<std::string> EventScript() {
-    std::vector<std::string> script;
-    const char* spec = Env("SHIM_EVENTS");
-    if (!spec) return script;
-    std::string list = spec;
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find(';', start);
-        if (end == std::string::npos) end = list.size();
-        script.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return script;
 }
 
 }  // namespace
@@ -169,7 +161,7 @@ void SDL_Delay(Uint32 ms) {
 
 int SDL_PollEvent(SDL_Event* event) {
     REAL(SDL_PollEvent);
-    static const std::vector<std::string> script = EventScript();
+    static const std::vector<std::string> script = Split(Env("SHIM_EVENTS"), ';');
     static size_t next = 0;
     if (next < script.size()) {
         const std::string& item = script[next++];
