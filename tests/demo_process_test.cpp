@@ -26,7 +26,6 @@ int CountCalls(const std::vector<std::string>& log, const std::string& prefix) {
 struct DemoRun {
     ProcessResult result;
     std::vector<std::string> log;  // one line per SDL call the program made
-    std::string dir;
 
     int Count(const std::string& prefix) const { return CountCalls(log, prefix); }
     bool Has(const std::string& prefix) const { return Count(prefix) > 0; }
@@ -35,11 +34,11 @@ struct DemoRun {
 DemoRun RunWithShim(const char* program, Environment env, void (*onStart)(int, void*) = nullptr,
                 void* context = nullptr) {
     DemoRun run;
-    run.dir = MakeTempDir();
+    const std::string log = MakeTempDir() + "/calls.log";
     env.push_back({"LD_PRELOAD", SHIM_PATH});
-    env.push_back({"SHIM_LOG", run.dir + "/calls.log"});
+    env.push_back({"SHIM_LOG", log});
     run.result = RunProcess(program, env, 30, onStart, context);
-    run.log = ReadLines(run.dir + "/calls.log");
+    run.log = ReadLines(log);
     return run;
 }
 
