@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "raster/color.h"
+#include <kestrova/raster/color.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "raster/polygon.h"
+#include <kestrova/raster/polygon.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "raster/screen.h"
+#include <kestrova/raster/screen.h>
 
 namespace {
 

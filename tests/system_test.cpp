@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "app/system.h"
+#include <kestrova/app/system.h>
 
 namespace {
 

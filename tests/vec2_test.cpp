@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/vec2.h"
+#include <kestrova/geometry/vec2.h>
 
 namespace {
 

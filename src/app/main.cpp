@@ -2,11 +2,11 @@
 // about fifty frames a second, until the window is closed.
 #include <SDL.h>  // on platforms that need it, this renames main for SDL's entry library
 
-#include "app/system.h"
-#include "geometry/vec2.h"
-#include "raster/color.h"
-#include "raster/polygon.h"
-#include "raster/screen.h"
+#include <kestrova/app/system.h>
+#include <kestrova/geometry/vec2.h>
+#include <kestrova/raster/color.h>
+#include <kestrova/raster/polygon.h>
+#include <kestrova/raster/screen.h>
 
 namespace {
 

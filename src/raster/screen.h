@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "raster/color.h"
+#include "color.h"
 
 // The window, its renderer and, once CreateFramebuffer has been called, a software framebuffer:
 // an ARGB8888 texture plus an array of width × height colours in main memory.

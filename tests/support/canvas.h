@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "raster/screen.h"
+#include <kestrova/raster/screen.h>
 #include "reference_line.h"
 
 // A CScreen in framebuffer mode over an array owned by the test, with no SDL behind it. The

@@ -2,8 +2,8 @@
 // renderer in a colour whose four channels differ, then shut down.
 #include <SDL.h>
 
-#include "raster/color.h"
-#include "raster/screen.h"
+#include <kestrova/raster/color.h>
+#include <kestrova/raster/screen.h>
 
 int main(int, char*[]) {
     gScreen.Create("renderer mode", 64, 48);
