@@ -44,27 +44,83 @@ TEST_P(LineTable, LightsExactlyTheListedPixels) {
 INSTANTIATE_TEST_SUITE_P(Lines, LineTable, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Lines that leave a 16 × 12 screen: the pixels inside are those of the whole line.
-const LineCase kOutside[] = {
-    {"EntersFromTheLeft", -5, 3, 10, 8, {}},
-    {"CrossesTheWholeScreen", -30, -10, 40, 25, {}},
-    {"LeavesThroughTheBottom", 7, 4, 2, 40, {}},
-    {"TouchesOneCorner", -3, 3, 3, -3, {}},
-    {"BoxOverlapsButLineMisses", -10, 5, 5, -10, {}},
-    {"WhollyLeft", -10, -10, -1, 20, {}},
-    {"WhollyBelow", 0, 12, 15, 12, {}},
+// Lines that leave a 16 × 12 screen, against the plain walk over the whole line. Clipping the
+// end points to the screen first and drawing the shorter line changes the slope and the
+// starting error, and so moves pixels in most of these.
+const LineCase kClipped[] = {
+    {"EntersLeft", -7, 2, 12, 9, {}},
+    {"LeavesLeft", 12, 9, -7, 2, {}},
+    {"EntersTop", 3, -9, 9, 11, {}},
+    {"LeavesTop", 9, 11, 3, -9, {}},
+    {"EntersRight", 25, 1, 4, 6, {}},
+    {"LeavesRight", 4, 6, 25, 1, {}},
+    {"EntersBottom", 13, 30, 6, 3, {}},
+    {"LeavesBottom", 6, 3, 13, 30, {}},
+    {"EntersTopLeftCorner", -5, -4, 10, 8, {}},
+    {"LeavesTopLeftCorner", 10, 8, -5, -4, {}},
+    {"EntersBottomRightCorner", 30, 25, 2, 1, {}},
+    {"CrossesLeftToRight", -9, 1, 30, 10, {}},
+    {"CrossesRightToLeft", 30, 10, -9, 1, {}},
+    {"CrossesTopToBottom", 2, -20, 13, 31, {}},
+    {"CrossesBottomToTop", 13, 31, 2, -20, {}},
+    {"GrazesTheTopEdge", -4, 1, 20, -1, {}},
+    // The first visible pixel is an exact half: the tie rule decides it, by direction.
+    {"TieAtEntry", -3, 0, 3, 3, {}},
+    {"TieAtEntryReversed", 3, 3, -3, 0, {}},
+    {"SteepTieAtEntry", 0, -3, 3, 3, {}},
+    {"SteepTieAtEntryReversed", 3, 3, 0, -3, {}},
+    {"TouchesTopRightCornerOnly", 12, -3, 18, 3, {}},
+    {"TouchesBottomLeftCornerOnly", -3, 8, 3, 14, {}},
+    {"PassesBesideTheCorner", 13, -3, 19, 3, {}},
+    {"WhollyAbove", -5, -1, 30, -6, {}},
+    {"WhollyBelow", -5, 12, 30, 20, {}},
+    {"WhollyLeft", -1, -5, -9, 30, {}},
+    {"WhollyRight", 16, -5, 40, 30, {}},
+    {"WhollyTopLeft", -10, 3, 3, -10, {}},
+    {"WhollyTopRight", 12, -10, 25, 3, {}},
+    {"WhollyBottomLeft", -10, 8, 3, 21, {}},
+    {"WhollyBottomRight", 12, 21, 25, 8, {}},
+    // Long enough that entry and exit lie far from the end points; 2·dx exceeds INT_MAX.
+    {"LongShallowCrossing", -600000000, 2, 600000000, 9, {}},
+    {"LongSteepCrossing", 3, 1000001, 12, -999999, {}},
+};
+
+class ClipTable : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ClipTable, LightsThePixelsOfTheWholeLineInside) {
+    const LineCase& c = GetParam();
+    const std::set<Pixel> walked = WalkedVisible(c.x0, c.y0, c.x1, c.y1, 16, 12);
+    ASSERT_EQ(ReferenceVisible(c.x0, c.y0, c.x1, c.y1, 16, 12), walked) << "references disagree";
+    Canvas canvas(16, 12);
+    canvas.screen.DrawLine(c.x0, c.y0, c.x1, c.y1, Canvas::kInk);
+    EXPECT_EQ(canvas.Inked(), walked);
+    EXPECT_TRUE(canvas.GuardsIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ClipTable, ::testing::ValuesIn(kClipped),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// End points anywhere in the int range, too far apart to walk: against the closed form.
+const LineCase kFarEndPoints[] = {
     {"HorizontalFullRange", INT_MAX, 4, INT_MIN, 4, {}},
     {"VerticalFullRange", 3, INT_MIN, 3, INT_MAX, {}},
     {"HorizontalFarOutside", INT_MIN, INT_MIN, INT_MAX, INT_MIN, {}},
     {"VerticalFarOutside", INT_MAX, INT_MIN, INT_MAX, INT_MAX, {}},
     {"FarDiagonalOutside", INT_MIN, INT_MIN, INT_MIN + 1000, INT_MIN + 2000, {}},
-    // 2·dx exceeds INT_MAX: the error term needs more than 32 bits.
-    {"DoubledErrorBeyondInt", -600000000, 2, 600000000, 9, {}},
+    {"CornerToCorner", INT_MIN, INT_MIN, INT_MAX, INT_MAX, {}},
+    {"CornerToCornerReversed", INT_MAX, INT_MAX, INT_MIN, INT_MIN, {}},
+    {"AntiCornerToCorner", INT_MIN, INT_MAX, INT_MAX, INT_MIN, {}},
+    {"FullWidthNearlyFlat", INT_MIN, 3, INT_MAX, 9, {}},
+    {"FullHeightNearlySteep", 2, INT_MAX, 13, INT_MIN, {}},
+    {"FromFarLeftToInside", INT_MIN, -1000000, 7, 5, {}},
+    {"FromInsideToFarBelow", 7, 5, 1000, INT_MAX, {}},
+    {"SteepBesideTheScreen", INT_MIN, INT_MIN, INT_MIN + 2, INT_MAX, {}},
+    {"BoxCoversScreenLineMisses", INT_MIN, 100, 100, INT_MIN, {}},
 };
 
-class OutsideTable : public ::testing::TestWithParam<LineCase> {};
+class FarTable : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(OutsideTable, KeepsThePixelsOfTheWholeLine) {
+TEST_P(FarTable, LightsThePixelsOfTheWholeLineInside) {
     const LineCase& c = GetParam();
     Canvas canvas(16, 12);
     canvas.screen.DrawLine(c.x0, c.y0, c.x1, c.y1, Canvas::kInk);
@@ -72,7 +128,7 @@ TEST_P(OutsideTable, KeepsThePixelsOfTheWholeLine) {
     EXPECT_TRUE(canvas.GuardsIntact());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, OutsideTable, ::testing::ValuesIn(kOutside),
+INSTANTIATE_TEST_SUITE_P(Lines, FarTable, ::testing::ValuesIn(kFarEndPoints),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineOutside, TouchingOneCornerLightsOnePixel) {

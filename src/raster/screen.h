@@ -58,9 +58,9 @@ public:
     // floor((2·k·m + M) / (2·M)) minor steps from the first end point (m the smaller of the two):
     // the nearest pixel, an exact half rounding towards the second end point, so where such a
     // tie occurs a line and its reverse light different pixels. A zero-length line draws
-    // nothing. Any int end points are allowed; only the pixels inside the buffer are written.
-    // Rows and columns cost only their visible part, a line whose bounding box misses the
-    // buffer costs nothing, and any other line costs time in proportion to its whole length.
+    // nothing. Any int end points are allowed: exactly the pixels of that whole line that lie
+    // inside the buffer are written, and nothing else. The cost is a few operations plus one
+    // step per visible pixel, however far outside the end points lie.
     void DrawLine(int x0, int y0, int x1, int y1, CColor color);
 };
 

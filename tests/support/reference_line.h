@@ -33,8 +33,32 @@ inline std::vector<Pixel> ReferenceLine(long long x0, long long y0, long long x1
     return pixels;
 }
 
-// The pixels of that line inside 0 ≤ x < width, 0 ≤ y < height, for any int end points: only
-// the part of the major axis that crosses the buffer is visited.
+// The pixels of the line inside 0 ≤ x < width, 0 ≤ y < height, from the plain Bresenham walk in
+// 64-bit arithmetic over the whole line, outside pixels discarded. Time ∝ the whole length.
+inline std::set<Pixel> WalkedVisible(long long x0, long long y0, long long x1, long long y1,
+                                     long long width, long long height) {
+    const long long dx = x1 - x0, dy = y1 - y0;
+    const long long sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+    const long long adx = std::llabs(dx), ady = std::llabs(dy);
+    const bool xMajor = adx >= ady;
+    const long long major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    std::set<Pixel> pixels;
+    if (major == 0) return pixels;
+    long long x = x0, y = y0, e = -major;
+    for (long long k = 0; k <= major; ++k) {
+        e += 2 * minor;
+        if (x >= 0 && y >= 0 && x < width && y < height) pixels.insert({x, y});
+        if (e >= 0) {
+            (xMajor ? y : x) += xMajor ? sy : sx;
+            e -= 2 * major;
+        }
+        (xMajor ? x : y) += xMajor ? sx : sy;
+    }
+    return pixels;
+}
+
+// The same pixels from the closed form, for any int end points: only the part of the major
+// axis that crosses the buffer is visited.
 inline std::set<Pixel> ReferenceVisible(long long x0, long long y0, long long x1, long long y1,
                                         long long width, long long height) {
     const long long dx = x1 - x0, dy = y1 - y0;
