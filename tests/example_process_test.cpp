@@ -1,0 +1,176 @@
+// The example programs, run like the demo: the real binaries against the real SDL on its
+// headless drivers, the interposer scripting their events and dumping their last frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// The colours the examples draw with, as 0xAARRGGBB words.
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kArrow = 0xFFFFC800u;
+constexpr uint32_t kFan = 0xFF285ADCu;
+constexpr uint32_t kCrossing = 0xFFDC28C8u;
+constexpr uint32_t kRing = 0xFF28DC50u;
+constexpr uint32_t kBorder = 0xFFFFDC00u;
+constexpr uint32_t kFullRange = 0xFFFFFFFFu;
+
+// One uploaded frame: little-endian ARGB8888 words, row-major.
+struct Frame {
+    std::vector<uint32_t> words;
+    uint32_t At(int x, int y) const { return words[static_cast<size_t>(x + y * kWidth)]; }
+};
+
+// The pixels with colour `word` in the row y, or in the column x.
+int InRow(const Frame& frame, int y, uint32_t word) {
+    int n = 0;
+    for (int x = 0; x < kWidth; ++x) n += frame.At(x, y) == word;
+    return n;
+}
+int InColumn(const Frame& frame, int x, uint32_t word) {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y) n += frame.At(x, y) == word;
+    return n;
+}
+
+// Every pixel that is not background is arrow-coloured and within reach of (mx, my): the tip
+// is 45 pixels from the mouse, a barb √(22² + 18²) ≈ 28; one more for truncation.
+void ExpectArrowAround(const Frame& frame, int mx, int my, int minInk) {
+    int ink = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t word = frame.At(x, y);
+            if (word == kBlack) continue;
+            ASSERT_EQ(word, kArrow) << "pixel (" << x << ", " << y << ")";
+            const int dx = x - mx, dy = y - my;
+            ASSERT_LE(dx * dx + dy * dy, 46 * 46) << "pixel (" << x << ", " << y << ") is far "
+                                                  << "from the mouse at (" << mx << ", " << my << ")";
+            ++ink;
+        }
+    }
+    EXPECT_GE(ink, minInk);
+}
+
+// The arrow's outline is about 180 pixels long.
+void ArrowAtUpperLeft(const Frame& frame) { ExpectArrowAround(frame, 150, 110, 120); }
+void ArrowAtLowerRight(const Frame& frame) { ExpectArrowAround(frame, 520, 400, 120); }
+// Part of the arrow is off the screen: less of it shows, and nothing wraps to another side.
+void ArrowOnTheCorner(const Frame& frame) { ExpectArrowAround(frame, 639, 479, 10); }
+void ArrowFarOutside(const Frame& frame) { ExpectArrowAround(frame, -400, 2000, 0); }
+
+void EdgesDrawnAndClipped(const Frame& frame) {
+    // 24 spokes from the centre, each running 2000 pixels out: all four edges are crossed
+    // whatever the fan's angle.
+    EXPECT_GT(InRow(frame, 0, kFan), 0);
+    EXPECT_GT(InRow(frame, kHeight - 1, kFan), 0);
+    EXPECT_GT(InColumn(frame, 0, kFan), 0);
+    EXPECT_GT(InColumn(frame, kWidth - 1, kFan), 0);
+
+    // The row and the column over the whole int range cover the screen from edge to edge.
+    EXPECT_EQ(InRow(frame, 120, kFullRange), kWidth);
+    EXPECT_EQ(InColumn(frame, 480, kFullRange), kHeight);
+
+    // The crossing lines have a slope of exactly ±3/4 and pass through the screen's corners,
+    // so every fourth column holds an exact point of them.
+    EXPECT_EQ(frame.At(4, 3), kCrossing);
+    EXPECT_EQ(frame.At(636, 477), kCrossing);
+    EXPECT_EQ(frame.At(4, 477), kCrossing);
+    EXPECT_EQ(frame.At(636, 3), kCrossing);
+
+    // Every border dot on the outermost rows and columns is there.
+    for (int x = 2; x < kWidth; x += 4) {
+        EXPECT_EQ(frame.At(x, 0), kBorder) << "x " << x;
+        EXPECT_EQ(frame.At(x, kHeight - 1), kBorder) << "x " << x;
+    }
+    for (int y = 2; y < kHeight; y += 4) {
+        EXPECT_EQ(frame.At(0, y), kBorder) << "y " << y;
+        EXPECT_EQ(frame.At(kWidth - 1, y), kBorder) << "y " << y;
+    }
+
+    // A quarter of the 180 ring dots lies inside; all of them in the top-right corner.
+    int ring = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (frame.At(x, y) != kRing) continue;
+            EXPECT_TRUE(x >= 538 && y <= 101) << "ring dot at (" << x << ", " << y << ")";
+            ++ring;
+        }
+    }
+    EXPECT_GE(ring, 30);
+}
+
+struct ExampleCase {
+    const char* name;
+    friend void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
+    const char* program;
+    const char* title;              // the window's title
+    const char* events;             // SHIM_EVENTS; one frame is drawn per event
+    void (*check)(const Frame&);    // what the last frame, drawn before the quit, must show
+};
+
+const ExampleCase kExamples[] = {
+    {"FollowArrowOnTheMouse", FOLLOW_PATH, "Kestrova: follow", "none;motion:150:110;none;quit",
+     ArrowAtUpperLeft},
+    {"FollowArrowAfterSeveralMoves", FOLLOW_PATH, "Kestrova: follow",
+     "motion:10:10;key;motion:300:200;motion:520:400;none;quit", ArrowAtLowerRight},
+    {"FollowArrowOnTheCorner", FOLLOW_PATH, "Kestrova: follow", "motion:639:479;quit",
+     ArrowOnTheCorner},
+    {"FollowArrowFarOutside", FOLLOW_PATH, "Kestrova: follow", "none;motion:-400:2000;none;quit",
+     ArrowFarOutside},
+    {"Edges", EDGES_PATH, "Kestrova: edges", "none;motion:600:20;none;quit", EdgesDrawnAndClipped},
+};
+
+class Example : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(Example, DrawsOneFramePerEventAndExitsCleanly) {
+    const ExampleCase& c = GetParam();
+    const std::string events = c.events;
+    const int frames = static_cast<int>(std::count(events.begin(), events.end(), ';')) + 1;
+    const std::string dir = MakeTempDir();
+    const std::string log = dir + "/calls.log";
+    const std::string dump = dir + "/frame.raw";
+    const ProcessResult result =
+        RunProcess(c.program, {{"LD_PRELOAD", SHIM_PATH},
+                               {"SHIM_LOG", log},
+                               {"SHIM_EVENTS", events},
+                               {"SHIM_DUMP", dump},
+                               {"SHIM_DUMP_CALL", std::to_string(frames)}});
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+
+    const std::vector<std::string> calls = ReadLines(log);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[1].rfind("SDL_CreateWindow \"" + std::string(c.title) + "\"", 0), 0u) << calls[1];
+    EXPECT_NE(calls[1].find(" w=640 h=480 "), std::string::npos) << calls[1];
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.rfind("SDL_RenderPresent", 0) == 0; }),
+              frames);
+    EXPECT_EQ(calls.back(), "SDL_Quit");
+
+    std::ifstream in(dump, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.size(), size_t{kWidth} * kHeight * 4);
+    Frame frame;
+    frame.words.resize(size_t{kWidth} * kHeight);
+    for (size_t i = 0; i < frame.words.size(); ++i)
+        frame.words[i] = uint32_t{bytes[4 * i]} | uint32_t{bytes[4 * i + 1]} << 8 |
+                         uint32_t{bytes[4 * i + 2]} << 16 | uint32_t{bytes[4 * i + 3]} << 24;
+    c.check(frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Example, ::testing::ValuesIn(kExamples),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
