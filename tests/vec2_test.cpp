@@ -72,6 +72,45 @@ TEST(Vec2Precision, DotAndCrossDoNotCancel) {
     EXPECT_EQ(CVec2(kA, b).Cross(CVec2(1, kA)), expected);
 }
 
+// Results beyond the float range round as IEEE arithmetic does, never through an undefined cast.
+struct RangeCase {
+    const char* name;
+    friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+    float result;
+    float expected;
+};
+
+constexpr float kMax = std::numeric_limits<float>::max();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const float kNearRoot = std::ldexp(0x1.fffffep0f, 63);  // its square is just below FLT_MAX
+const float kTopUp = std::ldexp(1.0f, 52);                // adds just enough to pass it
+
+const RangeCase kRanges[] = {
+    {"SquareFarBeyondTheRangeIsInfinite", CVec2(3e38f, 3e38f).LengthSquared(), kInf},
+    {"SumJustAboveTheLargestRoundsDown", CVec2(kNearRoot, kTopUp).LengthSquared(), kMax},
+    {"NegativeDotBeyondTheRangeIsMinusInfinity", CVec2(3e38f, 3e38f).Dot(CVec2(-3e38f, -3e38f)), -kInf},
+    {"CrossBeyondTheRangeIsInfinite", CVec2(3e38f, -3e38f).Cross(CVec2(3e38f, 3e38f)), kInf},
+    {"LengthOfInfinityIsInfinite", CVec2(kInf, 1).Length(), kInf},
+    {"LengthOfTheLargestStaysFinite", CVec2(kMax, 0).Length(), kMax},
+};
+
+class RangeTable : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(RangeTable, RoundsLikeIeee) { EXPECT_EQ(GetParam().result, GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(Vec2, RangeTable, ::testing::ValuesIn(kRanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Vec2Range, NaNAndInfiniteAnglesGiveNaN) {
+    CVec2 v(3, 4);
+    v.SetAngle(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(std::isnan(v.x) && std::isnan(v.y));
+    CVec2 w(3, 4);
+    w.SetAngle(kInf);
+    EXPECT_TRUE(std::isnan(w.x) && std::isnan(w.y));
+    EXPECT_TRUE(std::isnan(CVec2(std::nanf(""), 1).Length()));
+}
+
 TEST(Vec2, DotAndCrossOfAxes) {
     EXPECT_EQ(CVec2(1, 0).Dot(CVec2(0, 1)), 0.0f);
     EXPECT_EQ(CVec2(1, 0).Cross(CVec2(0, 1)), 1.0f);

@@ -1,23 +1,42 @@
 #include "geometry/vec2.h"
 
 #include <cmath>
+#include <limits>
+
+namespace {
+
+// A double rounded to the nearest float the way IEEE arithmetic rounds: magnitudes from FLT_MAX
+// plus half its last place upwards become infinities, those just above FLT_MAX become FLT_MAX.
+// A plain cast of a value beyond FLT_MAX is undefined.
+float ToFloat(double value) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    constexpr double kOverflow = 0x1.ffffffp127;  // FLT_MAX + 2^103: this and above round up
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (value >= kOverflow) return kInfinity;
+    if (value <= -kOverflow) return -kInfinity;
+    if (value > kLargest) return std::numeric_limits<float>::max();
+    if (value < -kLargest) return -std::numeric_limits<float>::max();
+    return static_cast<float>(value);  // in range, or NaN, which stays NaN
+}
+
+}  // namespace
 
 float CVec2::LengthSquared() const {
-    return static_cast<float>(double{x} * x + double{y} * y);
+    return ToFloat(double{x} * x + double{y} * y);
 }
 
 float CVec2::Length() const {
-    return static_cast<float>(std::sqrt(double{x} * x + double{y} * y));
+    return ToFloat(std::sqrt(double{x} * x + double{y} * y));
 }
 
 float CVec2::Angle() const {
-    return static_cast<float>(std::atan2(double{y}, double{x}));
+    return ToFloat(std::atan2(double{y}, double{x}));
 }
 
 void CVec2::SetAngle(float angle) {
     const double length = Length();
-    x = static_cast<float>(std::cos(double{angle}) * length);
-    y = static_cast<float>(std::sin(double{angle}) * length);
+    x = ToFloat(std::cos(double{angle}) * length);
+    y = ToFloat(std::sin(double{angle}) * length);
 }
 
 void CVec2::Normalize() {
@@ -27,9 +46,9 @@ void CVec2::Normalize() {
 }
 
 float CVec2::Dot(CVec2 o) const {
-    return static_cast<float>(double{x} * o.x + double{y} * o.y);
+    return ToFloat(double{x} * o.x + double{y} * o.y);
 }
 
 float CVec2::Cross(CVec2 o) const {
-    return static_cast<float>(double{x} * o.y - double{y} * o.x);
+    return ToFloat(double{x} * o.y - double{y} * o.x);
 }

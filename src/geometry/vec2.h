@@ -1,5 +1,10 @@
 #pragma once
 
+#include <limits>
+
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
+              "CVec2 relies on IEEE 754 arithmetic: infinities, NaN, round to nearest");
+
 // A two-dimensional vector of single-precision floats, copied by value.
 //
 // Angles are in radians from the positive x axis towards the positive y axis, as atan2(y, x)
@@ -7,7 +12,9 @@
 // Component-wise operations round each component once to single precision. Products and their
 // sums (LengthSquared, Length, Dot, Cross) are formed in double precision and rounded once at
 // the end, so they neither overflow nor cancel where the exact result is a finite float.
-// Division follows IEEE rules: dividing by 0 gives infinities, or NaN for a zero component.
+// All arithmetic follows IEEE 754 for every input, infinities and NaN included: results beyond
+// the float range become infinities, and dividing by 0 gives infinities, or NaN for a zero
+// component.
 class CVec2 {
 public:
     float x;
