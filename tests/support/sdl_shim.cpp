@@ -11,11 +11,17 @@
 //   SHIM_DUMP=path         write the pixels of one SDL_UpdateTexture call to path, raw
 //   SHIM_DUMP_CALL=N       which call to dump (default 1)
 //   SHIM_INSTANT_DELAY=1   SDL_Delay returns at once (still logged)
+//   SHIM_QUIT_AFTER=N      once N frames (SDL_RenderPresent calls) are presented, every
+//                          SDL_PollEvent reports quit, before SHIM_EVENTS and SDL's own queue
+//   SHIM_RSS_AT=N,M,...    when SDL_RenderPresent call N (or M, ...) returns, append the line
+//                          "present=N rss_kb=K" (resident size, from /proc/self/statm) to
+//   SHIM_RSS_LOG=path      this file; SHIM_RSS_AT writes nothing without it
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +111,37 @@ bool ShouldFail(const char* function) {
     return false;
 }
 
+// SDL_RenderPresent calls that have returned so far.
+int gFramesPresented = 0;
+
+// The setting as a number; 0 when it is unset.
+long Number(const char* name) {
+    const char* value = Env(name);
+    return value ? std::atol(value) : 0;
+}
+
+// Appends the resident size to SHIM_RSS_LOG when SHIM_RSS_AT lists this frame; cheap otherwise.
+void LogResidentSize(int frame) {
+    static const char* path = Env("SHIM_RSS_LOG");
+    static const std::vector<long> frames = [] {
+        std::vector<long> numbers;
+        for (const std::string& item : Split(Env("SHIM_RSS_AT"), ','))
+            numbers.push_back(std::atol(item.c_str()));
+        return numbers;
+    }();
+    if (!path || std::find(frames.begin(), frames.end(), frame) == frames.end()) return;
+    long pages = 0, resident = -1;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = -1;
+        std::fclose(statm);
+    }
+    if (FILE* out = std::fopen(path, "a")) {
+        std::fprintf(out, "present=%d rss_kb=%ld\n", frame,
+                     resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024));
+        std::fclose(out);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -163,6 +200,13 @@ int SDL_PollEvent(SDL_Event* event) {
     REAL(SDL_PollEvent);
     static const std::vector<std::string> script = Split(Env("SHIM_EVENTS"), ';');
     static size_t next = 0;
+    static const long quitAfter = Number("SHIM_QUIT_AFTER");
+    if (quitAfter > 0 && gFramesPresented >= quitAfter) {
+        std::memset(event, 0, sizeof *event);
+        event->type = SDL_QUIT;
+        Log("SDL_PollEvent -> quit");
+        return 1;
+    }
     if (next < script.size()) {
         const std::string& item = script[next++];
         if (item == "none") {
@@ -207,6 +251,7 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     REAL(SDL_RenderPresent);
     Log("SDL_RenderPresent %s", Name(renderer).c_str());
     real(renderer);
+    LogResidentSize(++gFramesPresented);
 }
 
 SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w, int h) {

@@ -1,0 +1,33 @@
+# Builds and runs the consumer project against Kestrova, in a fresh folder under WORK:
+#   cmake -DMODE=installed|subdirectory -DSOURCE=<kestrova source> -DBUILD=<kestrova build>
+#         -DWORK=<folder> -DCC=<compiler> -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINK_FLAGS=<flags>
+#         -P check_package.cmake
+# MODE=installed first installs BUILD into WORK/prefix and finds it with find_package.
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "failed (${status}): ${command}\n${out}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+set(consumer_args -S ${SOURCE}/tests/package/consumer -B ${WORK}/build
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=${CC} -DCMAKE_CXX_COMPILER=${CXX}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+if(MODE STREQUAL "installed")
+  run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix)
+  foreach(file include/kestrova/raster/screen.h include/kestrova/platform/sdl.h
+               lib/cmake/Kestrova/KestrovaConfigVersion.cmake)
+    if(NOT EXISTS ${WORK}/prefix/${file})
+      message(FATAL_ERROR "the install has no ${file}")
+    endif()
+  endforeach()
+  list(APPEND consumer_args -DCMAKE_PREFIX_PATH=${WORK}/prefix)
+else()
+  list(APPEND consumer_args -DKESTROVA_SOURCE_DIR=${SOURCE})
+endif()
+run(${CMAKE_COMMAND} ${consumer_args})
+run(${CMAKE_COMMAND} --build ${WORK}/build --parallel 4)
+run(${WORK}/build/consumer)
+message(STATUS "the consumer built against Kestrova (${MODE}) and drew its line")
