@@ -7,6 +7,7 @@
 #include <string>
 
 #include "process.h"
+#include "sanitizer.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ constexpr int kWarmUpFrames = 1000;
 constexpr int kFrames = 100000;
 constexpr long kAllowedGrowthKb = 1024;
 
-// Under AddressSanitizer (the demo is built with it whenever this test is), freed blocks wait in
-// a quarantine of up to 256 MB before reuse, which would count as growth: the run turns it off.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // Resident size in kB by frame number, from the interposer's SHIM_RSS_LOG lines.
 std::map<int, long> ResidentSizes(const std::string& path) {
@@ -43,6 +35,8 @@ TEST(LongRun, ResidentSizeStaysFlatOverAHundredThousandFrames) {
         {"SHIM_QUIT_AFTER", std::to_string(kFrames)},
         {"SHIM_RSS_AT", std::to_string(kWarmUpFrames) + "," + std::to_string(kFrames)},
         {"SHIM_RSS_LOG", rssLog}};
+    // Under AddressSanitizer freed blocks wait in a quarantine of up to 256 MB before reuse,
+    // which would count as growth here: this run turns it off.
     if (kAddressSanitizer)
         env.push_back({"ASAN_OPTIONS", "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"});
     const ProcessResult result =

@@ -15,6 +15,7 @@
 
 #include "process.h"
 #include "reference_line.h"
+#include "sanitizer.h"
 #include "x_display.h"
 
 namespace {
@@ -116,8 +117,13 @@ TEST(Window, ShowsTheTriangleAndClosesOnDeleteWindow) {
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start:\n" << server.Log();
 
     Session session{server.Name()};
-    const ProcessResult result = RunProcess(DEMO_PATH, {{"DISPLAY", server.Name()}},
-                                            kExitSeconds, InspectThenClose, &session);
+    Environment env = {{"DISPLAY", server.Name()}};
+    // Under AddressSanitizer: Xlib and Mesa keep a few blocks to the end of the process, which
+    // LeakSanitizer would report and turn into exit status 1. The headless runs, where the
+    // toolkit's own memory is, keep leak checking on.
+    if (kAddressSanitizer) env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
+    const ProcessResult result =
+        RunProcess(DEMO_PATH, env, kExitSeconds, InspectThenClose, &session);
     ASSERT_TRUE(session.closeSent) << "the window checks failed; the demo wrote:\n"
                                    << result.output;
     ASSERT_TRUE(result.exited) << "signal " << result.signal << " (9: still running "
