@@ -15,14 +15,23 @@ inline long long MinorSteps(long long k, long long minor, long long major) {
     return static_cast<long long>((Wide{2} * k * minor + major) / (Wide{2} * major));
 }
 
+// The directions and lengths of the line from (x0, y0) to (x1, y1).
+struct LineShape {
+    long long sx, sy;      // the steps in x and y: −1, 0 or 1
+    bool xMajor;           // x changes at every pixel (|dx| ≥ |dy|)
+    long long major, minor;  // the larger and the smaller of |dx| and |dy|
+
+    LineShape(long long x0, long long y0, long long x1, long long y1)
+        : sx((x1 > x0) - (x1 < x0)), sy((y1 > y0) - (y1 < y0)),
+          xMajor(std::llabs(x1 - x0) >= std::llabs(y1 - y0)),
+          major(xMajor ? std::llabs(x1 - x0) : std::llabs(y1 - y0)),
+          minor(xMajor ? std::llabs(y1 - y0) : std::llabs(x1 - x0)) {}
+};
+
 // The pixels of the line from (x0, y0) to (x1, y1) in drawing order, from the closed form.
 // Empty for a zero-length line. Walks the whole line: for short lines only.
 inline std::vector<Pixel> ReferenceLine(long long x0, long long y0, long long x1, long long y1) {
-    const long long dx = x1 - x0, dy = y1 - y0;
-    const long long sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
-    const long long adx = std::llabs(dx), ady = std::llabs(dy);
-    const bool xMajor = adx >= ady;
-    const long long major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const auto [sx, sy, xMajor, major, minor] = LineShape(x0, y0, x1, y1);
     std::vector<Pixel> pixels;
     if (major == 0) return pixels;
     for (long long k = 0; k <= major; ++k) {
@@ -37,11 +46,7 @@ inline std::vector<Pixel> ReferenceLine(long long x0, long long y0, long long x1
 // 64-bit arithmetic over the whole line, outside pixels discarded. Time ∝ the whole length.
 inline std::set<Pixel> WalkedVisible(long long x0, long long y0, long long x1, long long y1,
                                      long long width, long long height) {
-    const long long dx = x1 - x0, dy = y1 - y0;
-    const long long sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
-    const long long adx = std::llabs(dx), ady = std::llabs(dy);
-    const bool xMajor = adx >= ady;
-    const long long major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const auto [sx, sy, xMajor, major, minor] = LineShape(x0, y0, x1, y1);
     std::set<Pixel> pixels;
     if (major == 0) return pixels;
     long long x = x0, y = y0, e = -major;
@@ -61,11 +66,7 @@ inline std::set<Pixel> WalkedVisible(long long x0, long long y0, long long x1, l
 // axis that crosses the buffer is visited.
 inline std::set<Pixel> ReferenceVisible(long long x0, long long y0, long long x1, long long y1,
                                         long long width, long long height) {
-    const long long dx = x1 - x0, dy = y1 - y0;
-    const long long sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
-    const long long adx = std::llabs(dx), ady = std::llabs(dy);
-    const bool xMajor = adx >= ady;
-    const long long major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const auto [sx, sy, xMajor, major, minor] = LineShape(x0, y0, x1, y1);
     const long long start = xMajor ? x0 : y0, step = xMajor ? sx : sy;
     const long long extent = xMajor ? width : height;
     std::set<Pixel> pixels;
