@@ -64,8 +64,8 @@ void DrawFrame(float fanAngle) {
         gScreen.SetPixel(kWidth, y, kBorder);
     }
 
-    // A row and a column across the whole int range. Rows and columns cost only their visible
-    // part, so these are as cheap as short ones (a sloped line costs its whole length).
+    // A row and a column across the whole int range. A line costs only its visible part, so
+    // these are as cheap as short ones.
     gScreen.DrawLine(INT_MIN, 120, INT_MAX, 120, kFullRange);
     gScreen.DrawLine(480, INT_MAX, 480, INT_MIN, kFullRange);
 }
