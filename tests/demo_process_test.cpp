@@ -106,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoEvents, ::testing::ValuesIn(kEvents),
 
 void TerminateAfterFrames(int pid, void* context) {
     const std::string log = *static_cast<std::string*>(context);
-    for (int i = 0; i < 1000 && CountCalls(ReadLines(log), "SDL_RenderPresent") < 3; ++i)
-        usleep(10000);
+    WaitFor([&] { return CountCalls(ReadLines(log), "SDL_RenderPresent") >= 3; }, 10);
     kill(pid, SIGTERM);
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,25 +24,11 @@ constexpr std::uint32_t kCyan = 0x00FFFF, kBlack = 0x000000;
 constexpr double kStartSeconds = 15;  // for the server, the window and its first frame
 constexpr double kExitSeconds = 5;    // from the close message to the demo's exit
 
-double Now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // A colour as six hexadecimal digits, RRGGBB, for readable failures.
 std::string Hex(std::uint32_t color) {
     char text[8];
     std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(color));
     return text;
-}
-
-// Polls condition every 10 ms; true as soon as it holds, false once seconds have passed.
-template <typename Condition>
-bool WaitFor(Condition condition, double seconds) {
-    for (const double deadline = Now() + seconds; !condition(); usleep(10000))
-        if (Now() > deadline) return false;
-    return true;
 }
 
 // The triangle outline's 140 pixels: its three edges, end points included.

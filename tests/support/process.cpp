@@ -11,15 +11,11 @@
 #include <cstdio>
 #include <fstream>
 
-namespace {
-
-double Now() {
+double MonotonicSeconds() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-
-}  // namespace
 
 ProcessResult RunProcess(const std::string& program, const Environment& env,
                          double timeoutSeconds, void (*onStart)(int, void*), void* context) {
@@ -39,10 +35,10 @@ ProcessResult RunProcess(const std::string& program, const Environment& env,
     }
     close(out[1]);
     if (onStart) onStart(pid, context);
-    const double deadline = Now() + timeoutSeconds;
+    const double deadline = MonotonicSeconds() + timeoutSeconds;
     char buffer[4096];
     for (;;) {
-        const double left = deadline - Now();
+        const double left = deadline - MonotonicSeconds();
         if (left <= 0) {
             kill(pid, SIGKILL);
             break;

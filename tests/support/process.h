@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,17 @@ ProcessResult RunProcess(const std::string& program, const Environment& env,
                          double timeoutSeconds = 20,
                          void (*onStart)(int pid, void* context) = nullptr,
                          void* context = nullptr);
+
+// Seconds on a clock that only moves forwards.
+double MonotonicSeconds();
+
+// Polls condition every 10 ms: true as soon as it holds, false once `seconds` have passed.
+template <typename Condition>
+bool WaitFor(Condition condition, double seconds) {
+    for (const double deadline = MonotonicSeconds() + seconds; !condition(); usleep(10000))
+        if (MonotonicSeconds() > deadline) return false;
+    return true;
+}
 
 // A fresh empty folder under the system's temporary folder.
 std::string MakeTempDir();

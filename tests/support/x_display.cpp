@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -16,21 +15,10 @@
 
 namespace {
 
-double Now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // True once pid has ended and been reaped, within timeoutSeconds.
 bool Reaped(pid_t pid, double timeoutSeconds) {
-    const double deadline = Now() + timeoutSeconds;
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Now() > deadline) return false;
-        usleep(10000);
-    }
-    return true;
+    return WaitFor([&] { return waitpid(pid, &status, WNOHANG) != 0; }, timeoutSeconds);
 }
 
 // Keeps X errors from ending the process; the failing call returns its failure value.
@@ -92,9 +80,9 @@ XvfbServer::XvfbServer(const std::string& program, double timeoutSeconds)
     }
     close(ready[1]);
     // The server writes its display number and a newline once it accepts connections.
-    const double deadline = Now() + timeoutSeconds;
+    const double deadline = MonotonicSeconds() + timeoutSeconds;
     for (std::string number; pid_ > 0;) {
-        const int left = static_cast<int>((deadline - Now()) * 1000);
+        const int left = static_cast<int>((deadline - MonotonicSeconds()) * 1000);
         pollfd p{ready[0], POLLIN, 0};
         char c = 0;
         // Out of time, or the server closed the pipe (it could not start).
