@@ -114,10 +114,10 @@ bool ShouldFail(const char* function) {
 // SDL_RenderPresent calls that have returned so far.
 int gFramesPresented = 0;
 
-// The setting as a number; 0 when it is unset.
-long Number(const char* name) {
+// The setting as a number; fallback when it is unset.
+long Number(const char* name, long fallback) {
     const char* value = Env(name);
-    return value ? std::atol(value) : 0;
+    return value ? std::atol(value) : fallback;
 }
 
 // Appends the resident size to SHIM_RSS_LOG when SHIM_RSS_AT lists this frame; cheap otherwise.
@@ -200,7 +200,7 @@ int SDL_PollEvent(SDL_Event* event) {
     REAL(SDL_PollEvent);
     static const std::vector<std::string> script = Split(Env("SHIM_EVENTS"), ';');
     static size_t next = 0;
-    static const long quitAfter = Number("SHIM_QUIT_AFTER");
+    static const long quitAfter = Number("SHIM_QUIT_AFTER", 0);
     if (quitAfter > 0 && gFramesPresented >= quitAfter) {
         std::memset(event, 0, sizeof *event);
         event->type = SDL_QUIT;
@@ -270,9 +270,9 @@ int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pi
     if (ShouldFail("SDL_UpdateTexture")) return -1;
     Log("SDL_UpdateTexture %s rect=%s pitch=%d", Name(texture).c_str(), rect ? "set" : "null",
         pitch);
-    const char* dump = Env("SHIM_DUMP");
-    const char* which = Env("SHIM_DUMP_CALL");
-    if (dump && calls == (which ? std::atoi(which) : 1) && pixels) {
+    static const char* dump = Env("SHIM_DUMP");
+    static const long which = Number("SHIM_DUMP_CALL", 1);
+    if (dump && calls == which && pixels) {
         int h = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &h);
         if (FILE* out = std::fopen(dump, "wb")) {
