@@ -4,24 +4,14 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "frame.h"
 #include "process.h"
-#include "reference_line.h"
 
 namespace {
-
-// How many logged calls start with prefix.
-int CountCalls(const std::vector<std::string>& log, const std::string& prefix) {
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-        return line.rfind(prefix, 0) == 0;
-    }));
-}
 
 struct DemoRun {
     ProcessResult result;
@@ -131,25 +121,20 @@ TEST(Demo, FirstFrameIsTheCyanTriangleOnOpaqueBlack) {
     const std::string dump = MakeTempDir() + "/frame.raw";
     const DemoRun run = RunDemo({{"SHIM_EVENTS", "quit"}, {"SHIM_DUMP", dump}});
     ASSERT_EQ(run.result.status, 0);
-    std::ifstream in(dump, std::ios::binary);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_EQ(bytes.size(), 640u * 480u * 4u);
+    const std::vector<uint32_t> frame = ReadFrameDump(dump);
+    ASSERT_EQ(frame.size(), 640u * 480u);
 
-    std::set<Pixel> edges;
-    for (const auto& line : {ReferenceLine(300, 260, 300, 220), ReferenceLine(300, 220, 350, 260),
-                             ReferenceLine(350, 260, 300, 260)})
-        edges.insert(line.begin(), line.end());
+    const std::set<Pixel> edges = DemoTrianglePixels();
     ASSERT_EQ(edges.size(), 140u);
 
-    // In memory a pixel is blue, green, red, alpha.
-    const std::vector<unsigned char> cyan{255, 255, 0, 255}, black{0, 0, 0, 255};
+    // Words decoded from the bytes blue, green, red, alpha: opaque cyan and opaque black.
+    const uint32_t cyan = 0xFF00FFFFu, black = 0xFF000000u;
     int cyanPixels = 0;
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
-            const auto at = bytes.begin() + (y * 640 + x) * 4;
-            const std::vector<unsigned char> pixel(at, at + 4);
             const bool onEdge = edges.count({x, y}) > 0;
-            ASSERT_EQ(pixel, onEdge ? cyan : black) << "pixel (" << x << ", " << y << ")";
+            ASSERT_EQ(frame[static_cast<size_t>(y * 640 + x)], onEdge ? cyan : black)
+                << "pixel (" << x << ", " << y << ")";
             cyanPixels += onEdge;
         }
     }

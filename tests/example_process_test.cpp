@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "frame.h"
 #include "process.h"
 
 namespace {
@@ -154,19 +153,11 @@ TEST_P(Example, DrawsOneFramePerEventAndExitsCleanly) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[1].rfind("SDL_CreateWindow \"" + std::string(c.title) + "\"", 0), 0u) << calls[1];
     EXPECT_NE(calls[1].find(" w=640 h=480 "), std::string::npos) << calls[1];
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                            [](const std::string& call) { return call.rfind("SDL_RenderPresent", 0) == 0; }),
-              frames);
+    EXPECT_EQ(CountCalls(calls, "SDL_RenderPresent"), frames);
     EXPECT_EQ(calls.back(), "SDL_Quit");
 
-    std::ifstream in(dump, std::ios::binary);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_EQ(bytes.size(), size_t{kWidth} * kHeight * 4);
-    Frame frame;
-    frame.words.resize(size_t{kWidth} * kHeight);
-    for (size_t i = 0; i < frame.words.size(); ++i)
-        frame.words[i] = uint32_t{bytes[4 * i]} | uint32_t{bytes[4 * i + 1]} << 8 |
-                         uint32_t{bytes[4 * i + 2]} << 16 | uint32_t{bytes[4 * i + 3]} << 24;
+    const Frame frame{ReadFrameDump(dump)};
+    ASSERT_EQ(frame.words.size(), size_t{kWidth} * kHeight);
     c.check(frame);
 }
 

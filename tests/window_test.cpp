@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "frame.h"
 #include "process.h"
-#include "reference_line.h"
 #include "sanitizer.h"
 #include "x_display.h"
 
@@ -29,15 +29,6 @@ std::string Hex(std::uint32_t color) {
     char text[8];
     std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(color));
     return text;
-}
-
-// The triangle outline's 140 pixels: its three edges, end points included.
-std::set<Pixel> TrianglePixels() {
-    std::set<Pixel> edges;
-    for (const auto& line : {ReferenceLine(300, 260, 300, 220), ReferenceLine(300, 220, 350, 260),
-                             ReferenceLine(350, 260, 300, 260)})
-        edges.insert(line.begin(), line.end());
-    return edges;
 }
 
 struct Session {
@@ -79,7 +70,7 @@ void InspectThenClose(int pid, void* context) {
     shot = TakeScreenshot(display.get(), window);
     ASSERT_EQ(shot.pixels.size(), static_cast<size_t>(kWidth * kHeight));
 
-    const std::set<Pixel> edges = TrianglePixels();
+    const std::set<Pixel> edges = DemoTrianglePixels();
     ASSERT_EQ(edges.size(), 140u);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {

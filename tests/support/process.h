@@ -40,3 +40,6 @@ std::string MakeTempDir();
 
 // The lines of a text file; none when it does not exist.
 std::vector<std::string> ReadLines(const std::string& path);
+
+// How many lines of an interposer log (SHIM_LOG) are calls starting with prefix.
+int CountCalls(const std::vector<std::string>& log, const std::string& prefix);
