@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "raster/fill.h"
 #include "raster/screen.h"
 
 // Bresenham with the clipping built in. A line is walked along its major axis: pixel k of its
@@ -42,6 +43,118 @@ struct Axis {
     i64 LastInside() const { return sign > 0 ? extent - 1 - start : start; }
 };
 
+// x-major lines at least this flat (M ≥ 3m) and this long (in visible pixels) are walked run
+// by run; below that the per-run work costs more than it saves.
+constexpr i64 kRunSliceSlope = 3;
+constexpr i64 kRunSliceLength = 16;
+
+// A walk along a sloped line: the pixel k about to be written and the error term e of that
+// pixel before its increment, −2M ≤ e < 0. Stepping from k to k + 1 moves the minor
+// coordinate too exactly when e + 2m ≥ 0.
+struct Walk {
+    CColor* pixel;
+    i64 k;
+    i64 e;
+};
+
+// The line's constants for a walk: 2m, 2M and the strides of a major and a minor step.
+struct Steps {
+    i64 twoM;
+    i64 twoBigM;
+    i64 major;
+    i64 minor;
+};
+
+// Writes pixels walk.k … last, one at a time.
+void PixelByPixel(Walk walk, i64 last, Steps s, CColor color) {
+    CColor* pixel = walk.pixel;
+    i64 e = walk.e;
+    const i64 diagonal = s.major + s.minor;
+    for (i64 count = last - walk.k;; --count) {
+        *pixel = color;
+        if (count == 0) break;
+        e += s.twoM;
+        if (e >= 0) {
+            e -= s.twoBigM;
+            pixel += diagonal;
+        } else {
+            pixel += s.major;
+        }
+    }
+}
+
+// Run-slice, for x-major lines: with M ≥ 2m the pixels come in runs of q = floor(M / m) or
+// q + 1 pixels on the same row, so the walk decides once per run instead of once per pixel
+// and writes each run as a span.
+// With E = e + 2M at the first pixel of a run (0 ≤ E < 2m) and r = M mod m, the run is long
+// exactly when E < 2r, and the next run starts with E' = E − 2r, plus 2m after a long run.
+// Each run writes its first q pixels, then pixel q: the run's last pixel when the run is
+// long, the next run's first pixel when it is short (that run writes it again).
+// Starts anywhere in a run and stops before a run that could pass `last`; returns the walk
+// at the first pixel it has not written for good (k = last + 1 when the line is done).
+Walk RunByRun(Walk walk, i64 last, Steps s, CColor color) {
+    CColor* pixel = walk.pixel;
+    i64 k = walk.k;
+    i64 e = walk.e;
+    // The rest of the run the walk starts in.
+    for (;;) {
+        *pixel = color;
+        if (k == last) return {pixel, last + 1, e};
+        ++k;
+        e += s.twoM;
+        if (e >= 0) break;
+        pixel += s.major;
+    }
+    pixel += s.major + s.minor;
+
+    const i64 m = s.twoM / 2;
+    const i64 bigM = s.twoBigM / 2;
+    const i64 q = bigM / m;
+    const i64 twoR = 2 * (bigM % m);
+    const i64 spanStart = s.major < 0 ? -(q - 1) : 0;  // leftwards, a span ends at the pixel
+    i64 bigE = e;  // pixel k starts a run: its e is the e above less 2M, so its E is that e
+    while (k + q <= last) {
+        const i64 d = bigE - twoR;
+        const i64 longRun = d >> 63;  // all ones when this run has q + 1 pixels
+        FillWords(pixel + spanStart, static_cast<size_t>(q), color);
+        pixel[q * s.major + (s.minor & ~longRun)] = color;
+        const i64 length = q - longRun;
+        pixel += length * s.major + s.minor;
+        k += length;
+        bigE = d + (s.twoM & longRun);
+    }
+    return {pixel, k, bigE - s.twoBigM};
+}
+
+// The walk's first visible pixel for a line that crosses the buffer's edge, or false when no
+// pixel of it is inside. major and minor are the line's axes, M and m their lengths.
+bool EnterBuffer(const Axis& major, const Axis& minor, i64 bigM, i64 m, i64& kFirst, i64& kLast,
+                 i64& minorSteps, i64& e) {
+    // The k whose major coordinate is inside, and the minor offsets that are inside.
+    kFirst = std::max<i64>(major.FirstInside(), 0);
+    kLast = std::min<i64>(major.LastInside(), bigM);
+    const i64 nFirst = minor.FirstInside();
+    const i64 nLast = minor.LastInside();
+    if (nLast < 0 || nFirst > m) return false;  // the line passes beside the buffer
+    if (nFirst > 0) kFirst = std::max<i64>(kFirst, FirstStepReaching(nFirst, m, bigM));
+    if (nLast < m) kLast = std::min<i64>(kLast, FirstStepReaching(nLast + 1, m, bigM) - 1);
+    if (kFirst > kLast) return false;
+
+    // The error term the unclipped walk would have at kFirst:
+    // e = 2·(k·m − f(k)·M) − M, before the pixel's own increment of 2m. At k = 0 that is −M.
+    minorSteps = 0;
+    e = -bigM;
+    if (kFirst > 0) {
+        const u64 km = static_cast<u64>(kFirst) * static_cast<u64>(m);
+        const i64 q = static_cast<i64>(km / static_cast<u64>(bigM));
+        const i64 r = static_cast<i64>(km % static_cast<u64>(bigM));
+        const bool halfOrMore = 2 * r >= bigM;
+        minorSteps = q + halfOrMore;
+        e = 2 * r - bigM - (halfOrMore ? 2 * bigM : 0);
+    }
+    return true;
+}
+
 }  // namespace
 
 void CScreen::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
@@ -50,69 +163,59 @@ void CScreen::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
         std::min(y0, y1) >= height)
         return;  // no pixel of the line can be inside
 
-    const i64 dx = i64{x1} - x0;
-    const i64 dy = i64{y1} - y0;
     const i64 w = width;
     const i64 h = height;
+    const i64 dx = i64{x1} - x0;
+    const i64 dy = i64{y1} - y0;
 
     // Rows and columns: every pixel gets the same colour, so only the span inside matters.
     if (dy == 0) {
         if (dx == 0) return;  // a zero-length line draws nothing
         const i64 first = std::max<i64>(std::min(x0, x1), 0);
         const i64 last = std::min<i64>(std::max(x0, x1), w - 1);
-        std::fill(pixels + y0 * w + first, pixels + y0 * w + last + 1, color);
+        FillWords(pixels + y0 * w + first, static_cast<size_t>(last - first + 1), color);
         return;
     }
     if (dx == 0) {
         const i64 first = std::max<i64>(std::min(y0, y1), 0);
         const i64 last = std::min<i64>(std::max(y0, y1), h - 1);
-        for (i64 y = first; y <= last; ++y) pixels[x0 + y * w] = color;
+        CColor* pixel = pixels + x0 + first * w;
+        for (i64 count = last - first; count >= 0; --count, pixel += w) *pixel = color;
         return;
     }
 
-    const Axis x{x0, dx > 0 ? 1 : -1, w};
-    const Axis y{y0, dy > 0 ? 1 : -1, h};
-    const i64 adx = dx < 0 ? -dx : dx;
-    const i64 ady = dy < 0 ? -dy : dy;
+    const i64 xSign = dx > 0 ? 1 : -1;
+    const i64 ySign = dy > 0 ? 1 : -1;
+    const i64 adx = dx * xSign;
+    const i64 ady = dy * ySign;
     const bool xMajor = adx >= ady;
-    const Axis& major = xMajor ? x : y;
-    const Axis& minor = xMajor ? y : x;
     const i64 bigM = xMajor ? adx : ady;  // M, the major length
     const i64 m = xMajor ? ady : adx;     // m, the minor length, 1 ≤ m ≤ M
+    const Steps s{2 * m, 2 * bigM, xMajor ? xSign : ySign * w, xMajor ? ySign * w : xSign};
 
-    // The k whose major coordinate is inside, and the minor offsets that are inside.
-    i64 kFirst = std::max<i64>(major.FirstInside(), 0);
-    i64 kLast = std::min<i64>(major.LastInside(), bigM);
-    const i64 nFirst = minor.FirstInside();
-    const i64 nLast = minor.LastInside();
-    if (nLast < 0 || nFirst > m) return;  // the line passes beside the buffer
-    if (nFirst > 0) kFirst = std::max<i64>(kFirst, FirstStepReaching(nFirst, m, bigM));
-    if (nLast < m) kLast = std::min<i64>(kLast, FirstStepReaching(nLast + 1, m, bigM) - 1);
-    if (kFirst > kLast) return;
-
-    // The first visible pixel, and the error term the unclipped walk would have there:
-    // e = 2·(k·m − f(k)·M) − M, before the pixel's own increment of 2m.
-    const u64 km = static_cast<u64>(kFirst) * static_cast<u64>(m);
-    const i64 q = static_cast<i64>(km / static_cast<u64>(bigM));
-    const i64 r = static_cast<i64>(km % static_cast<u64>(bigM));
-    const bool halfOrMore = 2 * r >= bigM;
-    const i64 steps = q + halfOrMore;
-    i64 e = 2 * r - bigM - (halfOrMore ? 2 * bigM : 0);
-
-    const i64 u = major.start + major.sign * kFirst;
-    const i64 v = minor.start + minor.sign * steps;
-    i64 index = xMajor ? u + v * w : v + u * w;
-    const i64 majorStride = xMajor ? major.sign : major.sign * w;
-    const i64 minorStride = xMajor ? minor.sign * w : minor.sign;
-
-    for (i64 count = kLast - kFirst; ; --count) {
-        e += 2 * m;
-        pixels[index] = color;
-        if (count == 0) break;
-        if (e >= 0) {
-            index += minorStride;
-            e -= 2 * bigM;
-        }
-        index += majorStride;
+    // With both end points inside, the whole line is: the walk starts at the first of them.
+    Walk walk{nullptr, 0, -bigM};
+    i64 kLast = bigM;
+    const bool inside = x0 >= 0 && x0 < width && y0 >= 0 && y0 < height && x1 >= 0 &&
+                        x1 < width && y1 >= 0 && y1 < height;
+    if (inside) {
+        walk.pixel = pixels + x0 + y0 * w;
+    } else {
+        const Axis x{x0, xSign, w};
+        const Axis y{y0, ySign, h};
+        i64 minorSteps = 0;
+        if (!EnterBuffer(xMajor ? x : y, xMajor ? y : x, bigM, m, walk.k, kLast, minorSteps,
+                         walk.e))
+            return;
+        const i64 majorSteps = walk.k;
+        walk.pixel = pixels + (x0 + xSign * (xMajor ? majorSteps : minorSteps)) +
+                     (y0 + ySign * (xMajor ? minorSteps : majorSteps)) * w;
     }
+
+    // Runs pay for rows once they are a few pixels long and there are several of them.
+    if (xMajor && bigM >= kRunSliceSlope * m && kLast - walk.k >= kRunSliceLength) {
+        walk = RunByRun(walk, kLast, s, color);
+        if (walk.k > kLast) return;
+    }
+    PixelByPixel(walk, kLast, s, color);
 }

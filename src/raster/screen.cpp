@@ -1,10 +1,18 @@
 #include "raster/screen.h"
 
-#include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/sdl.h"
+#include "raster/fill.h"
 
 CScreen gScreen;
+
+namespace {
+
+constexpr std::align_val_t kArrayAlignment{CScreen::kPixelAlignment};
+
+}  // namespace
 
 void CScreen::Create(const char* title, int width, int height) {
     gSDL.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
@@ -19,14 +27,15 @@ void CScreen::CreateFramebuffer() {
     texture = gSDL.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                  width, height);
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    CColor* array = new CColor[count];
-    std::memset(static_cast<void*>(array), 0, count * sizeof(CColor));
+    // Throws std::bad_alloc when the memory is not there, which ends the program.
+    CColor* array = static_cast<CColor*>(::operator new(count * sizeof(CColor), kArrayAlignment));
+    std::uninitialized_fill_n(array, count, CColor{0u});
     pixels = array;
 }
 
 void CScreen::Destroy() {
     if (pixels) {
-        delete[] pixels;
+        ::operator delete(pixels, kArrayAlignment);
         gSDL.DestroyTexture(texture);
     }
     gSDL.DestroyRenderer(renderer);
@@ -36,8 +45,7 @@ void CScreen::Destroy() {
 
 void CScreen::Clear(CColor color) {
     if (pixels) {
-        const long long count = static_cast<long long>(width) * height;
-        for (long long i = 0; i < count; ++i) pixels[i] = color;
+        FillWords(pixels, static_cast<size_t>(width) * static_cast<size_t>(height), color);
     } else {
         gSDL.SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
         gSDL.RenderClear(renderer);

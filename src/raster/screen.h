@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+
 #include "color.h"
 
 // The window, its renderer and, once CreateFramebuffer has been called, a software framebuffer:
@@ -32,6 +34,9 @@ public:
     // Starts SDL (timer and video), opens a shown window of width × height at a position left
     // to the window system, and creates an accelerated renderer for it.
     void Create(const char* title, int width, int height);
+    // The pixel array starts on a boundary of this many bytes, a cache line.
+    static constexpr size_t kPixelAlignment = 64;
+
     // Creates the static ARGB8888 texture and the pixel array, every pixel the all-zero word.
     void CreateFramebuffer();
     // Releases the pixel array, the texture, the renderer and the window, then shuts SDL down.

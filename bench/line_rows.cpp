@@ -1,0 +1,102 @@
+#include <climits>
+#include <vector>
+
+#include <kestrova/raster/polygon.h>
+#include <kestrova/raster/screen.h>
+
+#include "pair.h"
+#include "rows.h"
+#include "targets.h"
+
+namespace {
+
+constexpr int kLines = 4000;
+
+// End points anywhere on the screen.
+const std::vector<Line>& OnScreen() {
+    static const auto lines = RandomLines(kLines, 1, 0, kWidth - 1, 0, kHeight - 1);
+    return lines;
+}
+
+// End points in a field seven screens wide and seven high with the screen in its middle:
+// most lines miss the screen, the others cross part of it.
+const std::vector<Line>& MostlyOutside() {
+    static const auto lines =
+        RandomLines(kLines, 2, -3 * kWidth, 4 * kWidth - 1, -3 * kHeight, 4 * kHeight - 1);
+    return lines;
+}
+
+void DrawOurs(benchmark::State& state, const std::vector<Line>& lines) {
+    for (auto _ : state) {
+        for (const Line& l : lines) gScreen.DrawLine(l.x0, l.y0, l.x1, l.y1, kCyan);
+        benchmark::ClobberMemory();
+    }
+}
+
+void DrawTheirs(benchmark::State& state, const std::vector<Line>& lines) {
+    SDL_Renderer* renderer = Reference().renderer;
+    for (auto _ : state) {
+        for (const Line& l : lines) SDL_RenderDrawLine(renderer, l.x0, l.y0, l.x1, l.y1);
+        SDL_RenderFlush(renderer);  // SDL queues the lines; this draws them
+        benchmark::ClobberMemory();
+    }
+    if (!ReferenceDrewAndClear()) state.SkipWithError("SDL drew nothing");
+}
+
+void LinesOurs(benchmark::State& state) { DrawOurs(state, OnScreen()); }
+void LinesTheirs(benchmark::State& state) { DrawTheirs(state, OnScreen()); }
+void OutsideOurs(benchmark::State& state) { DrawOurs(state, MostlyOutside()); }
+void OutsideTheirs(benchmark::State& state) { DrawTheirs(state, MostlyOutside()); }
+
+// The demo's triangle, and the pixels its vertices land on.
+const CVec2 kTriangle[] = {{-20, 20}, {-20, -20}, {30, 20}};
+const SDL_Point kOutline[] = {{300, 260}, {300, 220}, {350, 260}, {300, 260}};
+
+void TriangleOurs(benchmark::State& state) {
+    for (auto _ : state) {
+        DrawPolygon(kTriangle, 3, kCyan);
+        benchmark::ClobberMemory();
+    }
+}
+
+void TriangleTheirs(benchmark::State& state) {
+    SDL_Renderer* renderer = Reference().renderer;
+    for (auto _ : state) {
+        SDL_RenderDrawLines(renderer, kOutline, 4);
+        SDL_RenderFlush(renderer);
+        benchmark::ClobberMemory();
+    }
+    if (!ReferenceDrewAndClear()) state.SkipWithError("SDL drew nothing");
+}
+
+// Two lines of slope 1/2, y = x / 2 + 80, with the same 640 visible pixels, (0, 80) to (639, 400): one
+// ends there, the other runs on to the ends of the int range.
+constexpr Line kVisible{0, 80, 639, 400};
+constexpr Line kFullRange{INT_MIN, INT_MIN / 2 + 80, INT_MAX, INT_MAX / 2 + 80};
+
+void DrawOne(benchmark::State& state, Line l) {
+    for (auto _ : state) {
+        gScreen.DrawLine(l.x0, l.y0, l.x1, l.y1, kCyan);
+        benchmark::ClobberMemory();
+    }
+}
+
+void FullRangeOurs(benchmark::State& state) { DrawOne(state, kFullRange); }
+void FullRangeTheirs(benchmark::State& state) { DrawOne(state, kVisible); }
+
+}  // namespace
+
+void RegisterLineRows() {
+    RegisterRow({"Lines", "4000 random on-screen lines, DrawLine",
+                 "SDL_RenderDrawLine on SDL_CreateSoftwareRenderer over an ARGB8888 surface", 0.50},
+                LinesOurs, LinesTheirs);
+    RegisterRow({"LinesOutside", "4000 random lines, mostly outside the screen, DrawLine",
+                 "the same lines through SDL's software renderer", 0.50},
+                OutsideOurs, OutsideTheirs);
+    RegisterRow({"Triangle", "the demo's triangle, DrawPolygon",
+                 "SDL_RenderDrawLines of the same closed outline", 0.25},
+                TriangleOurs, TriangleTheirs);
+    RegisterRow({"FullRange", "DrawLine from x = INT_MIN to INT_MAX across the screen",
+                 "DrawLine of the same 640 visible pixels", 2.0},
+                FullRangeOurs, FullRangeTheirs);
+}

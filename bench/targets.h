@@ -1,0 +1,37 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <kestrova/raster/color.h>
+
+// What the rows draw into. OpenTargets makes them once before the run: gScreen as the demo
+// makes it (640 × 480 with its framebuffer, on SDL's software renderer, headless), and SDL's
+// own software renderer over an ARGB8888 surface of the same size. CloseTargets releases both.
+void OpenTargets();
+void CloseTargets();
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr CColor kBlack{0, 0, 0, 255};
+constexpr CColor kCyan{0, 255, 255, 255};
+
+// SDL's software renderer drawing into `surface`, its draw colour set to kCyan.
+struct SoftwareTarget {
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+};
+const SoftwareTarget& Reference();
+
+// Whether any pixel of the reference surface differs from the all-zero word; clears it after.
+bool ReferenceDrewAndClear();
+
+struct Line {
+    int x0, y0, x1, y1;
+};
+
+// count lines with end points drawn uniformly from [xMin, xMax] × [yMin, yMax], the same
+// lines for the same seed.
+std::vector<Line> RandomLines(int count, uint32_t seed, int xMin, int xMax, int yMin, int yMax);

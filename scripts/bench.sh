@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Kestrova as the release is, with the benchmarks, and runs them: each row is a pair
+# measured in the same run and reported as the ratio ours / theirs. Arguments go to Google
+# Benchmark (for example --benchmark_filter=Lines or --benchmark_repetitions=15).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --bench
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset bench
+cmake --build --preset bench --parallel "$jobs"
+exec build/bench/bench/kestrova_bench "$@"
