@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <vector>
 
 #include <kestrova/raster/screen.h>
 
@@ -9,7 +8,6 @@
 
 namespace {
 
-constexpr size_t kWords = size_t{kWidth} * kHeight;
 
 void ClearOurs(benchmark::State& state) {
     for (auto _ : state) {
@@ -19,9 +17,9 @@ void ClearOurs(benchmark::State& state) {
 }
 
 void ClearTheirs(benchmark::State& state) {
-    std::vector<Uint32> words(kWords);
+    const Words words;
     for (auto _ : state) {
-        std::fill_n(words.data(), kWords, kBlack.Word());
+        std::fill_n(words.data(), Words::size(), kBlack.Word());
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(words.data());

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include <kestrova/raster/polygon.h>
 #include <kestrova/raster/screen.h>
@@ -11,7 +10,6 @@
 
 namespace {
 
-constexpr size_t kWords = size_t{kWidth} * kHeight;
 const CVec2 kTriangle[] = {{-20, 20}, {-20, -20}, {30, 20}};
 
 // The demo's frame without its pause.
@@ -25,9 +23,9 @@ void FrameOurs(benchmark::State& state) {
 
 // The same SDL work on the same renderer and texture, from an array filled with words.
 void FrameTheirs(benchmark::State& state) {
-    std::vector<Uint32> words(kWords);
+    const Words words;
     for (auto _ : state) {
-        std::fill_n(words.data(), kWords, kBlack.Word());
+        std::fill_n(words.data(), Words::size(), kBlack.Word());
         SDL_UpdateTexture(gScreen.texture, nullptr, words.data(), kWidth * 4);
         SDL_RenderCopy(gScreen.renderer, gScreen.texture, nullptr, nullptr);
         SDL_RenderPresent(gScreen.renderer);
@@ -36,11 +34,11 @@ void FrameTheirs(benchmark::State& state) {
 
 // What a frame costs in memory traffic at least: a fill, the upload and the copy to the target.
 void MemoryTheirs(benchmark::State& state) {
-    std::vector<Uint32> words(kWords), texture(kWords), target(kWords);
+    const Words words, texture, target;
     for (auto _ : state) {
-        std::fill_n(words.data(), kWords, kBlack.Word());
-        std::memcpy(texture.data(), words.data(), kWords * 4);
-        std::memcpy(target.data(), texture.data(), kWords * 4);
+        std::fill_n(words.data(), Words::size(), kBlack.Word());
+        std::memcpy(texture.data(), words.data(), Words::size() * 4);
+        std::memcpy(target.data(), texture.data(), Words::size() * 4);
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(target.data());

@@ -12,10 +12,11 @@ int main(int argc, char** argv) {
     // Repetitions taken in random order, so that a noisy moment spreads over both sides of a
     // row rather than landing on one.
     std::vector<char*> args = {argv[0]};
-    static char repetitions[] = "--benchmark_repetitions=7";
+    static char repetitions[] = "--benchmark_repetitions=15";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     static char aggregates[] = "--benchmark_display_aggregates_only=true";
-    args.insert(args.end(), {repetitions, interleave, aggregates});
+    static char minTime[] = "--benchmark_min_time=0.1";
+    args.insert(args.end(), {repetitions, interleave, aggregates, minTime});
     args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());

@@ -28,6 +28,22 @@ const SoftwareTarget& Reference();
 // Whether any pixel of the reference surface differs from the all-zero word; clears it after.
 bool ReferenceDrewAndClear();
 
+// An array of 640 × 480 words for the references, aligned as gScreen's pixel array is, so
+// that both sides of a row write memory laid out alike.
+class Words {
+public:
+    Words();
+    ~Words();
+    Words(const Words&) = delete;
+    Words& operator=(const Words&) = delete;
+
+    Uint32* data() const { return words_; }
+    static constexpr size_t size() { return size_t{kWidth} * kHeight; }
+
+private:
+    Uint32* words_;
+};
+
 struct Line {
     int x0, y0, x1, y1;
 };

@@ -100,6 +100,55 @@ TEST_P(ClipTable, LightsThePixelsOfTheWholeLineInside) {
 INSTANTIATE_TEST_SUITE_P(Lines, ClipTable, ::testing::ValuesIn(kClipped),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Flat x-major lines on a 64 × 16 screen, long enough to be written run by run: runs of one
+// length and of two, a partial first run, each direction, the shortest runs that are sliced
+// (M = 3m), the length at which slicing starts, and runs cut by every edge.
+const LineCase kRuns[] = {
+    {"EqualRuns", 0, 0, 40, 10, {}},
+    {"MixedRuns", 0, 2, 61, 9, {}},
+    {"MixedRunsLeftwards", 61, 2, 0, 9, {}},
+    {"MixedRunsUpwards", 0, 9, 61, 2, {}},
+    {"MixedRunsLeftwardsUpwards", 61, 9, 0, 2, {}},
+    {"LongRuns", 0, 0, 63, 3, {}},
+    {"LongRunsLeftwards", 63, 3, 0, 0, {}},
+    {"ShortestSlicedRuns", 0, 0, 45, 15, {}},
+    {"ShortestSlicedRunsMixed", 0, 15, 50, 0, {}},
+    {"JustTooShortToSlice", 0, 0, 15, 4, {}},
+    {"JustLongEnoughToSlice", 0, 0, 16, 4, {}},
+    {"PartialRunsAtBothEnds", 0, 0, 23, 2, {}},
+    {"EntersLeftMidRun", -13, 3, 60, 9, {}},
+    {"LeavesRightMidRun", 3, 2, 80, 9, {}},
+    {"EntersTopLeavesBottom", -5, -2, 70, 18, {}},
+    {"EntersBottomLeavesTopLeftwards", 90, 20, -20, -6, {}},
+};
+
+class RunTable : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(RunTable, LightsThePixelsOfTheWholeLineInside) {
+    const LineCase& c = GetParam();
+    Canvas canvas(64, 16);
+    canvas.screen.DrawLine(c.x0, c.y0, c.x1, c.y1, Canvas::kInk);
+    EXPECT_EQ(canvas.Inked(), WalkedVisible(c.x0, c.y0, c.x1, c.y1, 64, 16));
+    EXPECT_TRUE(canvas.GuardsIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RunTable, ::testing::ValuesIn(kRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Rows are written as spans: every length across a row, each direction, clipped or not.
+TEST(LineRows, EveryLengthAndOffsetLightsExactlyItsSpan) {
+    for (int x0 = -3; x0 < 24; ++x0) {
+        for (int x1 = -3; x1 < 24; ++x1) {
+            if (x0 == x1) continue;
+            Canvas canvas(21, 3);
+            canvas.screen.DrawLine(x0, 1, x1, 1, Canvas::kInk);
+            ASSERT_EQ(canvas.Inked(), canvas.Inside(ReferenceLine(x0, 1, x1, 1)))
+                << "x = " << x0 << " to " << x1;
+            ASSERT_TRUE(canvas.GuardsIntact()) << "x = " << x0 << " to " << x1;
+        }
+    }
+}
+
 // End points anywhere in the int range, too far apart to walk: against the closed form.
 const LineCase kFarEndPoints[] = {
     {"HorizontalFullRange", INT_MAX, 4, INT_MIN, 4, {}},
@@ -150,6 +199,19 @@ TEST(LineRandom, MatchesTheClosedFormInBothDirections) {
     for (int i = 0; i < 3000; ++i) {
         const int x0 = x(random), y0 = y(random), x1 = x(random), y1 = y(random);
         Canvas canvas(48, 32);
+        canvas.screen.DrawLine(x0, y0, x1, y1, Canvas::kInk);
+        ASSERT_EQ(canvas.Inked(), canvas.Inside(ReferenceLine(x0, y0, x1, y1)))
+            << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
+        ASSERT_TRUE(canvas.GuardsIntact());
+    }
+}
+
+TEST(LineRandom, FlatLinesMatchTheClosedForm) {
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<int> x(-60, 220), y(-6, 30);
+    for (int i = 0; i < 3000; ++i) {
+        const int x0 = x(random), y0 = y(random), x1 = x(random), y1 = y(random);
+        Canvas canvas(160, 24);
         canvas.screen.DrawLine(x0, y0, x1, y1, Canvas::kInk);
         ASSERT_EQ(canvas.Inked(), canvas.Inside(ReferenceLine(x0, y0, x1, y1)))
             << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";

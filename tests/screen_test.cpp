@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 
 #include <kestrova/raster/screen.h>
+
+#include "canvas.h"
 
 namespace {
 
@@ -37,6 +40,11 @@ protected:
 TEST_F(ScreenTest, NewFramebufferHoldsOnlyZeroWords) {
     Open(true);
     for (int i = 0; i < 64 * 48; ++i) ASSERT_EQ(gScreen.pixels[i].Word(), 0u) << "element " << i;
+}
+
+TEST_F(ScreenTest, PixelArrayStartsOnACacheLine) {
+    Open(true);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(gScreen.pixels) % CScreen::kPixelAlignment, 0u);
 }
 
 TEST_F(ScreenTest, FramebufferClearFillsEveryPixelAndLeavesTheRendererAlone) {
@@ -116,6 +124,37 @@ TEST_P(PixelAccess, WritesInsideOnlyAndReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pixels, PixelAccess, ::testing::ValuesIn(kPixels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Clear fills long arrays in blocks of 16 words, then pairs, then a single word: sizes on each
+// side of those and of the length from which blocks are used.
+struct ClearCase {
+    const char* name;
+    friend void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
+    int width, height;
+};
+
+class ClearSizes : public ::testing::TestWithParam<ClearCase> {};
+
+TEST_P(ClearSizes, FillsEveryPixelAndNothingBeyond) {
+    const ClearCase& c = GetParam();
+    Canvas canvas(c.width, c.height);
+    canvas.screen.Clear(kTeal);
+    for (int i = 0; i < c.width * c.height; ++i)
+        ASSERT_EQ(canvas.screen.pixels[i], kTeal) << "element " << i;
+    EXPECT_TRUE(canvas.GuardsIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, ClearSizes,
+                         ::testing::Values(ClearCase{"OnePixel", 1, 1}, ClearCase{"ThreeWords", 3, 1},
+                                           ClearCase{"FourWords", 2, 2}, ClearCase{"FifteenWords", 5, 3},
+                                           ClearCase{"SixteenWords", 16, 1},
+                                           ClearCase{"SeventeenWords", 17, 1},
+                                           ClearCase{"ThirtyFiveWords", 7, 5},
+                                           ClearCase{"JustBelowBlocks", 1023, 1},
+                                           ClearCase{"FirstWithBlocks", 32, 32},
+                                           ClearCase{"BlocksAndATail", 1025, 3},
+                                           ClearCase{"DemoSize", 640, 480}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenIndex, IsRowMajorWithoutChecks) {

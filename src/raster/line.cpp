@@ -65,21 +65,33 @@ struct Steps {
     i64 minor;
 };
 
-// Writes pixels walk.k … last, one at a time.
+// One step of the walk from the pixel just written to the next.
+inline void Step(CColor*& pixel, i64& e, const Steps& s, i64 diagonal) {
+    e += s.twoM;
+    if (e >= 0) {
+        e -= s.twoBigM;
+        pixel += diagonal;
+    } else {
+        pixel += s.major;
+    }
+}
+
+// Writes pixels walk.k … last, one at a time, two to a turn of the loop.
 void PixelByPixel(Walk walk, i64 last, Steps s, CColor color) {
     CColor* pixel = walk.pixel;
     i64 e = walk.e;
     const i64 diagonal = s.major + s.minor;
-    for (i64 count = last - walk.k;; --count) {
+    i64 after = last - walk.k;  // pixels still to come after the current one
+    for (; after >= 2; after -= 2) {
         *pixel = color;
-        if (count == 0) break;
-        e += s.twoM;
-        if (e >= 0) {
-            e -= s.twoBigM;
-            pixel += diagonal;
-        } else {
-            pixel += s.major;
-        }
+        Step(pixel, e, s, diagonal);
+        *pixel = color;
+        Step(pixel, e, s, diagonal);
+    }
+    *pixel = color;
+    if (after == 1) {
+        Step(pixel, e, s, diagonal);
+        *pixel = color;
     }
 }
 
@@ -155,35 +167,25 @@ bool EnterBuffer(const Axis& major, const Axis& minor, i64 bigM, i64 m, i64& kFi
     return true;
 }
 
-}  // namespace
+// A row from x0 to x1 (x0 ≠ x1) on row y, which is inside: the span inside, as one fill.
+void DrawRow(CColor* pixels, i64 w, i64 x0, i64 x1, i64 y, CColor color) {
+    const i64 first = std::max<i64>(std::min(x0, x1), 0);
+    const i64 last = std::min<i64>(std::max(x0, x1), w - 1);
+    FillWords(pixels + y * w + first, static_cast<size_t>(last - first + 1), color);
+}
 
-void CScreen::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
-    if (!pixels) return;
-    if (std::max(x0, x1) < 0 || std::min(x0, x1) >= width || std::max(y0, y1) < 0 ||
-        std::min(y0, y1) >= height)
-        return;  // no pixel of the line can be inside
+// A column from y0 to y1 on column x, which is inside: the part inside.
+void DrawColumn(CColor* pixels, i64 w, i64 h, i64 x, i64 y0, i64 y1, CColor color) {
+    const i64 first = std::max<i64>(std::min(y0, y1), 0);
+    const i64 last = std::min<i64>(std::max(y0, y1), h - 1);
+    CColor* pixel = pixels + x + first * w;
+    for (i64 count = last - first; count >= 0; --count, pixel += w) *pixel = color;
+}
 
-    const i64 w = width;
-    const i64 h = height;
-    const i64 dx = i64{x1} - x0;
-    const i64 dy = i64{y1} - y0;
-
-    // Rows and columns: every pixel gets the same colour, so only the span inside matters.
-    if (dy == 0) {
-        if (dx == 0) return;  // a zero-length line draws nothing
-        const i64 first = std::max<i64>(std::min(x0, x1), 0);
-        const i64 last = std::min<i64>(std::max(x0, x1), w - 1);
-        FillWords(pixels + y0 * w + first, static_cast<size_t>(last - first + 1), color);
-        return;
-    }
-    if (dx == 0) {
-        const i64 first = std::max<i64>(std::min(y0, y1), 0);
-        const i64 last = std::min<i64>(std::max(y0, y1), h - 1);
-        CColor* pixel = pixels + x0 + first * w;
-        for (i64 count = last - first; count >= 0; --count, pixel += w) *pixel = color;
-        return;
-    }
-
+// A line with dx ≠ 0 and dy ≠ 0 whose bounding box meets the buffer.
+void DrawSloped(CColor* pixels, i64 w, i64 h, i64 x0, i64 y0, i64 x1, i64 y1, CColor color) {
+    const i64 dx = x1 - x0;
+    const i64 dy = y1 - y0;
     const i64 xSign = dx > 0 ? 1 : -1;
     const i64 ySign = dy > 0 ? 1 : -1;
     const i64 adx = dx * xSign;
@@ -196,8 +198,8 @@ void CScreen::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
     // With both end points inside, the whole line is: the walk starts at the first of them.
     Walk walk{nullptr, 0, -bigM};
     i64 kLast = bigM;
-    const bool inside = x0 >= 0 && x0 < width && y0 >= 0 && y0 < height && x1 >= 0 &&
-                        x1 < width && y1 >= 0 && y1 < height;
+    const bool inside = x0 >= 0 && x0 < w && y0 >= 0 && y0 < h && x1 >= 0 && x1 < w &&
+                        y1 >= 0 && y1 < h;
     if (inside) {
         walk.pixel = pixels + x0 + y0 * w;
     } else {
@@ -218,4 +220,24 @@ void CScreen::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
         if (walk.k > kLast) return;
     }
     PixelByPixel(walk, kLast, s, color);
+}
+
+}  // namespace
+
+void CScreen::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
+    if (!pixels) return;
+    if (std::max(x0, x1) < 0 || std::min(x0, x1) >= width || std::max(y0, y1) < 0 ||
+        std::min(y0, y1) >= height)
+        return;  // no pixel of the line can be inside
+
+    // Rows and columns: every pixel gets the same colour, so only the span inside matters.
+    if (y0 == y1) {
+        if (x0 != x1) DrawRow(pixels, width, x0, x1, y0, color);
+        return;  // a zero-length line draws nothing
+    }
+    if (x0 == x1) {
+        DrawColumn(pixels, width, height, x0, y0, y1, color);
+        return;
+    }
+    DrawSloped(pixels, width, height, x0, y0, x1, y1, color);
 }
