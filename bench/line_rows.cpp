@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include <kestrova/raster/polygon.h>
@@ -43,8 +44,39 @@ void DrawTheirs(benchmark::State& state, const std::vector<Line>& lines) {
     if (!ReferenceDrewAndClear()) state.SkipWithError("SDL drew nothing");
 }
 
+// The elements DrawLine writes for lines inside the screen, in its order: pixel k of the
+// M + 1 lies floor((2km + M) / 2M) minor steps from the first end point.
+std::vector<uint32_t> PixelOffsets(const std::vector<Line>& lines) {
+    std::vector<uint32_t> offsets;
+    for (const Line& l : lines) {
+        const long dx = l.x1 - l.x0, dy = l.y1 - l.y0;
+        const long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        const long major = adx > ady ? adx : ady, minor = adx > ady ? ady : adx;
+        for (long k = 0; major > 0 && k <= major; ++k) {
+            const long n = (2 * k * minor + major) / (2 * major);
+            const long x = l.x0 + (adx >= ady ? k : n) * (dx < 0 ? -1 : 1);
+            const long y = l.y0 + (adx >= ady ? n : k) * (dy < 0 ? -1 : 1);
+            offsets.push_back(static_cast<uint32_t>(x + y * kWidth));
+        }
+    }
+    return offsets;
+}
+
+// The same stores as DrawLine makes, into the same array, replayed from a list: what the
+// memory costs when nothing has to be worked out.
+void ReplayStores(benchmark::State& state, const std::vector<uint32_t>& offsets) {
+    for (auto _ : state) {
+        for (uint32_t offset : offsets) gScreen.pixels[offset] = kCyan;
+        benchmark::ClobberMemory();
+    }
+}
+
 void LinesOurs(benchmark::State& state) { DrawOurs(state, OnScreen()); }
 void LinesTheirs(benchmark::State& state) { DrawTheirs(state, OnScreen()); }
+void LinesStores(benchmark::State& state) {
+    static const auto offsets = PixelOffsets(OnScreen());
+    ReplayStores(state, offsets);
+}
 void OutsideOurs(benchmark::State& state) { DrawOurs(state, MostlyOutside()); }
 void OutsideTheirs(benchmark::State& state) { DrawTheirs(state, MostlyOutside()); }
 
@@ -59,6 +91,12 @@ void TriangleOurs(benchmark::State& state) {
     }
 }
 
+void TriangleStores(benchmark::State& state) {
+    static const auto offsets = PixelOffsets({{300, 260, 300, 220}, {300, 220, 350, 260},
+                                              {350, 260, 300, 260}});
+    ReplayStores(state, offsets);
+}
+
 void TriangleTheirs(benchmark::State& state) {
     SDL_Renderer* renderer = Reference().renderer;
     for (auto _ : state) {
@@ -69,8 +107,9 @@ void TriangleTheirs(benchmark::State& state) {
     if (!ReferenceDrewAndClear()) state.SkipWithError("SDL drew nothing");
 }
 
-// Two lines of slope 1/2, y = x / 2 + 80, with the same 640 visible pixels, (0, 80) to (639, 400): one
-// ends there, the other runs on to the ends of the int range.
+// Two lines of slope 1/2 or as near as makes no difference, y = x / 2 + 80, each lighting
+// one pixel in every column from (0, 80) to (639, 400): one ends there, the other runs on to
+// the ends of the int range.
 constexpr Line kVisible{0, 80, 639, 400};
 constexpr Line kFullRange{INT_MIN, INT_MIN / 2 + 80, INT_MAX, INT_MAX / 2 + 80};
 
@@ -81,8 +120,21 @@ void DrawOne(benchmark::State& state, Line l) {
     }
 }
 
+// How many pixels a line lights on a black screen.
+int Lit(Line l) {
+    gScreen.Clear(kBlack);
+    gScreen.DrawLine(l.x0, l.y0, l.x1, l.y1, kCyan);
+    int lit = 0;
+    for (int i = 0; i < kWidth * kHeight; ++i) lit += gScreen.pixels[i] == kCyan;
+    return lit;
+}
+
 void FullRangeOurs(benchmark::State& state) { DrawOne(state, kFullRange); }
-void FullRangeTheirs(benchmark::State& state) { DrawOne(state, kVisible); }
+void FullRangeTheirs(benchmark::State& state) {
+    DrawOne(state, kVisible);
+    if (Lit(kVisible) != kWidth || Lit(kFullRange) != kWidth)
+        state.SkipWithError("the two lines should each light one pixel in every column");
+}
 
 }  // namespace
 
@@ -93,10 +145,16 @@ void RegisterLineRows() {
     RegisterRow({"LinesOutside", "4000 random lines, mostly outside the screen, DrawLine",
                  "the same lines through SDL's software renderer", 0.50},
                 OutsideOurs, OutsideTheirs);
+    RegisterRow({"LinesStores", "the same 4000 on-screen lines, DrawLine",
+                 "their pixel stores replayed from a list (the memory limit)", 0},
+                LinesOurs, LinesStores);
     RegisterRow({"Triangle", "the demo's triangle, DrawPolygon",
                  "SDL_RenderDrawLines of the same closed outline", 0.25},
                 TriangleOurs, TriangleTheirs);
+    RegisterRow({"TriangleStores", "the demo's triangle, DrawPolygon",
+                 "its 143 pixel stores replayed from a list", 0},
+                TriangleOurs, TriangleStores);
     RegisterRow({"FullRange", "DrawLine from x = INT_MIN to INT_MAX across the screen",
-                 "DrawLine of the same 640 visible pixels", 2.0},
+                 "DrawLine of a 640-pixel line of the same slope on the screen", 2.0},
                 FullRangeOurs, FullRangeTheirs);
 }

@@ -22,8 +22,8 @@ SoftwareTarget reference{};
 void OpenTargets() {
     // Headless and in main memory on both sides, so that the rows measure drawing and copying,
     // not a display server.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_RENDER_DRIVER", "software", 1);
     gScreen.Create("Kestrova", kWidth, kHeight);
     gScreen.CreateFramebuffer();
 

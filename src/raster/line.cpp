@@ -13,6 +13,10 @@
 // and only that run is walked, from the exact error term of its first pixel: the same pixels as
 // the unclipped line, in time proportional to the visible part.
 //
+// The walk itself has no bounds tests and no divisions in its loops. Rows are one fill and
+// columns one strided loop; flat x-major lines go run by run, each run a span; the others go
+// pixel by pixel. The pointer only ever moves onto a pixel that is then written.
+//
 // Range of the arithmetic: int end points give M, m ≤ 2^32 − 1, and the minor offsets the cuts
 // look for are at most m, so every product below (n·M, k·m) is below 2^64 and is formed in
 // unsigned 64 bits; the doubled error term of the walk stays within ±2^34.
@@ -76,28 +80,32 @@ inline void Step(CColor*& pixel, i64& e, const Steps& s, i64 diagonal) {
     }
 }
 
-// Writes pixels walk.k … last, one at a time, two to a turn of the loop.
+// Writes pixels walk.k … last, one at a time, four to a turn of the loop.
 void PixelByPixel(Walk walk, i64 last, Steps s, CColor color) {
     CColor* pixel = walk.pixel;
     i64 e = walk.e;
     const i64 diagonal = s.major + s.minor;
     i64 after = last - walk.k;  // pixels still to come after the current one
-    for (; after >= 2; after -= 2) {
+    for (; after >= 4; after -= 4) {
         *pixel = color;
         Step(pixel, e, s, diagonal);
+        *pixel = color;
+        Step(pixel, e, s, diagonal);
+        *pixel = color;
+        Step(pixel, e, s, diagonal);
+        *pixel = color;
+        Step(pixel, e, s, diagonal);
+    }
+    for (; after > 0; --after) {
         *pixel = color;
         Step(pixel, e, s, diagonal);
     }
     *pixel = color;
-    if (after == 1) {
-        Step(pixel, e, s, diagonal);
-        *pixel = color;
-    }
 }
 
-// Run-slice, for x-major lines: with M ≥ 2m the pixels come in runs of q = floor(M / m) or
-// q + 1 pixels on the same row, so the walk decides once per run instead of once per pixel
-// and writes each run as a span.
+// Run-slice, for x-major lines: the pixels come in runs of q = floor(M / m) or q + 1 pixels
+// on the same row, so the walk decides once per run instead of once per pixel and writes each
+// run as a span.
 // With E = e + 2M at the first pixel of a run (0 ≤ E < 2m) and r = M mod m, the run is long
 // exactly when E < 2r, and the next run starts with E' = E − 2r, plus 2m after a long run.
 // Each run writes its first q pixels, then pixel q: the run's last pixel when the run is
@@ -127,12 +135,13 @@ Walk RunByRun(Walk walk, i64 last, Steps s, CColor color) {
     i64 bigE = e;  // pixel k starts a run: its e is the e above less 2M, so its E is that e
     while (k + q <= last) {
         const i64 d = bigE - twoR;
-        const i64 longRun = d >> 63;  // all ones when this run has q + 1 pixels
+        const i64 longRun = -static_cast<i64>(d < 0);  // all ones when the run has q + 1 pixels
         FillWords(pixel + spanStart, static_cast<size_t>(q), color);
         pixel[q * s.major + (s.minor & ~longRun)] = color;
         const i64 length = q - longRun;
-        pixel += length * s.major + s.minor;
         k += length;
+        if (k > last) return {pixel, k, 0};  // the line ended with this run
+        pixel += length * s.major + s.minor;
         bigE = d + (s.twoM & longRun);
     }
     return {pixel, k, bigE - s.twoBigM};
