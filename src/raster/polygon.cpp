@@ -5,8 +5,8 @@
 namespace {
 
 // One vertex coordinate in pixels, or false where truncation would leave the int range. The
-// sum is exact in double precision; every sum strictly between −2^31 − 1 and 2^31 truncates
-// into the int range, and the conversion itself truncates toward zero.
+// sum is taken in double precision; exactly the sums strictly between −2^31 − 1 and 2^31
+// truncate into the int range, and the conversion to int itself truncates toward zero.
 bool ToPixel(float offset, int centre, int& pixel) {
     const double sum = double{offset} + centre;
     if (!(sum > -2147483649.0 && sum < 2147483648.0)) return false;  // also NaN
