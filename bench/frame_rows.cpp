@@ -10,8 +10,6 @@
 
 namespace {
 
-const CVec2 kTriangle[] = {{-20, 20}, {-20, -20}, {30, 20}};
-
 // The demo's frame without its pause.
 void FrameOurs(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,11 +1,13 @@
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include <kestrova/raster/polygon.h>
 #include <kestrova/raster/screen.h>
 
 #include "pair.h"
+#include "reference_line.h"
 #include "rows.h"
 #include "targets.h"
 
@@ -44,21 +46,12 @@ void DrawTheirs(benchmark::State& state, const std::vector<Line>& lines) {
     if (!ReferenceDrewAndClear()) state.SkipWithError("SDL drew nothing");
 }
 
-// The elements DrawLine writes for lines inside the screen, in its order: pixel k of the
-// M + 1 lies floor((2km + M) / 2M) minor steps from the first end point.
+// The elements DrawLine writes for lines inside the screen, in its order.
 std::vector<uint32_t> PixelOffsets(const std::vector<Line>& lines) {
     std::vector<uint32_t> offsets;
-    for (const Line& l : lines) {
-        const long dx = l.x1 - l.x0, dy = l.y1 - l.y0;
-        const long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-        const long major = adx > ady ? adx : ady, minor = adx > ady ? ady : adx;
-        for (long k = 0; major > 0 && k <= major; ++k) {
-            const long n = (2 * k * minor + major) / (2 * major);
-            const long x = l.x0 + (adx >= ady ? k : n) * (dx < 0 ? -1 : 1);
-            const long y = l.y0 + (adx >= ady ? n : k) * (dy < 0 ? -1 : 1);
-            offsets.push_back(static_cast<uint32_t>(x + y * kWidth));
-        }
-    }
+    for (const Line& l : lines)
+        for (const Pixel& p : ReferenceLine(l.x0, l.y0, l.x1, l.y1))
+            offsets.push_back(static_cast<uint32_t>(p.first + p.second * kWidth));
     return offsets;
 }
 
@@ -80,8 +73,7 @@ void LinesStores(benchmark::State& state) {
 void OutsideOurs(benchmark::State& state) { DrawOurs(state, MostlyOutside()); }
 void OutsideTheirs(benchmark::State& state) { DrawTheirs(state, MostlyOutside()); }
 
-// The demo's triangle, and the pixels its vertices land on.
-const CVec2 kTriangle[] = {{-20, 20}, {-20, -20}, {30, 20}};
+// The pixels the demo triangle's vertices land on, closed: its outline as a polyline.
 const SDL_Point kOutline[] = {{300, 260}, {300, 220}, {350, 260}, {300, 260}};
 
 void TriangleOurs(benchmark::State& state) {
@@ -92,15 +84,19 @@ void TriangleOurs(benchmark::State& state) {
 }
 
 void TriangleStores(benchmark::State& state) {
-    static const auto offsets = PixelOffsets({{300, 260, 300, 220}, {300, 220, 350, 260},
-                                              {350, 260, 300, 260}});
+    static const auto offsets = [] {
+        std::vector<Line> edges;
+        for (size_t i = 0; i + 1 < std::size(kOutline); ++i)
+            edges.push_back({kOutline[i].x, kOutline[i].y, kOutline[i + 1].x, kOutline[i + 1].y});
+        return PixelOffsets(edges);
+    }();
     ReplayStores(state, offsets);
 }
 
 void TriangleTheirs(benchmark::State& state) {
     SDL_Renderer* renderer = Reference().renderer;
     for (auto _ : state) {
-        SDL_RenderDrawLines(renderer, kOutline, 4);
+        SDL_RenderDrawLines(renderer, kOutline, static_cast<int>(std::size(kOutline)));
         SDL_RenderFlush(renderer);
         benchmark::ClobberMemory();
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <kestrova/geometry/vec2.h>
 #include <kestrova/raster/color.h>
 
 // What the rows draw into. OpenTargets makes them once before the run: gScreen as the demo
@@ -17,6 +18,9 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr CColor kBlack{0, 0, 0, 255};
 constexpr CColor kCyan{0, 255, 255, 255};
+
+// The demo's triangle, as offsets from the polygon centre.
+inline constexpr CVec2 kTriangle[] = {{-20, 20}, {-20, -20}, {30, 20}};
 
 // SDL's software renderer drawing into `surface`, its draw colour set to kCyan.
 struct SoftwareTarget {

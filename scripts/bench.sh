@@ -4,8 +4,5 @@
 # Benchmark (for example --benchmark_filter=Lines or --benchmark_repetitions=15).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --bench
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset bench
-cmake --build --preset bench --parallel "$jobs"
+scripts/build.sh bench --bench
 exec build/bench/bench/kestrova_bench "$@"

@@ -5,10 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-scripts/setup.sh --clang
+scripts/build.sh fuzz --clang
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --parallel "$jobs"
 
 work=build/fuzz/run
 rm -rf "$work" && mkdir -p "$work/corpus"

@@ -15,7 +15,6 @@ constexpr int kWarmUpFrames = 1000;
 constexpr int kFrames = 100000;
 constexpr long kAllowedGrowthKb = 1024;
 
-
 // Resident size in kB by frame number, from the interposer's SHIM_RSS_LOG lines.
 std::map<int, long> ResidentSizes(const std::string& path) {
     std::map<int, long> sizes;

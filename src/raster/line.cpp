@@ -176,19 +176,27 @@ bool EnterBuffer(const Axis& major, const Axis& minor, i64 bigM, i64 m, i64& kFi
     return true;
 }
 
+// The coordinates from a to b, either way round, that lie in 0 … extent − 1: first ≤ last
+// whenever the two overlap.
+struct Span {
+    i64 first;
+    i64 last;
+
+    Span(i64 a, i64 b, i64 extent)
+        : first(std::max<i64>(std::min(a, b), 0)), last(std::min<i64>(std::max(a, b), extent - 1)) {}
+};
+
 // A row from x0 to x1 (x0 ≠ x1) on row y, which is inside: the span inside, as one fill.
 void DrawRow(CColor* pixels, i64 w, i64 x0, i64 x1, i64 y, CColor color) {
-    const i64 first = std::max<i64>(std::min(x0, x1), 0);
-    const i64 last = std::min<i64>(std::max(x0, x1), w - 1);
-    FillWords(pixels + y * w + first, static_cast<size_t>(last - first + 1), color);
+    const Span x(x0, x1, w);
+    FillWords(pixels + y * w + x.first, static_cast<size_t>(x.last - x.first + 1), color);
 }
 
 // A column from y0 to y1 on column x, which is inside: the part inside.
 void DrawColumn(CColor* pixels, i64 w, i64 h, i64 x, i64 y0, i64 y1, CColor color) {
-    const i64 first = std::max<i64>(std::min(y0, y1), 0);
-    const i64 last = std::min<i64>(std::max(y0, y1), h - 1);
-    CColor* pixel = pixels + x + first * w;
-    for (i64 count = last - first; count >= 0; --count, pixel += w) *pixel = color;
+    const Span y(y0, y1, h);
+    CColor* pixel = pixels + x + y.first * w;
+    for (i64 count = y.last - y.first; count >= 0; --count, pixel += w) *pixel = color;
 }
 
 // A line with dx ≠ 0 and dy ≠ 0 whose bounding box meets the buffer.
