@@ -2,7 +2,8 @@
 #include <cstdint>
 
 #include "raster/fill.h"
-#include "raster/screen.h"
+#include "raster/span.h"
+#include "raster/surface.h"
 
 // Bresenham with the clipping built in. A line is walked along its major axis: pixel k of its
 // M + 1 pixels (k = 0 … M) lies k major steps and f(k) = floor((2·k·m + M) / (2·M)) minor
@@ -12,6 +13,9 @@
 // pixels are therefore the run between the first and the last k inside both, found directly,
 // and only that run is walked, from the exact error term of its first pixel: the same pixels as
 // the unclipped line, in time proportional to the visible part.
+//
+// The buffer here is the surface's clip box: coordinates are taken relative to its top-left
+// pixel, its extent is the box's and a row step is the surface's width.
 //
 // The walk itself has no bounds tests and no divisions in its loops. Rows are one fill and
 // columns one strided loop; flat x-major lines go run by run, each run a span; the others go
@@ -25,6 +29,31 @@ namespace {
 
 using u64 = uint64_t;
 using i64 = int64_t;
+
+// How the walks put a pixel or a run down. Stores may write a pixel twice (the run-by-run walk
+// does); blends write each pixel once.
+struct Store {
+    static constexpr bool kMayRewrite = true;
+    CColor color;
+    void Put(CColor* pixel) const { *pixel = color; }
+    void Run(CColor* pixel, size_t count) const { FillWords(pixel, count, color); }
+};
+
+template <CInk kInk>
+struct Blender {
+    static constexpr bool kMayRewrite = false;
+    CColor color;
+    void Put(CColor* pixel) const { WritePixel(pixel, color, kInk); }
+    void Run(CColor* pixel, size_t count) const { BlendSpan(pixel, count, color, kInk); }
+};
+
+// The clip box as the walks see it: its top-left pixel, its extent and the row stride.
+struct Target {
+    CColor* origin;
+    i64 w;
+    i64 h;
+    i64 stride;
+};
 
 // The smallest k with f(k) ≥ n, for 1 ≤ n ≤ m (so m ≥ 1): the least k with
 // 2·k·m ≥ (2n − 1)·M, i.e. ceil((2n − 1)·M / (2m)). With n·M = q·m + r this is
@@ -81,26 +110,27 @@ inline void Step(CColor*& pixel, i64& e, const Steps& s, i64 diagonal) {
 }
 
 // Writes pixels walk.k … last, one at a time, four to a turn of the loop.
-void PixelByPixel(Walk walk, i64 last, Steps s, CColor color) {
+template <typename Ink>
+void PixelByPixel(Walk walk, i64 last, Steps s, Ink ink) {
     CColor* pixel = walk.pixel;
     i64 e = walk.e;
     const i64 diagonal = s.major + s.minor;
     i64 after = last - walk.k;  // pixels still to come after the current one
     for (; after >= 4; after -= 4) {
-        *pixel = color;
+        ink.Put(pixel);
         Step(pixel, e, s, diagonal);
-        *pixel = color;
+        ink.Put(pixel);
         Step(pixel, e, s, diagonal);
-        *pixel = color;
+        ink.Put(pixel);
         Step(pixel, e, s, diagonal);
-        *pixel = color;
+        ink.Put(pixel);
         Step(pixel, e, s, diagonal);
     }
     for (; after > 0; --after) {
-        *pixel = color;
+        ink.Put(pixel);
         Step(pixel, e, s, diagonal);
     }
-    *pixel = color;
+    ink.Put(pixel);
 }
 
 // Run-slice, for x-major lines: the pixels come in runs of q = floor(M / m) or q + 1 pixels
@@ -112,13 +142,13 @@ void PixelByPixel(Walk walk, i64 last, Steps s, CColor color) {
 // long, the next run's first pixel when it is short (that run writes it again).
 // Starts anywhere in a run and stops before a run that could pass `last`; returns the walk
 // at the first pixel it has not written for good (k = last + 1 when the line is done).
-Walk RunByRun(Walk walk, i64 last, Steps s, CColor color) {
+Walk RunByRun(Walk walk, i64 last, Steps s, Store ink) {
     CColor* pixel = walk.pixel;
     i64 k = walk.k;
     i64 e = walk.e;
     // The rest of the run the walk starts in.
     for (;;) {
-        *pixel = color;
+        ink.Put(pixel);
         if (k == last) return {pixel, last + 1, e};
         ++k;
         e += s.twoM;
@@ -136,8 +166,8 @@ Walk RunByRun(Walk walk, i64 last, Steps s, CColor color) {
     while (k + q <= last) {
         const i64 d = bigE - twoR;
         const i64 longRun = -static_cast<i64>(d < 0);  // all ones when the run has q + 1 pixels
-        FillWords(pixel + spanStart, static_cast<size_t>(q), color);
-        pixel[q * s.major + (s.minor & ~longRun)] = color;
+        ink.Run(pixel + spanStart, static_cast<size_t>(q));
+        ink.Put(pixel + q * s.major + (s.minor & ~longRun));
         const i64 length = q - longRun;
         k += length;
         if (k > last) return {pixel, k, 0};  // the line ended with this run
@@ -186,21 +216,26 @@ struct Span {
         : first(std::max<i64>(std::min(a, b), 0)), last(std::min<i64>(std::max(a, b), extent - 1)) {}
 };
 
-// A row from x0 to x1 (x0 ≠ x1) on row y, which is inside: the span inside, as one fill.
-void DrawRow(CColor* pixels, i64 w, i64 x0, i64 x1, i64 y, CColor color) {
-    const Span x(x0, x1, w);
-    FillWords(pixels + y * w + x.first, static_cast<size_t>(x.last - x.first + 1), color);
+// A row from x0 to x1 (x0 ≠ x1) on row y, which is inside: the span inside, as one run.
+template <typename Ink>
+void DrawRow(const Target& t, i64 x0, i64 x1, i64 y, Ink ink) {
+    const Span x(x0, x1, t.w);
+    ink.Run(t.origin + y * t.stride + x.first, static_cast<size_t>(x.last - x.first + 1));
 }
 
 // A column from y0 to y1 on column x, which is inside: the part inside.
-void DrawColumn(CColor* pixels, i64 w, i64 h, i64 x, i64 y0, i64 y1, CColor color) {
-    const Span y(y0, y1, h);
-    CColor* pixel = pixels + x + y.first * w;
-    for (i64 count = y.last - y.first; count >= 0; --count, pixel += w) *pixel = color;
+template <typename Ink>
+void DrawColumn(const Target& t, i64 x, i64 y0, i64 y1, Ink ink) {
+    const Span y(y0, y1, t.h);
+    CColor* pixel = t.origin + x + y.first * t.stride;
+    for (i64 count = y.last - y.first; count >= 0; --count, pixel += t.stride) ink.Put(pixel);
 }
 
 // A line with dx ≠ 0 and dy ≠ 0 whose bounding box meets the buffer.
-void DrawSloped(CColor* pixels, i64 w, i64 h, i64 x0, i64 y0, i64 x1, i64 y1, CColor color) {
+template <typename Ink>
+void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1, Ink ink) {
+    const i64 w = t.w;
+    const i64 h = t.h;
     const i64 dx = x1 - x0;
     const i64 dy = y1 - y0;
     const i64 xSign = dx > 0 ? 1 : -1;
@@ -210,7 +245,8 @@ void DrawSloped(CColor* pixels, i64 w, i64 h, i64 x0, i64 y0, i64 x1, i64 y1, CC
     const bool xMajor = adx >= ady;
     const i64 bigM = xMajor ? adx : ady;  // M, the major length
     const i64 m = xMajor ? ady : adx;     // m, the minor length, 1 ≤ m ≤ M
-    const Steps s{2 * m, 2 * bigM, xMajor ? xSign : ySign * w, xMajor ? ySign * w : xSign};
+    const i64 row = t.stride;
+    const Steps s{2 * m, 2 * bigM, xMajor ? xSign : ySign * row, xMajor ? ySign * row : xSign};
 
     // With both end points inside, the whole line is: the walk starts at the first of them.
     Walk walk{nullptr, 0, -bigM};
@@ -218,7 +254,7 @@ void DrawSloped(CColor* pixels, i64 w, i64 h, i64 x0, i64 y0, i64 x1, i64 y1, CC
     const bool inside = x0 >= 0 && x0 < w && y0 >= 0 && y0 < h && x1 >= 0 && x1 < w &&
                         y1 >= 0 && y1 < h;
     if (inside) {
-        walk.pixel = pixels + x0 + y0 * w;
+        walk.pixel = t.origin + x0 + y0 * row;
     } else {
         const Axis x{x0, xSign, w};
         const Axis y{y0, ySign, h};
@@ -227,34 +263,53 @@ void DrawSloped(CColor* pixels, i64 w, i64 h, i64 x0, i64 y0, i64 x1, i64 y1, CC
                          walk.e))
             return;
         const i64 majorSteps = walk.k;
-        walk.pixel = pixels + (x0 + xSign * (xMajor ? majorSteps : minorSteps)) +
-                     (y0 + ySign * (xMajor ? minorSteps : majorSteps)) * w;
+        walk.pixel = t.origin + (x0 + xSign * (xMajor ? majorSteps : minorSteps)) +
+                     (y0 + ySign * (xMajor ? minorSteps : majorSteps)) * row;
     }
 
-    // Runs pay for rows once they are a few pixels long and there are several of them.
-    if (xMajor && bigM >= kRunSliceSlope * m && kLast - walk.k >= kRunSliceLength) {
-        walk = RunByRun(walk, kLast, s, color);
-        if (walk.k > kLast) return;
+    // Runs pay for rows once they are a few pixels long and there are several of them. They
+    // write a pixel twice now and then, which only a store may do.
+    if constexpr (Ink::kMayRewrite) {
+        if (xMajor && bigM >= kRunSliceSlope * m && kLast - walk.k >= kRunSliceLength) {
+            walk = RunByRun(walk, kLast, s, ink);
+            if (walk.k > kLast) return;
+        }
     }
-    PixelByPixel(walk, kLast, s, color);
+    PixelByPixel(walk, kLast, s, ink);
 }
 
-}  // namespace
-
-void CScreen::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
-    if (!pixels) return;
-    if (std::max(x0, x1) < 0 || std::min(x0, x1) >= width || std::max(y0, y1) < 0 ||
-        std::min(y0, y1) >= height)
+// The line in clip-box coordinates: x0 … y1 are relative to the box's top-left pixel.
+template <typename Ink>
+void DrawIn(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1, Ink ink) {
+    if (std::max(x0, x1) < 0 || std::min(x0, x1) >= t.w || std::max(y0, y1) < 0 ||
+        std::min(y0, y1) >= t.h)
         return;  // no pixel of the line can be inside
 
     // Rows and columns: every pixel gets the same colour, so only the span inside matters.
     if (y0 == y1) {
-        if (x0 != x1) DrawRow(pixels, width, x0, x1, y0, color);
+        if (x0 != x1) DrawRow(t, x0, x1, y0, ink);
         return;  // a zero-length line draws nothing
     }
     if (x0 == x1) {
-        DrawColumn(pixels, width, height, x0, y0, y1, color);
+        DrawColumn(t, x0, y0, y1, ink);
         return;
     }
-    DrawSloped(pixels, width, height, x0, y0, x1, y1, color);
+    DrawSloped(t, x0, y0, x1, y1, ink);
+}
+
+}  // namespace
+
+void CSurface::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
+    if (!pixels) return;
+    const CBox box = ClipBox();
+    if (box.Empty()) return;
+    const Target t{pixels + box.x0 + i64{box.y0} * width, box.x1 - box.x0, box.y1 - box.y0, width};
+    const i64 ax = x0 - i64{box.x0}, ay = y0 - i64{box.y0};
+    const i64 bx = x1 - i64{box.x0}, by = y1 - i64{box.y0};
+    switch (InkOf(blend, color)) {
+        case CInk::kStore: DrawIn(t, ax, ay, bx, by, Store{color}); break;
+        case CInk::kAlpha: DrawIn(t, ax, ay, bx, by, Blender<CInk::kAlpha>{color}); break;
+        case CInk::kAdd: DrawIn(t, ax, ay, bx, by, Blender<CInk::kAdd>{color}); break;
+        case CInk::kNone: break;
+    }
 }

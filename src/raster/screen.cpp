@@ -4,7 +4,6 @@
 #include <new>
 
 #include "platform/sdl.h"
-#include "raster/fill.h"
 
 CScreen gScreen;
 
@@ -45,7 +44,7 @@ void CScreen::Destroy() {
 
 void CScreen::Clear(CColor color) {
     if (pixels) {
-        FillWords(pixels, static_cast<size_t>(width) * static_cast<size_t>(height), color);
+        CSurface::Clear(color);
     } else {
         gSDL.SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
         gSDL.RenderClear(renderer);
@@ -58,18 +57,4 @@ void CScreen::Present() {
         gSDL.RenderCopy(renderer, texture, nullptr, nullptr);
     }
     gSDL.RenderPresent(renderer);
-}
-
-int CScreen::Index(int x, int y) const {
-    const long long index = static_cast<long long>(x) + static_cast<long long>(y) * width;
-    return static_cast<int>(static_cast<unsigned int>(index));
-}
-
-void CScreen::SetPixel(int x, int y, CColor color) {
-    if (pixels && x >= 0 && y >= 0 && x < width && y < height) pixels[Index(x, y)] = color;
-}
-
-CColor CScreen::GetPixel(int x, int y) const {
-    if (pixels && x >= 0 && y >= 0 && x < width && y < height) return pixels[Index(x, y)];
-    return kOutside;
 }

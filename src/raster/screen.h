@@ -5,9 +5,12 @@
 #include <cstddef>
 
 #include "color.h"
+#include "surface.h"
 
 // The window, its renderer and, once CreateFramebuffer has been called, a software framebuffer:
-// an ARGB8888 texture plus an array of width × height colours in main memory.
+// an ARGB8888 texture plus an array of width × height colours in main memory, which is the
+// screen's surface: every drawing operation of CSurface draws into it, under its clip and
+// blend mode.
 //
 // Whether `pixels` is null is the one switch between the two modes: without a pixel array the
 // screen is in renderer mode (Clear and Present work through the renderer, drawing does
@@ -18,18 +21,11 @@
 //
 // Calling order: Create, optionally CreateFramebuffer, frames of Clear, drawing and Present,
 // then Destroy last. Every SDL failure on that road ends the process (see CSDL).
-class CScreen {
+class CScreen : public CSurface {
 public:
-    // What GetPixel returns for a coordinate outside the buffer, or in renderer mode: the
-    // all-zero word (black with alpha 0), which no Clear to an opaque colour produces.
-    static constexpr CColor kOutside{0u};
-
-    int width = 0;
-    int height = 0;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;  // the framebuffer texture, once CreateFramebuffer ran
-    CColor* pixels = nullptr;        // width × height colours, row-major; null in renderer mode
 
     // Starts SDL (timer and video), opens a shown window of width × height at a position left
     // to the window system, and creates an accelerated renderer for it.
@@ -49,24 +45,6 @@ public:
     // Framebuffer mode: uploads the whole array into the texture and copies the texture over
     // the whole target. Both modes then present the target.
     void Present();
-
-    // The element index x + y × width, computed without overflow and wrapped into an int.
-    // It does not check the coordinates.
-    int Index(int x, int y) const;
-    // Stores color at (x, y); does nothing outside the buffer or in renderer mode.
-    void SetPixel(int x, int y, CColor color);
-    // The colour at (x, y); kOutside outside the buffer or in renderer mode.
-    CColor GetPixel(int x, int y) const;
-
-    // Integer Bresenham line from (x0, y0) to (x1, y1), both end points included, drawn from the
-    // first towards the second. Pixel k of the M + 1 pixels (M the larger of |dx| and |dy|) lies
-    // floor((2·k·m + M) / (2·M)) minor steps from the first end point (m the smaller of the two):
-    // the nearest pixel, an exact half rounding towards the second end point, so where such a
-    // tie occurs a line and its reverse light different pixels. A zero-length line draws
-    // nothing. Any int end points are allowed: exactly the pixels of that whole line that lie
-    // inside the buffer are written, and nothing else. The cost is a few operations plus one
-    // step per visible pixel, however far outside the end points lie.
-    void DrawLine(int x0, int y0, int x1, int y1, CColor color);
 };
 
 // The one screen of the program.

@@ -1,0 +1,3 @@
+#include "raster/surface.h"
+
+void CSurface::FillPolygon(const CPoint*, int, CFillRule, CColor) {}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <climits>
+#include <cstddef>
+
+#include "../geometry/point.h"
+#include "blend.h"
+#include "color.h"
+
+// A half-open box of pixels: x0 ≤ x < x1, y0 ≤ y < y1. Empty when x0 ≥ x1 or y0 ≥ y1.
+struct CBox {
+    int x0;
+    int y0;
+    int x1;
+    int y1;
+
+    constexpr bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    constexpr bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// Which points a self-overlapping polygon covers: an odd number of crossings (kEvenOdd), or a
+// non-zero sum of signed crossings (kNonZero).
+enum class CFillRule { kEvenOdd, kNonZero };
+
+// A surface to draw on: width × height colours, row-major (the pixel at (x, y) is element
+// x + y × width), a clip rectangle and a blend mode. The screen's framebuffer is one; an
+// image is another. The surface does not own its pixels: whoever sets `pixels` does.
+//
+// The pixel (x, y) is the point (x, y): a shape covers the pixels whose points it covers. Every
+// operation takes any int arguments: nothing overflows, and exactly the pixels of the shape
+// that lie inside the clip (intersected with the surface) are written, each once unless said
+// otherwise, under the blend mode; its cost follows that visible part. With `pixels` null
+// nothing is drawn.
+class CSurface {
+public:
+    // What GetPixel returns for a coordinate outside the surface, or with no pixels: the all-zero
+    // word (black with alpha 0), which no Clear to an opaque colour produces.
+    static constexpr CColor kOutside{0u};
+
+    int width = 0;
+    int height = 0;
+    CColor* pixels = nullptr;  // width × height colours, row-major; null: nothing to draw on
+    // The clip as set, clamped to 0 … INT_MAX; drawing uses its part inside the surface. The
+    // default covers every surface whole.
+    CBox clip{0, 0, INT_MAX, INT_MAX};
+    CBlend blend = CBlend::kReplace;  // how every drawing operation puts its colour down
+
+    // Clips every drawing operation to x ≤ px < x + w, y ≤ py < y + h (computed without
+    // overflow), intersected with the surface. w ≤ 0 or h ≤ 0 is an empty clip: nothing is drawn.
+    void SetClip(int x, int y, int w, int h);
+    // The clip covers the whole surface again.
+    void ResetClip();
+    // The pixels drawing may write now: the clip intersected with the surface.
+    CBox ClipBox() const;
+    // The blend mode of every later drawing operation (Clear excepted).
+    void SetBlend(CBlend mode);
+
+    // Stores color into every pixel, ignoring the clip and the blend mode.
+    void Clear(CColor color);
+
+    // The element index x + y × width, computed without overflow and wrapped into an int.
+    // It does not check the coordinates.
+    int Index(int x, int y) const;
+    // Puts color on (x, y) under the blend mode; does nothing outside the clip or the surface.
+    void SetPixel(int x, int y, CColor color);
+    // The colour stored at (x, y), whatever the clip; kOutside outside the surface.
+    CColor GetPixel(int x, int y) const;
+
+    // Integer Bresenham line from (x0, y0) to (x1, y1), both end points included, drawn from the
+    // first towards the second. Pixel k of the M + 1 pixels (M the larger of |dx| and |dy|) lies
+    // floor((2·k·m + M) / (2·M)) minor steps from the first end point (m the smaller of the two):
+    // the nearest pixel, an exact half rounding towards the second end point, so where such a
+    // tie occurs a line and its reverse light different pixels. A zero-length line draws
+    // nothing. Any int end points are allowed: exactly the pixels of that whole line that lie
+    // inside the clip are written, each once, and nothing else. The cost is a few operations
+    // plus one step per visible pixel, however far outside the end points lie.
+    void DrawLine(int x0, int y0, int x1, int y1, CColor color);
+
+    // The half-open area x ≤ px < x + w, y ≤ py < y + h, computed without overflow for any ints;
+    // w ≤ 0 or h ≤ 0 draws nothing.
+    void FillRect(int x, int y, int w, int h, CColor color);
+    // The pixels of FillRect's area that lie on its border (a 4-neighbour outside the area),
+    // each written once.
+    void DrawRect(int x, int y, int w, int h, CColor color);
+
+    // Every pixel with (px − cx)² + (py − cy)² ≤ r² + r: its point within r + ½ of the centre,
+    // evaluated exactly for any centre and any r up to INT_MAX. r < 0 draws nothing; r = 0 the
+    // centre pixel alone.
+    void FillCircle(int cx, int cy, int r, CColor color);
+    // The pixels of FillCircle's set that have a 4-neighbour outside it, each written once.
+    void DrawCircle(int cx, int cy, int r, CColor color);
+
+    // Every pixel within the ellipse of semi-axes rx + ½ and ry + ½ about (cx, cy), evaluated
+    // exactly in integers: FillEllipse(cx, cy, r, r) is FillCircle(cx, cy, r). A negative
+    // semi-axis draws nothing.
+    void FillEllipse(int cx, int cy, int rx, int ry, CColor color);
+    // The pixels of FillEllipse's set that have a 4-neighbour outside it, each written once.
+    void DrawEllipse(int cx, int cy, int rx, int ry, CColor color);
+
+    // The pixels whose points lie inside the triangle; a point exactly on an edge is lit on a
+    // top or left edge and not on a right or bottom one. Either vertex order gives the same
+    // pixels, a zero-area triangle draws nothing, and triangles that share an edge tile: no pixel
+    // twice, no gap. Exact for any int vertices.
+    void FillTriangle(int x0, int y0, int x1, int y1, int x2, int y2, CColor color);
+
+    // The closed polygon points[0] → … → points[count − 1] → points[0], filled under rule, with
+    // FillTriangle's sampling and edge rule: the polygon of a rectangle's corners is FillRect's
+    // area, and three points are FillTriangle. Self-intersecting, repeated and collinear
+    // vertices are allowed; count < 3 or null points draws nothing.
+    void FillPolygon(const CPoint* points, int count, CFillRule rule, CColor color);
+};
