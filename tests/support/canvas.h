@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -29,6 +30,20 @@ public:
             for (int x = 0; x < screen.width; ++x)
                 if (screen.pixels[y * screen.width + x] == kInk) inked.insert({x, y});
         return inked;
+    }
+
+    // Drawing with kTally under CBlend::kAdd adds one to a pixel's red channel per write, so
+    // Tally() tells how often each pixel was written: every pixel written at least once, with
+    // its count.
+    static constexpr CColor kTally{1, 0, 0, 255};
+    std::map<Pixel, int> Tally() const {
+        std::map<Pixel, int> counts;
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x) {
+                const CColor c = screen.pixels[y * screen.width + x];
+                if (c != kBlank) counts[{x, y}] = c.r - kBlank.r;
+            }
+        return counts;
     }
 
     // True while nothing was written before or after the screen's pixels.
