@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "raster/fill.h"
 #include "raster/span.h"
@@ -25,6 +26,15 @@
 // look for are at most m, so every product below (n·M, k·m) is below 2^64 and is formed in
 // unsigned 64 bits; the doubled error term of the walk stays within ±2^34.
 
+
+#if defined(__GNUC__)
+#define KESTROVA_INLINE inline __attribute__((always_inline))
+#define KESTROVA_NOINLINE __attribute__((noinline))
+#else
+#define KESTROVA_INLINE inline
+#define KESTROVA_NOINLINE
+#endif
+
 namespace {
 
 using u64 = uint64_t;
@@ -36,7 +46,7 @@ struct Store {
     static constexpr bool kMayRewrite = true;
     CColor color;
     void Put(CColor* pixel) const { *pixel = color; }
-    void Run(CColor* pixel, size_t count) const { FillWords(pixel, count, color); }
+    KESTROVA_INLINE void Run(CColor* pixel, size_t count) const { FillWords(pixel, count, color); }
 };
 
 template <CInk kInk>
@@ -48,12 +58,29 @@ struct Blender {
 };
 
 // The clip box as the walks see it: its top-left pixel, its extent and the row stride.
-struct Target {
+struct Boxed {
     CColor* origin;
     i64 w;
     i64 h;
     i64 stride;
 };
+
+// The whole surface, where the stride is the width: one register fewer on the walks' paths,
+// which is the default's speed.
+struct Whole {
+    CColor* origin;
+    i64 w;
+    i64 h;
+};
+
+template <typename T>
+i64 Stride(const T& t) {
+    if constexpr (std::is_same_v<T, Whole>) {
+        return t.w;
+    } else {
+        return t.stride;
+    }
+}
 
 // The smallest k with f(k) ≥ n, for 1 ≤ n ≤ m (so m ≥ 1): the least k with
 // 2·k·m ≥ (2n − 1)·M, i.e. ceil((2n − 1)·M / (2m)). With n·M = q·m + r this is
@@ -99,7 +126,7 @@ struct Steps {
 };
 
 // One step of the walk from the pixel just written to the next.
-inline void Step(CColor*& pixel, i64& e, const Steps& s, i64 diagonal) {
+KESTROVA_INLINE void Step(CColor*& pixel, i64& e, const Steps& s, i64 diagonal) {
     e += s.twoM;
     if (e >= 0) {
         e -= s.twoBigM;
@@ -111,7 +138,7 @@ inline void Step(CColor*& pixel, i64& e, const Steps& s, i64 diagonal) {
 
 // Writes pixels walk.k … last, one at a time, four to a turn of the loop.
 template <typename Ink>
-void PixelByPixel(Walk walk, i64 last, Steps s, Ink ink) {
+KESTROVA_INLINE void PixelByPixel(Walk walk, i64 last, Steps s, Ink ink) {
     CColor* pixel = walk.pixel;
     i64 e = walk.e;
     const i64 diagonal = s.major + s.minor;
@@ -142,7 +169,7 @@ void PixelByPixel(Walk walk, i64 last, Steps s, Ink ink) {
 // long, the next run's first pixel when it is short (that run writes it again).
 // Starts anywhere in a run and stops before a run that could pass `last`; returns the walk
 // at the first pixel it has not written for good (k = last + 1 when the line is done).
-Walk RunByRun(Walk walk, i64 last, Steps s, Store ink) {
+KESTROVA_INLINE Walk RunByRun(Walk walk, i64 last, Steps s, Store ink) {
     CColor* pixel = walk.pixel;
     i64 k = walk.k;
     i64 e = walk.e;
@@ -217,23 +244,23 @@ struct Span {
 };
 
 // A row from x0 to x1 (x0 ≠ x1) on row y, which is inside: the span inside, as one run.
-template <typename Ink>
-void DrawRow(const Target& t, i64 x0, i64 x1, i64 y, Ink ink) {
+template <typename Target, typename Ink>
+KESTROVA_INLINE void DrawRow(const Target& t, i64 x0, i64 x1, i64 y, Ink ink) {
     const Span x(x0, x1, t.w);
-    ink.Run(t.origin + y * t.stride + x.first, static_cast<size_t>(x.last - x.first + 1));
+    ink.Run(t.origin + y * Stride(t) + x.first, static_cast<size_t>(x.last - x.first + 1));
 }
 
 // A column from y0 to y1 on column x, which is inside: the part inside.
-template <typename Ink>
-void DrawColumn(const Target& t, i64 x, i64 y0, i64 y1, Ink ink) {
+template <typename Target, typename Ink>
+KESTROVA_INLINE void DrawColumn(const Target& t, i64 x, i64 y0, i64 y1, Ink ink) {
     const Span y(y0, y1, t.h);
-    CColor* pixel = t.origin + x + y.first * t.stride;
-    for (i64 count = y.last - y.first; count >= 0; --count, pixel += t.stride) ink.Put(pixel);
+    CColor* pixel = t.origin + x + y.first * Stride(t);
+    for (i64 count = y.last - y.first; count >= 0; --count, pixel += Stride(t)) ink.Put(pixel);
 }
 
 // A line with dx ≠ 0 and dy ≠ 0 whose bounding box meets the buffer.
-template <typename Ink>
-void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1, Ink ink) {
+template <typename Target, typename Ink>
+KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1, Ink ink) {
     const i64 w = t.w;
     const i64 h = t.h;
     const i64 dx = x1 - x0;
@@ -245,7 +272,7 @@ void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1, Ink ink) {
     const bool xMajor = adx >= ady;
     const i64 bigM = xMajor ? adx : ady;  // M, the major length
     const i64 m = xMajor ? ady : adx;     // m, the minor length, 1 ≤ m ≤ M
-    const i64 row = t.stride;
+    const i64 row = Stride(t);
     const Steps s{2 * m, 2 * bigM, xMajor ? xSign : ySign * row, xMajor ? ySign * row : xSign};
 
     // With both end points inside, the whole line is: the walk starts at the first of them.
@@ -279,8 +306,8 @@ void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1, Ink ink) {
 }
 
 // The line in clip-box coordinates: x0 … y1 are relative to the box's top-left pixel.
-template <typename Ink>
-void DrawIn(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1, Ink ink) {
+template <typename Target, typename Ink>
+KESTROVA_INLINE void DrawIn(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1, Ink ink) {
     if (std::max(x0, x1) < 0 || std::min(x0, x1) >= t.w || std::max(y0, y1) < 0 ||
         std::min(y0, y1) >= t.h)
         return;  // no pixel of the line can be inside
@@ -297,19 +324,31 @@ void DrawIn(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1, Ink ink) {
     DrawSloped(t, x0, y0, x1, y1, ink);
 }
 
+// Lines inside a clip box, or blended: out of the default path, which keeps its registers.
+template <typename Ink>
+KESTROVA_NOINLINE void DrawClipped(Boxed t, i64 x0, i64 y0, i64 x1, i64 y1, Ink ink) {
+    DrawIn(t, x0, y0, x1, y1, ink);
+}
+
 }  // namespace
 
 void CSurface::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
     if (!pixels) return;
+    // The default: stores, and a clip that covers the whole surface.
+    if (blend == CBlend::kReplace && clip.x0 == 0 && clip.y0 == 0 && clip.x1 >= width &&
+        clip.y1 >= height && width > 0 && height > 0) {
+        DrawIn(Whole{pixels, width, height}, x0, y0, x1, y1, Store{color});
+        return;
+    }
     const CBox box = ClipBox();
     if (box.Empty()) return;
-    const Target t{pixels + box.x0 + i64{box.y0} * width, box.x1 - box.x0, box.y1 - box.y0, width};
+    const Boxed t{pixels + box.x0 + i64{box.y0} * width, box.x1 - box.x0, box.y1 - box.y0, width};
     const i64 ax = x0 - i64{box.x0}, ay = y0 - i64{box.y0};
     const i64 bx = x1 - i64{box.x0}, by = y1 - i64{box.y0};
     switch (InkOf(blend, color)) {
-        case CInk::kStore: DrawIn(t, ax, ay, bx, by, Store{color}); break;
-        case CInk::kAlpha: DrawIn(t, ax, ay, bx, by, Blender<CInk::kAlpha>{color}); break;
-        case CInk::kAdd: DrawIn(t, ax, ay, bx, by, Blender<CInk::kAdd>{color}); break;
+        case CInk::kStore: DrawClipped(t, ax, ay, bx, by, Store{color}); break;
+        case CInk::kAlpha: DrawClipped(t, ax, ay, bx, by, Blender<CInk::kAlpha>{color}); break;
+        case CInk::kAdd: DrawClipped(t, ax, ay, bx, by, Blender<CInk::kAdd>{color}); break;
         case CInk::kNone: break;
     }
 }
