@@ -77,7 +77,8 @@ public:
     // process before SDL starts, with one line "Error in CSDL::CreateWindow : <what is
     // wrong>" and status 1. Then starts SDL as Create does and opens a shown window of
     // (width × scale) × (height × scale), resizable, high-DPI aware and fullscreen on the
-    // desktop as asked, an accelerated renderer with or without vsync, and sets the
+    // desktop as asked, an accelerated renderer with or without vsync (turned off where the
+    // renderer would wait unasked), and sets the
     // renderer's logical size to width × height at whole scales. `width` and `height` are the
     // framebuffer's; CreateFramebuffer then makes its texture scale by nearest neighbour, and
     // Present clears the bars around the picture to black before copying it.

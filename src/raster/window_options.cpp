@@ -52,6 +52,8 @@ void CScreen::Create(const char* title, int width, int height, CWindowOptions op
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
     if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     renderer = gSDL.CreateRenderer(window, -1, rendererFlags);
+    // Some renderers (SDL's software one on a window) wait for the retrace unasked.
+    if (!options.vsync) gSDL.RenderSetVSync(renderer, 0);
     // From here on the renderer counts in framebuffer pixels, and so do SDL's pointer events.
     gSDL.RenderSetLogicalSize(renderer, width, height);
     gSDL.RenderSetIntegerScale(renderer, SDL_TRUE);
