@@ -40,10 +40,12 @@ mkdir -p "$output"
 picture() {
     local name=$1 program=$2 events=$3 frame=$4
     rm -f "$work/frame.raw"
-    SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software LD_PRELOAD="$shim" \
+    # The interposer is preloaded into the program alone (in a sanitizer build it needs the
+    # program's runtime); a program that never reaches its quit is given up on.
+    timeout 30 env SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software LD_PRELOAD="$shim" \
         SHIM_EVENTS="$events" SHIM_DUMP="$work/frame.raw" SHIM_DUMP_CALL="$frame" \
         SHIM_COUNTER=0:1000 SHIM_FREQUENCY=1000000 SHIM_INSTANT_DELAY=1 \
-        timeout 30 "$build/$program" >/dev/null
+        "$build/$program" >/dev/null
     if [ ! -s "$work/frame.raw" ]; then
         echo "$program uploaded no frame $frame" >&2
         exit 1

@@ -28,8 +28,9 @@ Sint64 MemorySeek(SDL_RWops* stream, Sint64 offset, int whence) {
     const Sint64 base = whence == RW_SEEK_SET   ? 0
                         : whence == RW_SEEK_CUR ? static_cast<Sint64>(file.position)
                                                 : static_cast<Sint64>(file.bytes.size());
-    // Encoders seek within what they wrote: anything before the start or far beyond is refused.
-    if (offset < -base || offset > static_cast<Sint64>(INT_MAX)) return -1;
+    // Encoders seek within what they wrote: before the start or past the end is refused.
+    const Sint64 size = static_cast<Sint64>(file.bytes.size());
+    if (offset < -base || offset > size - base) return -1;
     file.position = static_cast<size_t>(base + offset);
     return static_cast<Sint64>(file.position);
 }
@@ -41,6 +42,7 @@ size_t MemoryWrite(SDL_RWops* stream, const void* data, size_t size, size_t coun
     if (size == 0 || count == 0) return 0;
     if (count > (SIZE_MAX - file.position) / size) return 0;
     const size_t length = size * count;
+    // A failed allocation here ends the program, as the framebuffer's does.
     if (file.position + length > file.bytes.size()) file.bytes.resize(file.position + length);
     std::memcpy(file.bytes.data() + file.position, data, length);
     file.position += length;
