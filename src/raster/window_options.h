@@ -16,6 +16,7 @@ struct CWindowOptions {
     bool vsync = false;       // Present waits for the display's vertical retrace
     bool fullscreen = false;  // opens fullscreen on the desktop's own mode
 
+    // Each With... step returns a copy with that one field changed; no value is checked here.
     constexpr CWindowOptions WithScale(int value) const {
         CWindowOptions options = *this;
         options.scale = value;
