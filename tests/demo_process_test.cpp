@@ -2,7 +2,10 @@
 // headless drivers, with the interposer in between to script events, fail calls and log them.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include <set>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "frame.h"
 #include "process.h"
+#include "sanitizer.h"
 
 namespace {
 
@@ -259,5 +263,59 @@ INSTANTIATE_TEST_SUITE_P(
                             "Error in CSDL::SetRenderDrawColor : no colour\n"},
         RendererFailureCase{"RenderClear", "RenderClear:1", "Error in CSDL::RenderClear : no colour\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Takes variables out of this process's environment, so that the programs it starts run
+// without them; puts them back afterwards.
+class WithoutVariables {
+public:
+    explicit WithoutVariables(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            const char* value = getenv(name);
+            saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+            unsetenv(name);
+        }
+    }
+    ~WithoutVariables() {
+        for (const auto& [name, value] : saved)
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+// Nowhere to show a window and no driver named: SDL 2.26 would fall back to its offscreen
+// driver and the demo would run unseen. It fails as a failed Init does.
+TEST(NoDisplay, WithoutADriverNamedTheDemoFailsLikeAFailedInit) {
+    const WithoutVariables without{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const DemoRun run = RunDemo({});
+    ASSERT_TRUE(run.result.exited);
+    EXPECT_EQ(run.result.status, 1);
+    EXPECT_EQ(run.result.output,
+              "Error in CSDL::Init : no display found (SDL could open only its offscreen driver, "
+              "whose windows nobody sees): run under X11 or Wayland (DISPLAY or WAYLAND_DISPLAY), "
+              "or name a headless driver with SDL_VIDEODRIVER=offscreen or "
+              "SDL_VIDEODRIVER=dummy\n");
+    EXPECT_EQ(run.log.back(), "SDL_Init flags=0x21");
+    EXPECT_FALSE(run.Has("SDL_CreateWindow"));
+}
+
+// Asked for by name, alone or in SDL's list form, in any case, the offscreen driver runs the
+// demo until the interposer's scripted quit.
+TEST(NoDisplay, TheOffscreenDriverNamedStillRuns) {
+    const WithoutVariables without{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    for (const char* driver : {"offscreen", "x11,offscreen", "OffScreen"}) {
+        SCOPED_TRACE(driver);
+        Environment env = {{"SDL_VIDEODRIVER", driver}, {"SHIM_QUIT_AFTER", "2"}};
+        // The offscreen driver's EGL keeps allocations to the end of the process.
+        if (kAddressSanitizer) env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
+        const DemoRun run = RunDemo(env);
+        ASSERT_TRUE(run.result.exited);
+        EXPECT_EQ(run.result.status, 0);
+        EXPECT_EQ(run.result.output, "");
+        EXPECT_EQ(run.Count("SDL_RenderPresent"), 2);
+        EXPECT_EQ(run.log.back(), "SDL_Quit");
+    }
+}
 
 }  // namespace

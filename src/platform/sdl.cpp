@@ -1,9 +1,31 @@
 #include "platform/sdl.h"
 
+#include <SDL_image.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 CSDL gSDL;
+
+namespace {
+
+constexpr const char kOffscreen[] = "offscreen";
+
+// True when the comma-separated driver list (SDL_VIDEODRIVER's form) names `driver`, in any
+// case, as SDL itself compares the names.
+bool ListNames(const char* list, const char* driver) {
+    const size_t length = std::strlen(driver);
+    for (const char* item = list; item && *item;) {
+        const char* end = std::strchr(item, ',');
+        const size_t itemLength = end ? static_cast<size_t>(end - item) : std::strlen(item);
+        if (itemLength == length && SDL_strncasecmp(item, driver, length) == 0) return true;
+        item = end ? end + 1 : nullptr;
+    }
+    return false;
+}
+
+}  // namespace
 
 void CSDL::Error(const char* where) {
     const char* reason = SDL_GetError();
@@ -13,6 +35,17 @@ void CSDL::Error(const char* where) {
 
 void CSDL::Init(Uint32 flags) {
     if (SDL_Init(flags) != 0) Error("CSDL::Init");
+    if (!(flags & SDL_INIT_VIDEO)) return;
+    // SDL 2.26 falls back to its offscreen driver when it finds no display: the program would
+    // run with a window nobody can see. That driver is kept for those who ask for it by name.
+    const char* driver = GetCurrentVideoDriver();
+    if (driver && SDL_strcasecmp(driver, kOffscreen) == 0 &&
+        !ListNames(GetHint(SDL_HINT_VIDEODRIVER), kOffscreen)) {
+        SetError("no display found (SDL could open only its offscreen driver, whose windows "
+                 "nobody sees): run under X11 or Wayland (DISPLAY or WAYLAND_DISPLAY), or name a "
+                 "headless driver with SDL_VIDEODRIVER=offscreen or SDL_VIDEODRIVER=dummy");
+        Error("CSDL::Init");
+    }
 }
 
 SDL_Window* CSDL::CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
@@ -67,3 +100,69 @@ void CSDL::RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
 Uint64 CSDL::GetPerformanceCounter() { return SDL_GetPerformanceCounter(); }
 
 Uint64 CSDL::GetPerformanceFrequency() { return SDL_GetPerformanceFrequency(); }
+
+void CSDL::SetError(const char* text) { SDL_SetError("%s", text); }
+
+const char* CSDL::GetError() { return SDL_GetError(); }
+
+const char* CSDL::GetHint(const char* name) { return SDL_GetHint(name); }
+
+const char* CSDL::GetCurrentVideoDriver() { return SDL_GetCurrentVideoDriver(); }
+
+void CSDL::RenderSetLogicalSize(SDL_Renderer* renderer, int w, int h) {
+    if (SDL_RenderSetLogicalSize(renderer, w, h) != 0) Error("CSDL::RenderSetLogicalSize");
+}
+
+void CSDL::RenderSetIntegerScale(SDL_Renderer* renderer, SDL_bool enable) {
+    if (SDL_RenderSetIntegerScale(renderer, enable) != 0) Error("CSDL::RenderSetIntegerScale");
+}
+
+int CSDL::RenderSetVSync(SDL_Renderer* renderer, int vsync) {
+    return SDL_RenderSetVSync(renderer, vsync);
+}
+
+void CSDL::RenderWindowToLogical(SDL_Renderer* renderer, int windowX, int windowY,
+                                 float* logicalX, float* logicalY) {
+    SDL_RenderWindowToLogical(renderer, windowX, windowY, logicalX, logicalY);
+}
+
+int CSDL::SetTextureScaleMode(SDL_Texture* texture, SDL_ScaleMode scaleMode) {
+    return SDL_SetTextureScaleMode(texture, scaleMode);
+}
+
+int CSDL::SetWindowFullscreen(SDL_Window* window, Uint32 flags) {
+    return SDL_SetWindowFullscreen(window, flags);
+}
+
+void CSDL::SetWindowTitle(SDL_Window* window, const char* title) {
+    SDL_SetWindowTitle(window, title);
+}
+
+SDL_Surface* CSDL::CreateRGBSurfaceWithFormatFrom(void* pixels, int w, int h, int depth,
+                                                  int pitch, Uint32 format) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, depth, pitch, format);
+}
+
+void CSDL::FreeSurface(SDL_Surface* surface) { SDL_FreeSurface(surface); }
+
+int CSDL::SaveBMP_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst) {
+    return SDL_SaveBMP_RW(surface, dst, freedst);
+}
+
+int CSDL::SavePNG_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst) {
+    return IMG_SavePNG_RW(surface, dst, freedst);
+}
+
+SDL_RWops* CSDL::AllocRW() { return SDL_AllocRW(); }
+
+void CSDL::FreeRW(SDL_RWops* area) { SDL_FreeRW(area); }
+
+SDL_RWops* CSDL::RWFromFile(const char* file, const char* mode) {
+    return SDL_RWFromFile(file, mode);
+}
+
+size_t CSDL::RWwrite(SDL_RWops* context, const void* ptr, size_t size, size_t num) {
+    return SDL_RWwrite(context, ptr, size, num);
+}
+
+int CSDL::RWclose(SDL_RWops* context) { return SDL_RWclose(context); }

@@ -13,7 +13,11 @@ public:
     // SDL's text is printed as data, never as a format.
     [[noreturn]] void Error(const char* where);
 
-    // Checked: SDL_Init(flags) must return 0.
+    // Checked: SDL_Init(flags) must return 0. With SDL_INIT_VIDEO in flags it also fails when
+    // SDL found no display and fell back to its offscreen driver without being asked for it
+    // (SDL's SDL_VIDEODRIVER setting does not name "offscreen"): a window there would show
+    // nothing to anyone. The line then says to run under a window system or to name a
+    // headless driver.
     void Init(Uint32 flags);
     // Checked: never returns null.
     SDL_Window* CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags);
@@ -49,6 +53,52 @@ public:
     Uint64 GetPerformanceCounter();
     // Unchecked: ticks per second of GetPerformanceCounter.
     Uint64 GetPerformanceFrequency();
+
+    // Unchecked: makes text SDL's error text, as it stands (it is data, never a format).
+    void SetError(const char* text);
+    // Unchecked: SDL's error text; never null.
+    const char* GetError();
+    // Unchecked: the value of SDL's setting `name` (set by a program, or SDL's environment
+    // variable of that name); null when it is not set.
+    const char* GetHint(const char* name);
+    // Unchecked: the name of the video driver SDL_Init picked; null before it.
+    const char* GetCurrentVideoDriver();
+    // Checked: the renderer works in a w × h coordinate system, scaled to the output.
+    void RenderSetLogicalSize(SDL_Renderer* renderer, int w, int h);
+    // Checked: the logical size is scaled by whole numbers only.
+    void RenderSetIntegerScale(SDL_Renderer* renderer, SDL_bool enable);
+    // Unchecked: 0 when presenting now waits (vsync 1) or no longer waits (0) for the display.
+    int RenderSetVSync(SDL_Renderer* renderer, int vsync);
+    // Unchecked: maps a window point to the renderer's logical coordinates, display density,
+    // logical size and letterbox included.
+    void RenderWindowToLogical(SDL_Renderer* renderer, int windowX, int windowY, float* logicalX,
+                               float* logicalY);
+    // Unchecked: 0 when the texture is now drawn scaled with that filter.
+    int SetTextureScaleMode(SDL_Texture* texture, SDL_ScaleMode scaleMode);
+    // Unchecked: 0 when the window is now in that mode (SDL_WINDOW_FULLSCREEN_DESKTOP or 0).
+    int SetWindowFullscreen(SDL_Window* window, Uint32 flags);
+    // Unchecked.
+    void SetWindowTitle(SDL_Window* window, const char* title);
+    // Unchecked: a surface over the caller's pixels (not copied, not freed with it); null on
+    // failure, with SDL's error text set.
+    SDL_Surface* CreateRGBSurfaceWithFormatFrom(void* pixels, int w, int h, int depth, int pitch,
+                                                Uint32 format);
+    // Unchecked.
+    void FreeSurface(SDL_Surface* surface);
+    // Unchecked: 0 when the surface was written to dst as a BMP file.
+    int SaveBMP_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst);
+    // Unchecked (SDL_image's IMG_SavePNG_RW): 0 when the surface was written to dst as a PNG.
+    int SavePNG_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst);
+    // Unchecked: an empty stream structure for the caller to fill in; null on failure.
+    SDL_RWops* AllocRW();
+    // Unchecked: frees a structure from AllocRW (not what it points to).
+    void FreeRW(SDL_RWops* area);
+    // Unchecked: the file opened with the C library's fopen mode; null on failure.
+    SDL_RWops* RWFromFile(const char* file, const char* mode);
+    // Unchecked: the number of whole objects written.
+    size_t RWwrite(SDL_RWops* context, const void* ptr, size_t size, size_t num);
+    // Unchecked: closes and frees the stream; 0 when everything written reached the file.
+    int RWclose(SDL_RWops* context);
 };
 
 // The only CSDL; it holds no state and needs no set-up.

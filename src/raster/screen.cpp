@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/sdl.h"
+#include "raster/save.h"
 
 CScreen gScreen;
 
@@ -30,6 +31,8 @@ void CScreen::CreateFramebuffer() {
     CColor* array = static_cast<CColor*>(::operator new(count * sizeof(CColor), kArrayAlignment));
     std::uninitialized_fill_n(array, count, CColor{0u});
     pixels = array;
+    // Scaled up, every pixel stays a sharp block, whatever SDL's scale-quality setting says.
+    if (scaled) gSDL.SetTextureScaleMode(texture, SDL_ScaleModeNearest);
 }
 
 void CScreen::Destroy() {
@@ -54,7 +57,25 @@ void CScreen::Clear(CColor color) {
 void CScreen::Present() {
     if (pixels) {
         gSDL.UpdateTexture(texture, nullptr, pixels, width * static_cast<int>(sizeof(CColor)));
+        // The picture may not cover the window: the bars around it are cleared to black.
+        if (scaled) gSDL.RenderClear(renderer);
         gSDL.RenderCopy(renderer, texture, nullptr, nullptr);
     }
     gSDL.RenderPresent(renderer);
+}
+
+bool CScreen::SaveBMP(const char* path) const {
+    if (!pixels) {
+        gSDL.SetError("no framebuffer to save: the screen is in renderer mode");
+        return false;
+    }
+    return ::SaveBMP(pixels, width, height, path);
+}
+
+bool CScreen::SavePNG(const char* path) const {
+    if (!pixels) {
+        gSDL.SetError("no framebuffer to save: the screen is in renderer mode");
+        return false;
+    }
+    return ::SavePNG(pixels, width, height, path);
 }

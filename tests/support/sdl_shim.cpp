@@ -16,6 +16,13 @@
 //   SHIM_RSS_AT=N,M,...    when SDL_RenderPresent call N (or M, ...) returns, append the line
 //                          "present=N rss_kb=K" (resident size, from /proc/self/statm) to
 //   SHIM_RSS_LOG=path      this file; SHIM_RSS_AT writes nothing without it
+//   SHIM_COUNTER=S:T       SDL_GetPerformanceCounter reads a scripted clock instead of the
+//                          real one: S at the first call, T ticks more at each later call,
+//                          and every SDL_Delay(ms) moves it on by ms × frequency / 1000 as
+//                          well (whether or not SHIM_INSTANT_DELAY skips the wait), so that a
+//                          program's time, and what it draws from it, is the same every run
+//   SHIM_FREQUENCY=N       SDL_GetPerformanceFrequency answers N ticks a second; the default
+//                          is 1000000 with SHIM_COUNTER and SDL's own frequency without it
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -142,6 +149,30 @@ void LogResidentSize(int frame) {
     }
 }
 
+// The scripted clock of SHIM_COUNTER, when it is set.
+struct ScriptedCounter {
+    bool on = false;
+    Uint64 now = 0;         // the value the next call answers
+    Uint64 step = 0;        // ticks added after each call
+    Uint64 frequency = 0;   // ticks per second
+};
+
+ScriptedCounter& Counter() {
+    static ScriptedCounter counter = [] {
+        ScriptedCounter c;
+        const char* setting = Env("SHIM_COUNTER");
+        unsigned long long start = 0, step = 0;
+        c.on = setting && std::sscanf(setting, "%llu:%llu", &start, &step) == 2;
+        c.now = start;
+        c.step = step;
+        const char* frequency = Env("SHIM_FREQUENCY");
+        c.frequency = frequency ? std::strtoull(frequency, nullptr, 10) : 1000000;
+        if (c.frequency == 0) c.frequency = 1;
+        return c;
+    }();
+    return counter;
+}
+
 }  // namespace
 
 extern "C" {
@@ -192,6 +223,8 @@ void SDL_Quit(void) {
 void SDL_Delay(Uint32 ms) {
     REAL(SDL_Delay);
     Log("SDL_Delay %u", ms);
+    ScriptedCounter& counter = Counter();
+    if (counter.on) counter.now += Uint64{ms} * counter.frequency / 1000;
     const char* instant = Env("SHIM_INSTANT_DELAY");
     if (!(instant && *instant == '1')) real(ms);
 }
@@ -296,6 +329,22 @@ int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect*
     Log("SDL_RenderCopy %s %s src=%s dst=%s", Name(renderer).c_str(), Name(texture).c_str(),
         srcrect ? "set" : "null", dstrect ? "set" : "null");
     return real(renderer, texture, srcrect, dstrect);
+}
+
+Uint64 SDL_GetPerformanceCounter(void) {
+    REAL(SDL_GetPerformanceCounter);
+    ScriptedCounter& counter = Counter();
+    if (!counter.on) return real();
+    const Uint64 now = counter.now;
+    counter.now += counter.step;
+    return now;
+}
+
+Uint64 SDL_GetPerformanceFrequency(void) {
+    REAL(SDL_GetPerformanceFrequency);
+    const ScriptedCounter& counter = Counter();
+    if (counter.on || Env("SHIM_FREQUENCY")) return counter.frequency;
+    return real();
 }
 
 }  // extern "C"

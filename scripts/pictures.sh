@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Makes every picture in docs/ from the programs themselves: each is one frame a program
+# uploaded, run headless through the test interposer with scripted events and a scripted clock
+# (so the same programs give the same bytes), written as PNG by the toolkit's SavePNG.
+#
+#   scripts/pictures.sh            remakes docs/*.png
+#   scripts/pictures.sh FOLDER     writes them into FOLDER instead
+#   scripts/pictures.sh --check    remakes them into a temporary folder and compares them with
+#                                  docs/ byte for byte: status 1 and the names when one differs
+#
+# KESTROVA_BUILD names the build folder (default build/test, as ./test.sh makes it): it needs
+# the demo, the examples, the interposer and the frame writer of the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${KESTROVA_BUILD:-build/test}
+shim="$build/tests/libkestrova_sdl_shim.so"
+writer="$build/tests/kestrova_frame_png"
+for needed in "$shim" "$writer" "$build/kestrova" "$build/examples/kestrova_follow" \
+              "$build/examples/kestrova_edges"; do
+    if [ ! -x "$needed" ] && [ ! -f "$needed" ]; then
+        echo "$needed is missing: run ./test.sh first (or set KESTROVA_BUILD)" >&2
+        exit 1
+    fi
+done
+
+check=0
+output=docs
+case "${1:-}" in
+    --check) check=1; output=$(mktemp -d) ;;
+    "") ;;
+    *) output=$1 ;;
+esac
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [ "$check" -eq 0 ] || rm -rf "$output"' EXIT
+mkdir -p "$output"
+
+# picture NAME PROGRAM EVENTS FRAME: frame FRAME (from 1) of PROGRAM, given the interposer's
+# event script EVENTS (one entry per SDL_PollEvent call: quit | motion:X:Y | key | none).
+# Its clock starts at 0 and moves 1 ms at every reading and by every pause.
+picture() {
+    local name=$1 program=$2 events=$3 frame=$4
+    rm -f "$work/frame.raw"
+    # The interposer is preloaded into the program alone (in a sanitizer build it needs the
+    # program's runtime); a program that never reaches its quit is given up on.
+    timeout 30 env SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software LD_PRELOAD="$shim" \
+        SHIM_EVENTS="$events" SHIM_DUMP="$work/frame.raw" SHIM_DUMP_CALL="$frame" \
+        SHIM_COUNTER=0:1000 SHIM_FREQUENCY=1000000 SHIM_INSTANT_DELAY=1 \
+        "$build/$program" >/dev/null
+    if [ ! -s "$work/frame.raw" ]; then
+        echo "$program uploaded no frame $frame" >&2
+        exit 1
+    fi
+    "$writer" "$work/frame.raw" 640 480 "$output/$name"
+}
+
+nothing40=$(printf ';none%.0s' $(seq 40))
+# The demo's first frame.
+picture kestrova.png kestrova "quit" 1
+# follow: the mouse moves to (400, 180), then 40 frames without events; frame 30.
+picture follow.png examples/kestrova_follow "motion:400:180${nothing40};quit" 30
+# edges: the first frame.
+picture edges.png examples/kestrova_edges "quit" 1
+
+if [ "$check" -eq 1 ]; then
+    status=0
+    for made in "$output"/*.png; do
+        name=$(basename "$made")
+        if ! cmp -s "$made" "docs/$name"; then
+            echo "docs/$name differs from what the programs draw now: run scripts/pictures.sh" >&2
+            status=1
+        fi
+    done
+    for kept in docs/*.png; do
+        [ -e "$output/$(basename "$kept")" ] || { echo "$kept is made by no program" >&2; status=1; }
+    done
+    [ "$status" -eq 0 ] && echo "every picture in docs/ is what the programs draw"
+    exit "$status"
+fi
+echo "wrote $(cd "$output" && ls -- *.png | tr '\n' ' ')into $output"

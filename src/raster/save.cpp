@@ -1,0 +1,138 @@
+#include "raster/save.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/sdl.h"
+
+namespace {
+
+// A stream that collects what an encoder writes, seeks included, in memory.
+struct CMemoryFile {
+    std::vector<unsigned char> bytes;
+    size_t position = 0;
+};
+
+CMemoryFile& FileOf(SDL_RWops* stream) {
+    return *static_cast<CMemoryFile*>(stream->hidden.unknown.data1);
+}
+
+Sint64 MemorySize(SDL_RWops* stream) { return static_cast<Sint64>(FileOf(stream).bytes.size()); }
+
+Sint64 MemorySeek(SDL_RWops* stream, Sint64 offset, int whence) {
+    CMemoryFile& file = FileOf(stream);
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? static_cast<Sint64>(file.position)
+                                                : static_cast<Sint64>(file.bytes.size());
+    // Encoders seek within what they wrote: before the start or past the end is refused.
+    const Sint64 size = static_cast<Sint64>(file.bytes.size());
+    if (offset < -base || offset > size - base) return -1;
+    file.position = static_cast<size_t>(base + offset);
+    return static_cast<Sint64>(file.position);
+}
+
+size_t MemoryRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t MemoryWrite(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+    CMemoryFile& file = FileOf(stream);
+    if (size == 0 || count == 0) return 0;
+    if (count > (SIZE_MAX - file.position) / size) return 0;
+    const size_t length = size * count;
+    // A failed allocation here ends the program, as the framebuffer's does.
+    if (file.position + length > file.bytes.size()) file.bytes.resize(file.position + length);
+    std::memcpy(file.bytes.data() + file.position, data, length);
+    file.position += length;
+    return count;
+}
+
+int MemoryClose(SDL_RWops*) { return 0; }
+
+// Makes text SDL's error text; false, for returning.
+bool Refuse(const std::string& text) {
+    gSDL.SetError(text.c_str());
+    return false;
+}
+
+// Makes "what path: <the C library's text for error, or SDL's own text without one>" SDL's
+// error text; false.
+bool Fail(const char* what, const char* path, int error) {
+    return Refuse(std::string(what) + " " + path + ": " +
+                  (error ? std::strerror(error) : gSDL.GetError()));
+}
+
+// Writes bytes to a new file beside path, then renames it to path; on failure removes it.
+bool WriteFileBeside(const std::vector<unsigned char>& bytes, const char* path) {
+    constexpr int kNames = 100;  // numbered names to try when earlier ones are taken
+    std::string temporary;
+    SDL_RWops* file = nullptr;
+    for (int n = 1; n <= kNames && !file; ++n) {
+        temporary = std::string(path) + "." + std::to_string(n) + ".tmp";
+        errno = 0;
+        // "x": only a file that did not exist, so that no other file is ever overwritten.
+        file = gSDL.RWFromFile(temporary.c_str(), "wbx");
+        if (!file && errno != EEXIST) return Fail("cannot write", path, errno);
+    }
+    if (!file) return Fail("cannot write", path, EEXIST);
+    errno = 0;
+    const bool written = gSDL.RWwrite(file, bytes.data(), 1, bytes.size()) == bytes.size();
+    int error = errno;
+    const bool closed = gSDL.RWclose(file) == 0;
+    if (written && !closed) error = errno;
+    if (!written || !closed) {
+        std::remove(temporary.c_str());
+        return Fail("cannot write", path, error);
+    }
+    if (std::rename(temporary.c_str(), path) != 0) {
+        error = errno;
+        std::remove(temporary.c_str());
+        return Fail("cannot replace", path, error);
+    }
+    return true;
+}
+
+using Encoder = int (CSDL::*)(SDL_Surface*, SDL_RWops*, int);
+
+bool Save(const CColor* pixels, int width, int height, const char* path, Encoder encode) {
+    if (!pixels) return Refuse("no pixels to save");
+    if (!path || !*path) return Refuse("no file name to save to");
+    if (width < 1 || height < 1 || width > INT_MAX / static_cast<int>(sizeof(CColor)))
+        return Refuse("cannot save an image of " + std::to_string(width) + "x" +
+                      std::to_string(height) + " pixels");
+    // SDL reads the pixels through the surface and never writes them.
+    SDL_Surface* surface = gSDL.CreateRGBSurfaceWithFormatFrom(
+        const_cast<CColor*>(pixels), width, height, 32, width * static_cast<int>(sizeof(CColor)),
+        SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_RWops* stream = gSDL.AllocRW();
+    if (!stream) {
+        gSDL.FreeSurface(surface);
+        return false;
+    }
+    CMemoryFile memory;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &memory;
+    stream->size = MemorySize;
+    stream->seek = MemorySeek;
+    stream->read = MemoryRead;
+    stream->write = MemoryWrite;
+    stream->close = MemoryClose;
+    const bool encoded = (gSDL.*encode)(surface, stream, 0) == 0;
+    gSDL.FreeRW(stream);
+    gSDL.FreeSurface(surface);
+    if (!encoded) return false;
+    return WriteFileBeside(memory.bytes, path);
+}
+
+}  // namespace
+
+bool SaveBMP(const CColor* pixels, int width, int height, const char* path) {
+    return Save(pixels, width, height, path, &CSDL::SaveBMP_RW);
+}
+
+bool SavePNG(const CColor* pixels, int width, int height, const char* path) {
+    return Save(pixels, width, height, path, &CSDL::SavePNG_RW);
+}
