@@ -67,3 +67,9 @@ void CSDL::RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
 Uint64 CSDL::GetPerformanceCounter() { return SDL_GetPerformanceCounter(); }
 
 Uint64 CSDL::GetPerformanceFrequency() { return SDL_GetPerformanceFrequency(); }
+
+void CSDL::StartTextInput() { SDL_StartTextInput(); }
+
+void CSDL::StopTextInput() { SDL_StopTextInput(); }
+
+SDL_bool CSDL::IsTextInputActive() { return SDL_IsTextInputActive(); }

@@ -49,6 +49,12 @@ public:
     Uint64 GetPerformanceCounter();
     // Unchecked: ticks per second of GetPerformanceCounter.
     Uint64 GetPerformanceFrequency();
+    // Unchecked: SDL sends text input events from now on.
+    void StartTextInput();
+    // Unchecked: SDL sends no more text input events.
+    void StopTextInput();
+    // Unchecked: whether text input events are being sent.
+    SDL_bool IsTextInputActive();
 };
 
 // The only CSDL; it holds no state and needs no set-up.
