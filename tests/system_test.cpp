@@ -162,25 +162,23 @@ TEST_F(SystemTest, PollEventsEmptiesAFullQueue) {
 }
 
 // One step of a press-and-release script: what is queued before a poll call.
-enum Step { kPress, kRepeat, kRelease };
+enum Step { kPress, kRelease };
 
 struct EdgeCase {
     const char* name;
     friend void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
     std::vector<std::vector<Step>> calls;  // one list of events per poll call
     bool down, pressed, released;          // after the last call
-    bool keysOnly;                         // mouse buttons have no repeats
 };
 
 const EdgeCase kEdges[] = {
-    {"Press", {{kPress}}, true, true, false, false},
-    {"HeldInTheNextCall", {{kPress}, {}}, true, false, false, false},
-    {"RepeatIsNotAPress", {{kPress}, {kRepeat, kRepeat}}, true, false, false, true},
-    {"PressAndReleaseInOneCall", {{kPress, kRelease}}, false, true, true, false},
-    {"ReleaseInTheNextCall", {{kPress}, {kRelease}}, false, false, true, false},
-    {"ReleaseForgottenInTheCallAfter", {{kPress}, {kRelease}, {}}, false, false, false, false},
-    {"ReleaseAndPressAgainInOneCall", {{kPress}, {kRelease, kPress}}, true, true, true, false},
-    {"ReleaseWithoutPress", {{kRelease}}, false, false, true, false},
+    {"Press", {{kPress}}, true, true, false},
+    {"HeldInTheNextCall", {{kPress}, {}}, true, false, false},
+    {"PressAndReleaseInOneCall", {{kPress, kRelease}}, false, true, true},
+    {"ReleaseInTheNextCall", {{kPress}, {kRelease}}, false, false, true},
+    {"ReleaseForgottenInTheCallAfter", {{kPress}, {kRelease}, {}}, false, false, false},
+    {"ReleaseAndPressAgainInOneCall", {{kPress}, {kRelease, kPress}}, true, true, true},
+    {"ReleaseWithoutPress", {{kRelease}}, false, false, true},
 };
 
 class EdgeTable : public SystemTest, public ::testing::WithParamInterface<EdgeCase> {
@@ -197,7 +195,7 @@ protected:
 TEST_P(EdgeTable, Keys) {
     const EdgeCase& c = GetParam();
     Run([](Step step) {
-        PushKey(step == kRelease ? SDL_KEYUP : SDL_KEYDOWN, SDL_SCANCODE_LEFT, step == kRepeat);
+        PushKey(step == kRelease ? SDL_KEYUP : SDL_KEYDOWN, SDL_SCANCODE_LEFT);
     });
     EXPECT_EQ(gSystem.KeyDown(SDL_SCANCODE_LEFT), c.down);
     EXPECT_EQ(gSystem.KeyPressed(SDL_SCANCODE_LEFT), c.pressed);
@@ -209,7 +207,6 @@ TEST_P(EdgeTable, Keys) {
 
 TEST_P(EdgeTable, MouseButtons) {
     const EdgeCase& c = GetParam();
-    if (c.keysOnly) GTEST_SKIP() << "keys only";
     Run([](Step step) {
         PushButton(step == kRelease ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X2);
     });
@@ -218,6 +215,27 @@ TEST_P(EdgeTable, MouseButtons) {
     EXPECT_EQ(gSystem.MouseReleased(SDL_BUTTON_X2), c.released);
     EXPECT_FALSE(gSystem.MouseDown(SDL_BUTTON_LEFT) || gSystem.MousePressed(SDL_BUTTON_LEFT) ||
                  gSystem.MouseReleased(SDL_BUTTON_LEFT));
+}
+
+// SDL's key repeats keep a key down without pressing it again.
+TEST_F(SystemTest, KeyRepeatsAreNotPresses) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B, 1);
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.KeyPressed(SDL_SCANCODE_B));
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B, 1);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B, 1);
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.KeyDown(SDL_SCANCODE_B));
+    EXPECT_FALSE(gSystem.KeyPressed(SDL_SCANCODE_B));
+    EXPECT_FALSE(gSystem.KeyReleased(SDL_SCANCODE_B));
+    // A repeat after the release (a lost key-up, say) holds the key down again, unpressed.
+    PushKey(SDL_KEYUP, SDL_SCANCODE_B);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B, 1);
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.KeyDown(SDL_SCANCODE_B));
+    EXPECT_FALSE(gSystem.KeyPressed(SDL_SCANCODE_B));
+    EXPECT_TRUE(gSystem.KeyReleased(SDL_SCANCODE_B));
 }
 
 // PollEvent takes one event a call: the edges are those of that event alone.
