@@ -13,8 +13,9 @@
 // text has been typed. What is down, the mouse position and the quit flag carry over. The
 // events the call takes then update all of these, each in queue order.
 //
-// Everything from outside a frame comes through CSystem in one place each: every event taken
-// from SDL's queue, and every reading of the performance counter and its frequency.
+// Every outside input of a frame passes through one private function of CSystem: each event
+// taken from SDL's queue (TakeEvent), each reading of the performance counter and of its
+// frequency (ReadCounter, ReadFrequency), whoever asks for it (the stopwatch, the pacing).
 class CSystem {
 public:
     // The most text one poll call keeps, in bytes; text typed beyond that in the same call is
