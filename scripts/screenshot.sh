@@ -5,8 +5,10 @@
 #   scripts/screenshot.sh PROGRAM OUTPUT [EVENTS [FRAME]]
 #
 # PROGRAM is a path inside the build folder (kestrova, examples/kestrova_follow, ...). EVENTS is
-# the interposer's event script, one entry per frame (quit | motion:X:Y | key | none; default
-# "quit"); FRAME is the frame to take, from 1 (default 1) and must come before the quit.
+# the interposer's event script (default "quit"; its entries are listed at the top of
+# tests/support/sdl_shim.cpp), one entry per SDL_PollEvent call: a program that takes one event
+# a frame (the demo, edges) draws a frame per entry, one that takes every queued event (follow,
+# input) a frame per "none". FRAME is the frame to take, from 1 (default 1), before the quit.
 # KESTROVA_BUILD names the build folder (default build/test, as ./test.sh makes it).
 # Needs that build, with its tests, and ImageMagick's convert.
 set -euo pipefail
