@@ -16,7 +16,7 @@ build=${KESTROVA_BUILD:-build/test}
 shim="$build/tests/libkestrova_sdl_shim.so"
 writer="$build/tests/kestrova_frame_png"
 for needed in "$shim" "$writer" "$build/kestrova" "$build/examples/kestrova_follow" \
-              "$build/examples/kestrova_edges"; do
+              "$build/examples/kestrova_edges" "$build/examples/kestrova_input"; do
     if [ ! -x "$needed" ] && [ ! -f "$needed" ]; then
         echo "$needed is missing: run ./test.sh first (or set KESTROVA_BUILD)" >&2
         exit 1
@@ -35,7 +35,7 @@ trap 'rm -rf "$work"; [ "$check" -eq 0 ] || rm -rf "$output"' EXIT
 mkdir -p "$output"
 
 # picture NAME PROGRAM EVENTS FRAME: frame FRAME (from 1) of PROGRAM, given the interposer's
-# event script EVENTS (one entry per SDL_PollEvent call: quit | motion:X:Y | key | none).
+# event script EVENTS (one entry per SDL_PollEvent call: see tests/support/sdl_shim.cpp).
 # Its clock starts at 0 and moves 1 ms at every reading and by every pause.
 picture() {
     local name=$1 program=$2 events=$3 frame=$4
@@ -60,6 +60,9 @@ picture kestrova.png kestrova "quit" 1
 picture follow.png examples/kestrova_follow "motion:400:180${nothing40};quit" 30
 # edges: the first frame.
 picture edges.png examples/kestrova_edges "quit" 1
+# input: D and S held for 12 frames, then a left button press, 4 wheel steps and "Kestrova".
+picture input.png examples/kestrova_input \
+    "keydown:7;keydown:22$(printf ';none%.0s' $(seq 12));keyup:7;keyup:22;button:1;wheel:0:4;text:Kestrova;none;quit" 14
 
 if [ "$check" -eq 1 ]; then
     status=0

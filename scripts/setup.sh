@@ -2,7 +2,7 @@
 # Makes sure what Kestrova builds with is installed, on Debian and its derivatives: a C++
 # compiler, CMake, make, SDL 2's and SDL_image's development files, and what the flags ask for
 # besides:
-#   --tests   GoogleTest, and Xvfb with Xlib's headers for the real-window test
+#   --tests   GoogleTest, and Xvfb, xdotool and Xlib's headers for the real-window tests
 #   --bench   Google Benchmark
 #   --clang   clang with its sanitizer and fuzzer runtimes
 # As root it installs what is missing with apt-get; otherwise it prints the line to run.
@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(g++ cmake make libsdl2-dev libsdl2-image-dev)
 for flag in "$@"; do
     case "$flag" in
-        --tests) packages+=(libgtest-dev xvfb libx11-dev) ;;
+        --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev) ;;
         --bench) packages+=(libbenchmark-dev) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
         *) echo "usage: $0 [--tests] [--bench] [--clang]" >&2; exit 2 ;;
@@ -20,7 +20,7 @@ done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "Not a Debian system: make sure a C++17 compiler, CMake, SDL 2 and SDL_image are installed" \
-         "(and GoogleTest, Xvfb and Xlib for the tests, Google Benchmark for the benchmarks," \
+         "(and GoogleTest, Xvfb, xdotool and Xlib for the tests, Google Benchmark for the benchmarks," \
          "clang for the sanitizers)." >&2
     exit 0
 fi

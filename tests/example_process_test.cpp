@@ -1,5 +1,7 @@
 // The example programs, run like the demo: the real binaries against the real SDL on its
 // headless drivers, the interposer scripting their events and dumping their last frame.
+// follow and input take every queued event each frame, so in their scripts each "none" (the
+// queue found empty) ends a frame; edges takes one event a frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +70,52 @@ void ArrowAtLowerRight(const Frame& frame) { ExpectArrowAround(frame, 520, 400, 
 void ArrowOnTheCorner(const Frame& frame) { ExpectArrowAround(frame, 639, 479, 10); }
 void ArrowFarOutside(const Frame& frame) { ExpectArrowAround(frame, -400, 2000, 0); }
 
+// What the input example shows: a square of half-size `half` around (cx, cy) in palette colour
+// `colour`, a second outline 4 pixels inside it when `inner`, `bars` white bars along the
+// bottom, and the text-input lamp on or off.
+constexpr uint32_t kPalette[] = {0xFFFFC800u, 0xFF28DC50u, 0xFF285ADCu, 0xFFDC28C8u};
+constexpr uint32_t kBar = 0xFFFFFFFFu, kLampOn = 0xFF28DC50u, kLampOff = 0xFF6E6E6Eu;
+
+void ExpectInputShows(const Frame& frame, int cx, int cy, int half, int colour, bool inner,
+                      int bars, bool lampOn) {
+    const uint32_t ink = kPalette[colour];
+    int minX = kWidth, maxX = -1, minY = kHeight, maxY = -1;
+    for (int y = 30; y < 450; ++y) {  // between the lamp and the bars
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t word = frame.At(x, y);
+            if (word == kBlack) continue;
+            ASSERT_EQ(word, ink) << "pixel (" << x << ", " << y << ")";
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    }
+    EXPECT_EQ(minX, cx - half);
+    EXPECT_EQ(maxX, cx + half);
+    EXPECT_EQ(minY, cy - half);
+    EXPECT_EQ(maxY, cy + half);
+    EXPECT_EQ(frame.At(cx - half + 4, cy) == ink, inner);
+    EXPECT_EQ(InRow(frame, 464, kBar), bars);
+    EXPECT_EQ(frame.At(14, 14), lampOn ? kLampOn : kLampOff);
+}
+
+void InputAtRest(const Frame& f) { ExpectInputShows(f, 320, 240, 40, 0, false, 0, true); }
+void InputMovedRightTwice(const Frame& f) { ExpectInputShows(f, 328, 240, 40, 0, false, 0, true); }
+void InputMovedUpLeftOnce(const Frame& f) { ExpectInputShows(f, 316, 236, 40, 0, false, 0, true); }
+void InputRecolouredAndHeld(const Frame& f) { ExpectInputShows(f, 320, 240, 40, 1, true, 0, true); }
+void InputRecolouredBack(const Frame& f) { ExpectInputShows(f, 320, 240, 40, 0, true, 0, true); }
+void InputGrown(const Frame& f) { ExpectInputShows(f, 320, 240, 52, 0, false, 0, true); }
+void InputFourBars(const Frame& f) { ExpectInputShows(f, 320, 240, 40, 0, false, 4, true); }
+void InputLampOff(const Frame& f) { ExpectInputShows(f, 320, 240, 40, 0, false, 0, false); }
+
+// 2000 moves over the window, the last at (520, 400), all queued before one frame.
+std::string Burst() {
+    std::string events = "none";
+    for (int i = 1999; i >= 0; --i)
+        events += ";motion:" + std::to_string(520 - i % 400) + ":" + std::to_string(400 - i % 300);
+    return events + ";none;quit";
+}
+const std::string kBurst = Burst();
+
 void EdgesDrawnAndClipped(const Frame& frame) {
     // 24 spokes from the centre, each running 2000 pixels out: all four edges are crossed
     // whatever the fan's angle.
@@ -114,20 +162,45 @@ struct ExampleCase {
     friend void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
     const char* program;
     const char* title;              // the window's title
-    const char* events;             // SHIM_EVENTS; one frame is drawn per event
-    void (*check)(const Frame&);    // what the last frame, drawn before the quit, must show
+    const char* events;             // SHIM_EVENTS
+    int frames;                     // how many frames the script makes
+    void (*check)(const Frame&);    // what the last frame must show
 };
 
 const ExampleCase kExamples[] = {
-    {"FollowArrowOnTheMouse", FOLLOW_PATH, "Kestrova: follow", "none;motion:150:110;none;quit",
+    {"FollowArrowOnTheMouse", FOLLOW_PATH, "Kestrova: follow", "none;motion:150:110;none;quit", 3,
      ArrowAtUpperLeft},
     {"FollowArrowAfterSeveralMoves", FOLLOW_PATH, "Kestrova: follow",
-     "motion:10:10;key;motion:300:200;motion:520:400;none;quit", ArrowAtLowerRight},
-    {"FollowArrowOnTheCorner", FOLLOW_PATH, "Kestrova: follow", "motion:639:479;quit",
+     "motion:10:10;key;motion:300:200;motion:520:400;none;quit", 2, ArrowAtLowerRight},
+    {"FollowArrowAfterABurst", FOLLOW_PATH, "Kestrova: follow", kBurst.c_str(), 3,
+     ArrowAtLowerRight},
+    {"FollowArrowOnTheCorner", FOLLOW_PATH, "Kestrova: follow", "none;motion:639:479;none;quit", 3,
      ArrowOnTheCorner},
     {"FollowArrowFarOutside", FOLLOW_PATH, "Kestrova: follow", "none;motion:-400:2000;none;quit",
-     ArrowFarOutside},
-    {"Edges", EDGES_PATH, "Kestrova: edges", "none;motion:600:20;none;quit", EdgesDrawnAndClipped},
+     3, ArrowFarOutside},
+    {"Edges", EDGES_PATH, "Kestrova: edges", "none;motion:600:20;none;quit", 4,
+     EdgesDrawnAndClipped},
+    {"InputAtRest", INPUT_PATH, "Kestrova: input", "none;quit", 2, InputAtRest},
+    // Right arrow (79) held for two frames, repeats included, then released.
+    {"InputHeldKeyMoves", INPUT_PATH, "Kestrova: input",
+     "keydown:79;none;keyrepeat:79;none;keyup:79;none;none;quit", 5, InputMovedRightTwice},
+    // W (26) and A (4) pressed and released within one frame: one step up and left.
+    {"InputKeysTappedInOneFrame", INPUT_PATH, "Kestrova: input",
+     "keydown:26;keydown:4;none;keyup:26;keyup:4;none;quit", 3, InputMovedUpLeftOnce},
+    {"InputLeftClickRecolours", INPUT_PATH, "Kestrova: input", "button:1;none;quit", 2,
+     InputRecolouredAndHeld},
+    {"InputRightClickRecoloursBack", INPUT_PATH, "Kestrova: input",
+     "button:1;none;buttonup:1;button:3;buttonup:3;button:3;none;quit", 3, InputRecolouredBack},
+    {"InputWheelResizes", INPUT_PATH, "Kestrova: input", "wheel:0:5;wheel:0:-2;none;quit", 2,
+     InputGrown},
+    // "hé" and "llo" typed, then Backspace (42).
+    {"InputTypedCharactersAddBars", INPUT_PATH, "Kestrova: input",
+     "text:h\xC3\xA9;text:llo;keydown:42;none;quit", 2, InputFourBars},
+    // Tab (43) turns text input off.
+    {"InputTabTurnsTextInputOff", INPUT_PATH, "Kestrova: input", "keydown:43;none;quit", 2,
+     InputLampOff},
+    // Escape (41) ends the program after the frame that took it.
+    {"InputEscapeEnds", INPUT_PATH, "Kestrova: input", "keydown:41;none", 1, InputAtRest},
 };
 
 class Example : public ::testing::TestWithParam<ExampleCase> {};
@@ -135,7 +208,7 @@ class Example : public ::testing::TestWithParam<ExampleCase> {};
 TEST_P(Example, DrawsOneFramePerEventAndExitsCleanly) {
     const ExampleCase& c = GetParam();
     const std::string events = c.events;
-    const int frames = static_cast<int>(std::count(events.begin(), events.end(), ';')) + 1;
+    const int frames = c.frames;
     const std::string dir = MakeTempDir();
     const std::string log = dir + "/calls.log";
     const std::string dump = dir + "/frame.raw";

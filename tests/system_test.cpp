@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include <kestrova/app/system.h>
 
 namespace {
@@ -24,6 +29,44 @@ protected:
             event.motion.y = y;
         }
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    // A key event; the scancode is stored as a plain number, so that any value can be sent.
+    static void PushKey(Uint32 type, Sint32 scancode, Uint8 repeat = 0) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = repeat;
+        std::memcpy(&event.key.keysym.scancode, &scancode, sizeof scancode);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    static void PushButton(Uint32 type, Uint8 button) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    static void PushWheel(Sint32 x, Sint32 y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.x = x;
+        event.wheel.y = y;
+        event.wheel.direction = direction;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    static void PushText(const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    static int Queued() {
+        return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 };
 
@@ -73,6 +116,259 @@ TEST_F(SystemTest, QuitStaysRequested) {
     gSystem.PollEvent();
     EXPECT_TRUE(gSystem.QuitRequested());
     EXPECT_EQ(gSystem.mouseX, 7);
+}
+
+TEST_F(SystemTest, PollEventsTakesEveryQueuedEventInOrder) {
+    Push(SDL_MOUSEMOTION, 10, 20);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+    Push(SDL_QUIT);
+    Push(SDL_MOUSEMOTION, 30, 40);  // after the quit, still taken
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.QuitRequested());
+    EXPECT_EQ(gSystem.mouseX, 30);
+    EXPECT_EQ(gSystem.mouseY, 40);
+    EXPECT_TRUE(gSystem.KeyPressed(SDL_SCANCODE_A));
+    EXPECT_EQ(Queued(), 0);
+    gSystem.PollEvents();  // an empty queue: the position stays
+    EXPECT_EQ(gSystem.mouseX, 30);
+}
+
+// The flood that one event a frame would take minutes over.
+TEST_F(SystemTest, OnePollEventsCallTakesAFloodOfMotion) {
+    constexpr int kMoves = 50000;
+    for (int i = 1; i <= kMoves; ++i) Push(SDL_MOUSEMOTION, i % 640, i / 640);
+    Push(SDL_QUIT);
+    ASSERT_EQ(Queued(), kMoves + 1);
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.QuitRequested());
+    EXPECT_EQ(gSystem.mouseX, kMoves % 640);
+    EXPECT_EQ(gSystem.mouseY, kMoves / 640);
+    EXPECT_EQ(Queued(), 0);
+}
+
+// SDL's queue holds fewer events than one call may take: a full queue is emptied.
+TEST_F(SystemTest, PollEventsEmptiesAFullQueue) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    int pushed = 0;
+    while (pushed <= CSystem::kMaxEventsPerPoll && SDL_PushEvent(&event) == 1) ++pushed;
+    ASSERT_LT(pushed, CSystem::kMaxEventsPerPoll);
+    // Full again, a button press last.
+    ASSERT_EQ(SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 1);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    gSystem.PollEvents();
+    EXPECT_EQ(Queued(), 0);
+    EXPECT_TRUE(gSystem.MousePressed(SDL_BUTTON_LEFT));
+}
+
+// One step of a press-and-release script: what is queued before a poll call.
+enum Step { kPress, kRelease };
+
+struct EdgeCase {
+    const char* name;
+    friend void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+    std::vector<std::vector<Step>> calls;  // one list of events per poll call
+    bool down, pressed, released;          // after the last call
+};
+
+const EdgeCase kEdges[] = {
+    {"Press", {{kPress}}, true, true, false},
+    {"HeldInTheNextCall", {{kPress}, {}}, true, false, false},
+    {"PressAndReleaseInOneCall", {{kPress, kRelease}}, false, true, true},
+    {"ReleaseInTheNextCall", {{kPress}, {kRelease}}, false, false, true},
+    {"ReleaseForgottenInTheCallAfter", {{kPress}, {kRelease}, {}}, false, false, false},
+    {"ReleaseAndPressAgainInOneCall", {{kPress}, {kRelease, kPress}}, true, true, true},
+    {"ReleaseWithoutPress", {{kRelease}}, false, false, true},
+};
+
+class EdgeTable : public SystemTest, public ::testing::WithParamInterface<EdgeCase> {
+protected:
+    // Queues and takes the case's calls, each through PollEvents.
+    void Run(void (*push)(Step)) {
+        for (const std::vector<Step>& call : GetParam().calls) {
+            for (const Step step : call) push(step);
+            gSystem.PollEvents();
+        }
+    }
+};
+
+TEST_P(EdgeTable, Keys) {
+    const EdgeCase& c = GetParam();
+    Run([](Step step) {
+        PushKey(step == kRelease ? SDL_KEYUP : SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+    });
+    EXPECT_EQ(gSystem.KeyDown(SDL_SCANCODE_LEFT), c.down);
+    EXPECT_EQ(gSystem.KeyPressed(SDL_SCANCODE_LEFT), c.pressed);
+    EXPECT_EQ(gSystem.KeyReleased(SDL_SCANCODE_LEFT), c.released);
+    // No other key moved.
+    EXPECT_FALSE(gSystem.KeyDown(SDL_SCANCODE_RIGHT) || gSystem.KeyPressed(SDL_SCANCODE_RIGHT) ||
+                 gSystem.KeyReleased(SDL_SCANCODE_RIGHT));
+}
+
+TEST_P(EdgeTable, MouseButtons) {
+    const EdgeCase& c = GetParam();
+    Run([](Step step) {
+        PushButton(step == kRelease ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X2);
+    });
+    EXPECT_EQ(gSystem.MouseDown(SDL_BUTTON_X2), c.down);
+    EXPECT_EQ(gSystem.MousePressed(SDL_BUTTON_X2), c.pressed);
+    EXPECT_EQ(gSystem.MouseReleased(SDL_BUTTON_X2), c.released);
+    EXPECT_FALSE(gSystem.MouseDown(SDL_BUTTON_LEFT) || gSystem.MousePressed(SDL_BUTTON_LEFT) ||
+                 gSystem.MouseReleased(SDL_BUTTON_LEFT));
+}
+
+// SDL's key repeats keep a key down without pressing it again.
+TEST_F(SystemTest, KeyRepeatsAreNotPresses) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B, 1);
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.KeyPressed(SDL_SCANCODE_B));
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B, 1);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B, 1);
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.KeyDown(SDL_SCANCODE_B));
+    EXPECT_FALSE(gSystem.KeyPressed(SDL_SCANCODE_B));
+    EXPECT_FALSE(gSystem.KeyReleased(SDL_SCANCODE_B));
+    // A repeat after the release (a lost key-up, say) holds the key down again, unpressed.
+    PushKey(SDL_KEYUP, SDL_SCANCODE_B);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B, 1);
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.KeyDown(SDL_SCANCODE_B));
+    EXPECT_FALSE(gSystem.KeyPressed(SDL_SCANCODE_B));
+    EXPECT_TRUE(gSystem.KeyReleased(SDL_SCANCODE_B));
+}
+
+// PollEvent takes one event a call: the edges are those of that event alone.
+TEST_F(SystemTest, PollEventEdgesAreThoseOfItsOneEvent) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
+    gSystem.PollEvent();
+    EXPECT_TRUE(gSystem.KeyDown(SDL_SCANCODE_SPACE));
+    EXPECT_TRUE(gSystem.KeyPressed(SDL_SCANCODE_SPACE));
+    EXPECT_FALSE(gSystem.KeyReleased(SDL_SCANCODE_SPACE));
+    gSystem.PollEvent();
+    EXPECT_FALSE(gSystem.KeyDown(SDL_SCANCODE_SPACE));
+    EXPECT_FALSE(gSystem.KeyPressed(SDL_SCANCODE_SPACE));
+    EXPECT_TRUE(gSystem.KeyReleased(SDL_SCANCODE_SPACE));
+}
+
+// PollEvent leaves SDL's poll cycle open, its end mark after the events queued then; PollEvents
+// still takes what was queued behind that mark.
+TEST_F(SystemTest, PollEventsAfterPollEventTakesEverything) {
+    Push(SDL_MOUSEMOTION, 1, 1);
+    Push(SDL_MOUSEMOTION, 2, 2);
+    gSystem.PollEvent();
+    Push(SDL_MOUSEMOTION, 3, 3);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.mouseX, 3);
+    EXPECT_TRUE(gSystem.MousePressed(SDL_BUTTON_LEFT));
+    EXPECT_EQ(Queued(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, EdgeTable, ::testing::ValuesIn(kEdges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SystemTest, EveryKeyAndButtonIsItsOwn) {
+    for (int key = 0; key < SDL_NUM_SCANCODES; ++key) PushKey(SDL_KEYDOWN, key);
+    for (int button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button)
+        PushButton(SDL_MOUSEBUTTONDOWN, static_cast<Uint8>(button));
+    PushKey(SDL_KEYUP, SDL_SCANCODE_Q);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE);
+    gSystem.PollEvents();
+    for (int key = 0; key < SDL_NUM_SCANCODES; ++key) {
+        const auto code = static_cast<SDL_Scancode>(key);
+        EXPECT_TRUE(gSystem.KeyPressed(code)) << key;
+        EXPECT_EQ(gSystem.KeyDown(code), key != SDL_SCANCODE_Q) << key;
+        EXPECT_EQ(gSystem.KeyReleased(code), key == SDL_SCANCODE_Q) << key;
+    }
+    for (int button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button) {
+        EXPECT_TRUE(gSystem.MousePressed(button)) << button;
+        EXPECT_EQ(gSystem.MouseDown(button), button != SDL_BUTTON_MIDDLE) << button;
+        EXPECT_EQ(gSystem.MouseReleased(button), button == SDL_BUTTON_MIDDLE) << button;
+    }
+}
+
+// Out of range, as arguments or inside events: false, no read outside the state, no change.
+TEST_F(SystemTest, OutOfRangeKeysAndButtonsAnswerFalse) {
+    for (const Sint32 key : {-1, INT_MIN, int{SDL_NUM_SCANCODES}, 1023, 70000, INT_MAX})
+        PushKey(SDL_KEYDOWN, key);
+    for (const Uint8 button : {0, 6, 7, 255}) PushButton(SDL_MOUSEBUTTONDOWN, button);
+    gSystem.PollEvents();
+    // Values an SDL_Scancode can hold beyond the last scancode (its range is 0 … 1023).
+    for (const int key : {int{SDL_NUM_SCANCODES}, SDL_NUM_SCANCODES + 1, 1023}) {
+        const auto code = static_cast<SDL_Scancode>(key);
+        EXPECT_FALSE(gSystem.KeyDown(code) || gSystem.KeyPressed(code) ||
+                     gSystem.KeyReleased(code))
+            << key;
+    }
+    for (int key = 0; key < SDL_NUM_SCANCODES; ++key)
+        EXPECT_FALSE(gSystem.KeyDown(static_cast<SDL_Scancode>(key))) << key;
+    for (const int button : {INT_MIN, -1, 0, 6, 7, 31, 32, 33, 255, INT_MAX})
+        EXPECT_FALSE(gSystem.MouseDown(button) || gSystem.MousePressed(button) ||
+                     gSystem.MouseReleased(button))
+            << button;
+    for (int button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button)
+        EXPECT_FALSE(gSystem.MouseDown(button)) << button;
+}
+
+TEST_F(SystemTest, WheelStepsOfACallAreSummed) {
+    PushWheel(1, 2);
+    PushWheel(-3, 5);
+    PushWheel(1, 1, SDL_MOUSEWHEEL_FLIPPED);  // natural scrolling: SDL reports it negated
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.WheelX(), -3);
+    EXPECT_EQ(gSystem.WheelY(), 6);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.WheelX(), 0);
+    EXPECT_EQ(gSystem.WheelY(), 0);
+    PushWheel(0, 4);
+    gSystem.PollEvent();
+    EXPECT_EQ(gSystem.WheelY(), 4);
+}
+
+TEST_F(SystemTest, WheelSumsStopAtTheIntRange) {
+    PushWheel(INT_MAX, INT_MIN);
+    PushWheel(INT_MAX, INT_MIN);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.WheelX(), INT_MAX);
+    EXPECT_EQ(gSystem.WheelY(), INT_MIN);
+    PushWheel(INT_MIN, INT_MIN, SDL_MOUSEWHEEL_FLIPPED);  // negated: beyond INT_MAX
+    PushWheel(-1, -1);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.WheelX(), INT_MAX - 1);
+    EXPECT_EQ(gSystem.WheelY(), INT_MAX - 1);
+}
+
+TEST_F(SystemTest, TextOfACallIsJoined) {
+    PushText("h\xC3\xA9");  // "hé"
+    Push(SDL_MOUSEMOTION, 1, 1);
+    PushText("llo \xE2\x82\xAC");  // "llo €"
+    gSystem.PollEvents();
+    EXPECT_STREQ(gSystem.Text(), "h\xC3\xA9llo \xE2\x82\xAC");
+    gSystem.PollEvents();
+    EXPECT_STREQ(gSystem.Text(), "");
+}
+
+TEST_F(SystemTest, TextBeyondTheLimitIsDroppedWholeEvents) {
+    // 31-byte events: the limit falls inside one, which is dropped whole.
+    const std::string chunk(31, 'x');
+    const int fit = CSystem::kMaxText / 31;
+    for (int i = 0; i < fit + 5; ++i) PushText(chunk.c_str());
+    PushText("y");  // still fits after the dropped ones
+    gSystem.PollEvents();
+    const std::string text = gSystem.Text();
+    EXPECT_EQ(text, std::string(static_cast<size_t>(fit) * 31, 'x') + "y");
+    EXPECT_LE(text.size(), static_cast<size_t>(CSystem::kMaxText));
+}
+
+TEST_F(SystemTest, TextInputStartsAndStops) {
+    gSystem.StartTextInput();
+    EXPECT_TRUE(gSystem.TextInputActive());
+    gSystem.StopTextInput();
+    EXPECT_FALSE(gSystem.TextInputActive());
+    gSystem.StartTextInput();
+    EXPECT_TRUE(gSystem.TextInputActive());
 }
 
 TEST_F(SystemTest, StopwatchStartsNearZero) {

@@ -65,6 +65,21 @@ TEST(Vec2Precision, LengthSquaredRoundsOnce) {
     EXPECT_EQ(CVec2(kA, tiny).LengthSquared(), 1.0f + std::ldexp(1.0f, -11) + std::ldexp(1.0f, -23));
 }
 
+// The exact sum 1 + 2^-11 + 2^-24 + 2^-60 lies just above the midpoint between two floats.
+// Summed in double it rounds to that midpoint, and the midpoint then rounds (ties to even) down
+// to 1 + 2^-11: a second rounding the exact sum does not get.
+TEST(Vec2Precision, SumsOfProductsRoundOnceNotTwice) {
+    const float tiny = std::ldexp(1.0f, -30);
+    const float up = 1.0f + std::ldexp(1.0f, -11) + std::ldexp(1.0f, -23);
+    ASSERT_EQ(static_cast<float>(double{kA} * kA + double{tiny} * tiny), 1.0f + std::ldexp(1.0f, -11));
+    EXPECT_EQ(CVec2(kA, tiny).LengthSquared(), up);
+    EXPECT_EQ(CVec2(kA, tiny).Dot(CVec2(kA, tiny)), up);
+    EXPECT_EQ(CVec2(kA, -tiny).Cross(CVec2(tiny, kA)), up);
+    // The same just below the midpoint rounds down, and on the negative side mirrors.
+    EXPECT_EQ(CVec2(kA, tiny).Dot(CVec2(kA, -tiny)), 1.0f + std::ldexp(1.0f, -11));
+    EXPECT_EQ(CVec2(-kA, -tiny).Dot(CVec2(kA, tiny)), -up);
+}
+
 TEST(Vec2Precision, DotAndCrossDoNotCancel) {
     const float expected = std::ldexp(1.0f, -24);  // a² − (1 + 2^-11)
     const float b = 1.0f + std::ldexp(1.0f, -11);
@@ -92,6 +107,9 @@ const RangeCase kRanges[] = {
     {"CrossBeyondTheRangeIsInfinite", CVec2(3e38f, -3e38f).Cross(CVec2(3e38f, 3e38f)), kInf},
     {"LengthOfInfinityIsInfinite", CVec2(kInf, 1).Length(), kInf},
     {"LengthOfTheLargestStaysFinite", CVec2(kMax, 0).Length(), kMax},
+    // √2 · FLT_MAX is beyond the float range, though the squares are summed without overflow.
+    {"LengthBeyondTheRangeOfAFiniteVectorIsInfinite", CVec2(kMax, kMax).Length(), kInf},
+    {"LengthOfTheNegativeLargestIsInfinite", CVec2(-kMax, kMax).Length(), kInf},
 };
 
 class RangeTable : public ::testing::TestWithParam<RangeCase> {};
@@ -132,12 +150,18 @@ const AngleCase kAngles[] = {
     {"PositiveYIsClockwiseOnScreen", {0, 1}, kPi / 2},
     {"NegativeY", {0, -1}, -kPi / 2},
     {"Diagonal", {2, 2}, kPi / 4},
+    // atan2's signed zeros.
+    {"NegativeZeroX", {-0.0f, 0.0f}, kPi},
+    {"NegativeZeroY", {0.0f, -0.0f}, -0.0f},
+    {"BothNegativeZero", {-0.0f, -0.0f}, -kPi},
 };
 
 class AngleTable : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(AngleTable, IsAtan2OfYAndX) {
-    EXPECT_EQ(GetParam().v.Angle(), GetParam().angle);
+    const float angle = GetParam().v.Angle();
+    EXPECT_EQ(angle, GetParam().angle);
+    EXPECT_EQ(std::signbit(angle), std::signbit(GetParam().angle));
 }
 
 INSTANTIATE_TEST_SUITE_P(Vec2, AngleTable, ::testing::ValuesIn(kAngles),
@@ -159,10 +183,20 @@ TEST(Vec2, SetAngleToFloatHalfPiOvershootsTheAxis) {
     EXPECT_EQ(v.y, 1.0f);
 }
 
-TEST(Vec2, SetAngleOfZeroStaysZero) {
-    CVec2 v(0, 0);
-    v.SetAngle(1.0f);
-    ExpectVec(v, 0, 0);
+TEST(Vec2, SetAngleOfZeroStaysZeroForFiniteAngles) {
+    for (const float angle : {1.0f, -2.5f, kPi, 1e30f, -kMax}) {
+        CVec2 v(0, 0);
+        v.SetAngle(angle);
+        ExpectVec(v, 0, 0);
+    }
+}
+
+TEST(Vec2, SetAngleOfZeroToNaNOrInfinityIsNaN) {
+    for (const float angle : {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf}) {
+        CVec2 v(0, 0);
+        v.SetAngle(angle);
+        EXPECT_TRUE(std::isnan(v.x) && std::isnan(v.y)) << angle;
+    }
 }
 
 TEST(Vec2, NormalizeOfZeroIsNaN) {

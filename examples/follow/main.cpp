@@ -1,6 +1,7 @@
 // Follow: an arrow outline that sits on the mouse pointer and turns once every four seconds.
 #include <SDL.h>  // on platforms that need it, this renames main for SDL's entry library
 
+#include <kestrova/app/pacing.h>
 #include <kestrova/app/system.h>
 #include <kestrova/geometry/vec2.h>
 #include <kestrova/raster/color.h>
@@ -11,7 +12,7 @@ namespace {
 
 constexpr CColor kBackground{0, 0, 0, 255};
 constexpr CColor kArrow{255, 200, 0, 255};
-constexpr Uint32 kFramePauseMs = 20;
+constexpr int kFramesPerSecond = 60;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kRadiansPerMs = 2 * kPi / 4000;  // one full turn every four seconds
@@ -22,6 +23,7 @@ int main(int, char*[]) {
     gScreen.Create("Kestrova: follow", 640, 480);
     gScreen.CreateFramebuffer();
     gSystem.StartTimer();
+    CFrameLimiter limiter(kFramesPerSecond);
 
     while (!gSystem.QuitRequested()) {
         const float angle = gSystem.ElapsedMs() * kRadiansPerMs;
@@ -49,8 +51,10 @@ int main(int, char*[]) {
         gScreen.Clear(kBackground);
         DrawPolygon(arrow, 4, kArrow);
         gScreen.Present();
-        gSystem.Delay(kFramePauseMs);
-        gSystem.PollEvent();
+        limiter.Wait();
+        // Every event queued since the last frame: after a burst of motion the arrow is at the
+        // pointer's latest position at once.
+        gSystem.PollEvents();
     }
 
     gScreen.Destroy();

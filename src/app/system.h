@@ -1,13 +1,33 @@
 #pragma once
 
+#include <SDL_events.h>
+#include <SDL_scancode.h>
 #include <SDL_stdinc.h>
 
-// Frame services for the loop: events, the quit flag, the last mouse position, a fixed pause
-// and a millisecond stopwatch.
+// Frame services for the loop: events, the quit flag, the last mouse position, the keyboard,
+// the mouse buttons, the wheel and typed text, a fixed pause, the performance counter and a
+// millisecond stopwatch.
+//
+// A poll call is PollEvent or PollEvents. At the start of each poll call the frame's edges
+// start afresh: no key or button has been pressed or released, the wheel has not moved and no
+// text has been typed. What is down, the mouse position and the quit flag carry over. The
+// events the call takes then update all of these, each in queue order.
+//
+// Every outside input of a frame passes through one private function of CSystem: each event
+// taken from SDL's queue (TakeEvent), each reading of the performance counter and of its
+// frequency (ReadCounter, ReadFrequency), whoever asks for it (the stopwatch, the pacing).
 class CSystem {
 public:
-    int mouseX = 0;         // x of the last mouse-motion event, in window pixels
-    int mouseY = 0;         // y of the last mouse-motion event, in window pixels
+    // The most text one poll call keeps, in bytes; text typed beyond that in the same call is
+    // dropped, whole events at a time, so what is kept is always whole UTF-8 characters.
+    static constexpr int kMaxText = 1024;
+    // The most events one PollEvents call takes: more than SDL's queue holds, so every event
+    // queued when the call begins is taken, while events that keep arriving during the call
+    // cannot hold the frame up for ever.
+    static constexpr int kMaxEventsPerPoll = 65536;
+
+    int mouseX = 0;         // x of the last mouse-motion event, in framebuffer pixels
+    int mouseY = 0;         // y of the last mouse-motion event, in framebuffer pixels
     bool quit = false;      // true once a quit event has been taken; never cleared
     Uint64 timerStart = 0;  // the counter value taken by StartTimer
 
@@ -15,13 +35,80 @@ public:
     void Delay(Uint32 ms);
     // True once a quit event has been taken, and from then on.
     bool QuitRequested() const;
-    // Takes at most one event from SDL's queue: quit sets `quit`, mouse motion stores the
-    // position, anything else is dropped. Later events wait for later calls.
+    // Takes at most one event from SDL's queue (one gSDL.PollEvent call): quit sets `quit`,
+    // mouse motion stores the position, keys, buttons, wheel and text update their state, and
+    // anything else is dropped. Later events wait for later calls.
     void PollEvent();
+    // Takes every event queued when it is called, in order, each handled as PollEvent handles
+    // it (the last motion gives the position), until SDL's poll cycle ends (SDL marks the end
+    // of its queue when the call begins; events that arrive later wait for the next call) or
+    // kMaxEventsPerPoll events have been taken.
+    void PollEvents();
     // Starts (or restarts) the stopwatch.
     void StartTimer();
     // Milliseconds since the last StartTimer, or since counter value 0 before any.
     float ElapsedMs();
+
+    // True while the key is held: it went down in a key event and has not come up since.
+    // False for any value outside 0 … SDL_NUM_SCANCODES − 1.
+    bool KeyDown(SDL_Scancode key) const;
+    // True when the key went down during the last poll call; SDL's key repeats are not
+    // presses. A press and a release in the same call report both edges, and KeyDown false.
+    bool KeyPressed(SDL_Scancode key) const;
+    // True when the key came up during the last poll call.
+    bool KeyReleased(SDL_Scancode key) const;
+
+    // The same for a mouse button, by SDL's numbers SDL_BUTTON_LEFT … SDL_BUTTON_X2; any other
+    // number answers false.
+    bool MouseDown(int button) const;
+    bool MousePressed(int button) const;
+    bool MouseReleased(int button) const;
+
+    // The wheel steps taken by the last poll call, summed: positive x to the right, positive y
+    // away from the user, whatever the system's scrolling direction (SDL_MOUSEWHEEL_FLIPPED
+    // events count negated). The sums stop at the int range instead of overflowing.
+    int WheelX() const;
+    int WheelY() const;
+
+    // The UTF-8 text typed during the last poll call (SDL's text input events, joined), null
+    // terminated; empty when none. Valid until the next poll call.
+    const char* Text() const;
+    // Text input on or off (SDL turns it on when its video starts, on desktop systems).
+    void StartTextInput();
+    void StopTextInput();
+    bool TextInputActive();
+
+    // The performance counter, in ticks, and its ticks per second: what the stopwatch and the
+    // frame pacing read.
+    Uint64 PerformanceCounter();
+    Uint64 PerformanceFrequency();
+
+private:
+    // The one place events come from: the next event of SDL's queue into *event; false when
+    // the queue is empty.
+    bool TakeEvent(SDL_Event* event);
+    // The one place counter readings come from.
+    Uint64 ReadCounter();
+    Uint64 ReadFrequency();
+    // The start of a poll call: the edges, the wheel and the text start afresh.
+    void BeginPoll();
+    // What one event changes.
+    void HandleEvent(const SDL_Event& event);
+    // Takes and handles events until SDL's poll cycle ends or `limit` are taken; how many.
+    int TakeUntilEmpty(int limit);
+
+    bool cycleOpen = false;  // the last poll call was a PollEvent that took an event
+
+    bool keyDown[SDL_NUM_SCANCODES] = {};
+    bool keyPressed[SDL_NUM_SCANCODES] = {};
+    bool keyReleased[SDL_NUM_SCANCODES] = {};
+    Uint32 buttonsDown = 0;  // bit b for button b
+    Uint32 buttonsPressed = 0;
+    Uint32 buttonsReleased = 0;
+    int wheelX = 0;
+    int wheelY = 0;
+    int textLength = 0;
+    char text[kMaxText + 1] = {};
 };
 
 // Converts a tick count to milliseconds the way ElapsedMs does: the ticks are rounded to

@@ -1,6 +1,8 @@
 #include "geometry/vec2.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -19,10 +21,30 @@ float ToFloat(double value) {
     return static_cast<float>(value);  // in range, or NaN, which stays NaN
 }
 
+// p + q rounded once to single precision, for p and q exact products of two floats (so far
+// inside double's range that the sum neither overflows nor loses bits to underflow). The double
+// sum s is off the exact one by e, which Knuth's two-sum finds exactly. When e is not 0, s is
+// replaced by its neighbour on e's side if s is even: the sum rounded to odd, which lies
+// strictly between the same two floats as the exact sum and is never halfway between them, so
+// the final rounding to single precision is the one the exact sum would get.
+float SumToFloat(double p, double q) {
+    double s = p + q;
+    const double bp = s - p;
+    const double e = (p - (s - bp)) + (q - bp);
+    if (e != 0 && std::isfinite(s)) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &s, sizeof bits);
+        if ((bits & 1) == 0)
+            s = std::nextafter(s, e > 0 ? std::numeric_limits<double>::infinity()
+                                        : -std::numeric_limits<double>::infinity());
+    }
+    return ToFloat(s);
+}
+
 }  // namespace
 
 float CVec2::LengthSquared() const {
-    return ToFloat(double{x} * x + double{y} * y);
+    return SumToFloat(double{x} * x, double{y} * y);
 }
 
 float CVec2::Length() const {
@@ -46,9 +68,9 @@ void CVec2::Normalize() {
 }
 
 float CVec2::Dot(CVec2 o) const {
-    return ToFloat(double{x} * o.x + double{y} * o.y);
+    return SumToFloat(double{x} * o.x, double{y} * o.y);
 }
 
 float CVec2::Cross(CVec2 o) const {
-    return ToFloat(double{x} * o.y - double{y} * o.x);
+    return SumToFloat(double{x} * o.y, -(double{y} * o.x));
 }

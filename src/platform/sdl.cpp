@@ -166,3 +166,8 @@ size_t CSDL::RWwrite(SDL_RWops* context, const void* ptr, size_t size, size_t nu
 }
 
 int CSDL::RWclose(SDL_RWops* context) { return SDL_RWclose(context); }
+void CSDL::StartTextInput() { SDL_StartTextInput(); }
+
+void CSDL::StopTextInput() { SDL_StopTextInput(); }
+
+SDL_bool CSDL::IsTextInputActive() { return SDL_IsTextInputActive(); }

@@ -99,6 +99,12 @@ public:
     size_t RWwrite(SDL_RWops* context, const void* ptr, size_t size, size_t num);
     // Unchecked: closes and frees the stream; 0 when everything written reached the file.
     int RWclose(SDL_RWops* context);
+    // Unchecked: SDL sends text input events from now on.
+    void StartTextInput();
+    // Unchecked: SDL sends no more text input events.
+    void StopTextInput();
+    // Unchecked: whether text input events are being sent.
+    SDL_bool IsTextInputActive();
 };
 
 // The only CSDL; it holds no state and needs no set-up.

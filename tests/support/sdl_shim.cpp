@@ -7,7 +7,11 @@
 //   SHIM_FAIL=Name:N,...   the Nth call (from 1) of SDL_Name fails without reaching SDL
 //   SHIM_ERROR=text        SDL's error text for those failures (default "injected failure")
 //   SHIM_EVENTS=a;b;...    SDL_PollEvent answers from this script, one entry per call:
-//                          quit | motion:X:Y | key | none (empty queue); then SDL's own queue
+//                          quit | motion:X:Y | none (empty queue) | key (a key-down event of
+//                          scancode 0) | keydown:S | keyup:S | keyrepeat:S (scancode S; a
+//                          repeat is a key-down marked as one) | button:B | buttonup:B (mouse
+//                          button B) | wheel:X:Y | text:T (T typed, at most 31 bytes, no ';');
+//                          then SDL's own queue
 //   SHIM_DUMP=path         write the pixels of one SDL_UpdateTexture call to path, raw
 //   SHIM_DUMP_CALL=N       which call to dump (default 1)
 //   SHIM_INSTANT_DELAY=1   SDL_Delay returns at once (still logged)
@@ -247,11 +251,32 @@ int SDL_PollEvent(SDL_Event* event) {
             return 0;
         }
         std::memset(event, 0, sizeof *event);
+        const auto starts = [&item](const char* prefix) { return item.rfind(prefix, 0) == 0; };
+        int a = 0, b = 0;
         if (item == "quit") {
             event->type = SDL_QUIT;
-        } else if (item.rfind("motion:", 0) == 0) {
+        } else if (starts("motion:")) {
             event->type = SDL_MOUSEMOTION;
             std::sscanf(item.c_str(), "motion:%d:%d", &event->motion.x, &event->motion.y);
+        } else if (starts("keydown:") || starts("keyup:") || starts("keyrepeat:")) {
+            event->type = starts("keyup:") ? SDL_KEYUP : SDL_KEYDOWN;
+            event->key.state = starts("keyup:") ? SDL_RELEASED : SDL_PRESSED;
+            event->key.repeat = starts("keyrepeat:");
+            std::sscanf(item.c_str() + item.find(':') + 1, "%d", &a);
+            event->key.keysym.scancode = static_cast<SDL_Scancode>(a);
+        } else if (starts("button:") || starts("buttonup:")) {
+            event->type = starts("buttonup:") ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+            event->button.state = starts("buttonup:") ? SDL_RELEASED : SDL_PRESSED;
+            std::sscanf(item.c_str() + item.find(':') + 1, "%d", &a);
+            event->button.button = static_cast<Uint8>(a);
+        } else if (starts("wheel:")) {
+            event->type = SDL_MOUSEWHEEL;
+            std::sscanf(item.c_str(), "wheel:%d:%d", &a, &b);
+            event->wheel.x = a;
+            event->wheel.y = b;
+        } else if (starts("text:")) {
+            event->type = SDL_TEXTINPUT;
+            std::snprintf(event->text.text, sizeof event->text.text, "%s", item.c_str() + 5);
         } else {
             event->type = SDL_KEYDOWN;
         }

@@ -1,0 +1,105 @@
+// Input: a square moved by the arrow keys or WASD, recoloured by the mouse buttons and resized
+// by the wheel; every character typed adds a bar along the bottom, Backspace takes one away.
+// Tab turns text input off and on (the lamp in the top-left corner), Escape ends the program.
+#include <SDL.h>  // on platforms that need it, this renames main for SDL's entry library
+
+#include <algorithm>
+
+#include <kestrova/app/pacing.h>
+#include <kestrova/app/system.h>
+#include <kestrova/geometry/vec2.h>
+#include <kestrova/raster/color.h>
+#include <kestrova/raster/polygon.h>
+#include <kestrova/raster/screen.h>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kFramesPerSecond = 60;
+
+constexpr CColor kBackground{0, 0, 0, 255};
+constexpr CColor kPalette[] = {
+    {255, 200, 0, 255}, {40, 220, 80, 255}, {40, 90, 220, 255}, {220, 40, 200, 255},
+};
+constexpr int kColours = sizeof kPalette / sizeof kPalette[0];
+constexpr CColor kBar{255, 255, 255, 255};
+constexpr CColor kLampOn{40, 220, 80, 255};
+constexpr CColor kLampOff{110, 110, 110, 255};
+
+constexpr float kStep = 4;  // pixels a frame while a key is held
+constexpr float kSmallest = 8, kLargest = 200, kGrowth = 4;  // half-size; pixels a wheel step
+constexpr int kMaxBars = 100;
+
+// Characters in a UTF-8 text: every byte that does not continue a character starts one.
+int Characters(const char* text) {
+    int count = 0;
+    for (; *text; ++text) count += (static_cast<unsigned char>(*text) & 0xC0) != 0x80;
+    return count;
+}
+
+bool Held(SDL_Scancode a, SDL_Scancode b) { return gSystem.KeyDown(a) || gSystem.KeyDown(b); }
+
+// A square of half-size `half` around `centre`, an offset from the middle of the screen.
+void DrawSquare(CVec2 centre, float half, CColor color) {
+    const CVec2 corners[] = {centre + CVec2(-half, -half), centre + CVec2(half, -half),
+                             centre + CVec2(half, half), centre + CVec2(-half, half)};
+    DrawPolygon(corners, 4, color);
+}
+
+}  // namespace
+
+int main(int, char*[]) {
+    gScreen.Create("Kestrova: input", kWidth, kHeight);
+    gScreen.CreateFramebuffer();
+    gSystem.StartTextInput();
+    CFrameLimiter limiter(kFramesPerSecond);
+
+    CVec2 position(0, 0);  // from the middle of the screen
+    float half = 40;
+    int colour = 0;
+    int bars = 0;
+
+    while (!gSystem.QuitRequested() && !gSystem.KeyPressed(SDL_SCANCODE_ESCAPE)) {
+        // Held keys move the square, kept on the screen.
+        if (Held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A)) position.x -= kStep;
+        if (Held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D)) position.x += kStep;
+        if (Held(SDL_SCANCODE_UP, SDL_SCANCODE_W)) position.y -= kStep;
+        if (Held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S)) position.y += kStep;
+        position.x = std::clamp(position.x, -kWidth / 2.0f, kWidth / 2.0f);
+        position.y = std::clamp(position.y, -kHeight / 2.0f, kHeight / 2.0f);
+
+        // A click recolours it: left to the next colour, right back to the one before.
+        if (gSystem.MousePressed(SDL_BUTTON_LEFT)) colour = (colour + 1) % kColours;
+        if (gSystem.MousePressed(SDL_BUTTON_RIGHT)) colour = (colour + kColours - 1) % kColours;
+        // The wheel resizes it.
+        half = std::clamp(half + kGrowth * static_cast<float>(gSystem.WheelY()), kSmallest, kLargest);
+
+        // Typing adds bars; Backspace removes one. Tab turns text input off and on.
+        bars = std::min(bars + Characters(gSystem.Text()), kMaxBars);
+        if (gSystem.KeyPressed(SDL_SCANCODE_BACKSPACE)) bars = std::max(bars - 1, 0);
+        if (gSystem.KeyPressed(SDL_SCANCODE_TAB)) {
+            if (gSystem.TextInputActive())
+                gSystem.StopTextInput();
+            else
+                gSystem.StartTextInput();
+        }
+
+        gScreen.Clear(kBackground);
+        DrawSquare(position, half, kPalette[colour]);
+        // While a button is held, a second outline inside the first.
+        if (gSystem.MouseDown(SDL_BUTTON_LEFT) || gSystem.MouseDown(SDL_BUTTON_MIDDLE) ||
+            gSystem.MouseDown(SDL_BUTTON_RIGHT))
+            DrawSquare(position, half - 4, kPalette[colour]);
+        for (int i = 0; i < bars; ++i) gScreen.DrawLine(10 + 6 * i, 470, 10 + 6 * i, 458, kBar);
+        const CColor lamp = gSystem.TextInputActive() ? kLampOn : kLampOff;
+        for (int y = 10; y < 20; ++y) gScreen.DrawLine(10, y, 19, y, lamp);
+        gScreen.Present();
+
+        limiter.Wait();
+        gSystem.PollEvents();
+    }
+
+    gScreen.Destroy();
+    return 0;
+}

@@ -1,0 +1,222 @@
+// Real input in a real window: toolkit programs on a private Xvfb server, driven with xdotool
+// (the X server's XTEST extension, as a user's keyboard and mouse would be), watched with Xlib
+// and, for the frame counts, through the interposer's log of their SDL calls.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "sanitizer.h"
+#include "x_display.h"
+
+namespace {
+
+constexpr double kStartSeconds = 15;  // for the server, the window and its first frame
+constexpr double kExitSeconds = 5;    // from the close message to the program's exit
+constexpr double kSeeSeconds = 5;     // for a program to show what it was sent
+
+// The environment of a program on the server: SDL's own choice of drivers, whatever the test
+// run asks for, and no leak reports from Xlib's and Mesa's blocks kept to the end.
+Environment OnDisplay(const std::string& display) {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_RENDER_DRIVER");
+    Environment env = {{"DISPLAY", display}};
+    if (kAddressSanitizer) env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
+    return env;
+}
+
+// What a test's checks, run while the program runs, share with the test.
+struct Session {
+    std::string display;
+    const char* title = "";
+    std::string log;         // the interposer's log, when the program runs under it
+    bool closeSent = false;  // the delete message went out
+    int presentsAtClose = 0;
+};
+
+// Kills the program unless the checks got as far as closing its window, so that a failed
+// check never waits for the run's timeout.
+struct KillUnlessClosed {
+    int pid;
+    const Session& session;
+    ~KillUnlessClosed() {
+        if (!session.closeSent) kill(pid, SIGKILL);
+    }
+};
+
+// The program's window once it shows a frame whose pixel (x, y) has colour `color`.
+Window WaitForFrame(Display* display, const char* title, int x, int y, std::uint32_t color) {
+    Window window = None;
+    const bool shown = WaitFor(
+        [&] {
+            // SDL may replace its first window by another of the same title: look it up anew.
+            window = FindWindowByTitle(display, title);
+            const Screenshot shot = TakeScreenshot(display, window);
+            return !shot.pixels.empty() &&
+                   shot.pixels[static_cast<size_t>(y * shot.width + x)] == color;
+        },
+        kStartSeconds);
+    return shown ? window : None;
+}
+
+bool Xdotool(const Session& session, const std::vector<std::string>& args) {
+    return RunOnDisplay(session.display, XDOTOOL_PATH, args);
+}
+
+void Close(Display* display, Window window, Session& session) {
+    session.presentsAtClose = CountCalls(ReadLines(session.log), "SDL_RenderPresent");
+    SendDeleteWindow(display, window);
+    session.closeSent = true;
+}
+
+// ---- keys and buttons reach gSystem
+
+void PressKeysAndButtons(int pid, void* context) {
+    Session& session = *static_cast<Session*>(context);
+    const KillUnlessClosed guard{pid, session};
+    const DisplayPtr display = OpenDisplay(session.display);
+    ASSERT_TRUE(display) << "cannot connect to " << session.display;
+    const Window window = WaitForFrame(display.get(), session.title, 0, 0, 0x0000FF);
+    ASSERT_NE(window, None) << "no probe window showed a frame";
+    const std::string id = std::to_string(window);
+    // The pointer into the window: with no window manager the keyboard follows it.
+    ASSERT_TRUE(Xdotool(session, {"mousemove", "--window", id, "100", "80"}));
+    ASSERT_TRUE(Xdotool(session, {"key", "a", "Left", "click", "1", "click", "3"}));
+    // Two key presses (red 2) and two button presses (green 2) taken.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const Screenshot shot = TakeScreenshot(display.get(), window);
+            return !shot.pixels.empty() && shot.pixels[0] == 0x0202FF;
+        },
+        kSeeSeconds))
+        << "the probe did not count two key and two button presses";
+    Close(display.get(), window, session);
+}
+
+TEST(RealInput, KeyPressesAndClicksReachKeyPressedAndMousePressed) {
+    const XvfbServer server(XVFB_PATH, kStartSeconds);
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start:\n" << server.Log();
+    Session session;
+    session.display = server.Name();
+    session.title = "Kestrova: probe";
+    // SDL drops a click that comes within 10 ms of the window getting the focus (here, of the
+    // pointer's entry) unless its click-through setting is on.
+    Environment env = OnDisplay(server.Name());
+    env.push_back({"SDL_MOUSE_FOCUS_CLICKTHROUGH", "1"});
+    const ProcessResult result =
+        RunProcess(PROBE_PATH, env, kExitSeconds, PressKeysAndButtons, &session);
+    ASSERT_TRUE(session.closeSent) << "the probe wrote:\n" << result.output;
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.status, 0);
+    // Each press and its release, in order: a is scancode 4, Left 80.
+    const std::vector<std::string> expected = {
+        "key 4 pressed", "key 4 released", "key 80 pressed", "key 80 released",
+        "button 1 pressed", "button 1 released", "button 3 pressed", "button 3 released",
+    };
+    std::vector<std::string> edges;
+    size_t start = 0;
+    for (size_t end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = result.output.substr(start, end - start);
+        if (line.rfind("key ", 0) == 0 || line.rfind("button ", 0) == 0) edges.push_back(line);
+    }
+    EXPECT_EQ(edges, expected) << result.output;
+    EXPECT_NE(result.output.find("text a\n"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.substr(result.output.size() - 5), "quit\n");
+}
+
+// ---- a burst of pointer motion over the follow example
+
+constexpr std::uint32_t kArrow = 0xFFC800;
+constexpr int kBurst = 2000;
+constexpr int kFewFrames = 10;
+
+// kBurst warps of the pointer across the window, in one xdotool run, ending at (x, y) and
+// coming near it only at the end (x ≥ 300, y ≥ 200).
+std::vector<std::string> BurstTo(Window window, int x, int y) {
+    std::vector<std::string> args;
+    const std::string id = std::to_string(window);
+    for (int i = kBurst - 1; i >= 0; --i) {
+        args.insert(args.end(), {"mousemove", "--window", id, std::to_string(x - i % 300),
+                                 std::to_string(y - i / 10)});
+    }
+    return args;
+}
+
+// True when the window shows at least minInk arrow pixels, every one within the arrow's reach
+// of (x, y).
+bool ArrowAt(Display* display, Window window, int x, int y, int minInk = 100) {
+    const Screenshot shot = TakeScreenshot(display, window);
+    int ink = 0;
+    for (int py = 0; py < shot.height; ++py) {
+        for (int px = 0; px < shot.width; ++px) {
+            if (shot.pixels[static_cast<size_t>(py * shot.width + px)] != kArrow) continue;
+            if ((px - x) * (px - x) + (py - y) * (py - y) > 46 * 46) return false;
+            ++ink;
+        }
+    }
+    return ink >= minInk;
+}
+
+struct BurstSession : Session {
+    int framesToCatchUp = -1;  // frames presented from the burst's end to the arrow at the pointer
+};
+
+void BurstThenClose(int pid, void* context) {
+    BurstSession& session = *static_cast<BurstSession*>(context);
+    const KillUnlessClosed guard{pid, session};
+    const DisplayPtr display = OpenDisplay(session.display);
+    ASSERT_TRUE(display) << "cannot connect to " << session.display;
+    // The arrow shows in the top-left corner, or where the pointer already is.
+    Window window = None;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            window = FindWindowByTitle(display.get(), session.title);
+            const Screenshot shot = TakeScreenshot(display.get(), window);
+            return std::count(shot.pixels.begin(), shot.pixels.end(), kArrow) >= 10;
+        },
+        kStartSeconds))
+        << "no follow window showed its arrow";
+
+    ASSERT_TRUE(Xdotool(session, BurstTo(window, 500, 380)));
+    XSync(display.get(), False);
+    const int presentsAfterBurst = CountCalls(ReadLines(session.log), "SDL_RenderPresent");
+    ASSERT_TRUE(WaitFor([&] { return ArrowAt(display.get(), window, 500, 380); }, kSeeSeconds))
+        << "the arrow did not reach the pointer";
+    session.framesToCatchUp =
+        CountCalls(ReadLines(session.log), "SDL_RenderPresent") - presentsAfterBurst;
+
+    // Another burst, and the close right behind it.
+    ASSERT_TRUE(Xdotool(session, BurstTo(window, 300, 200)));
+    Close(display.get(), window, session);
+}
+
+TEST(RealInput, FollowCatchesUpWithABurstAndClosesAtOnce) {
+    const XvfbServer server(XVFB_PATH, kStartSeconds);
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start:\n" << server.Log();
+    BurstSession session;
+    session.display = server.Name();
+    session.title = "Kestrova: follow";
+    session.log = MakeTempDir() + "/calls.log";
+    Environment env = OnDisplay(server.Name());
+    env.push_back({"LD_PRELOAD", SHIM_PATH});
+    env.push_back({"SHIM_LOG", session.log});
+    const ProcessResult result = RunProcess(FOLLOW_PATH, env, kExitSeconds, BurstThenClose, &session);
+    ASSERT_TRUE(session.closeSent) << "the follow example wrote:\n" << result.output;
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_GE(session.framesToCatchUp, 0);
+    EXPECT_LE(session.framesToCatchUp, kFewFrames) << "frames from the burst to the arrow";
+    const std::vector<std::string> log = ReadLines(session.log);
+    EXPECT_LE(CountCalls(log, "SDL_RenderPresent") - session.presentsAtClose, kFewFrames)
+        << "frames from the close to the end";
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "SDL_Quit");
+}
+
+}  // namespace
