@@ -67,3 +67,25 @@ void CSDL::RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
 Uint64 CSDL::GetPerformanceCounter() { return SDL_GetPerformanceCounter(); }
 
 Uint64 CSDL::GetPerformanceFrequency() { return SDL_GetPerformanceFrequency(); }
+
+const char* CSDL::GetError() { return SDL_GetError(); }
+
+void CSDL::FreeSurface(SDL_Surface* surface) { SDL_FreeSurface(surface); }
+
+int CSDL::TTFInit() { return TTF_Init(); }
+
+void CSDL::TTFQuit() { TTF_Quit(); }
+
+TTF_Font* CSDL::TTFOpenFont(const char* file, int ptsize) { return TTF_OpenFont(file, ptsize); }
+
+void CSDL::TTFCloseFont(TTF_Font* font) { TTF_CloseFont(font); }
+
+int CSDL::TTFFontHeight(const TTF_Font* font) { return TTF_FontHeight(font); }
+
+int CSDL::TTFSizeUTF8(TTF_Font* font, const char* text, int* w, int* h) {
+    return TTF_SizeUTF8(font, text, w, h);
+}
+
+SDL_Surface* CSDL::TTFRenderUTF8Blended(TTF_Font* font, const char* text, SDL_Color fg) {
+    return TTF_RenderUTF8_Blended(font, text, fg);
+}
