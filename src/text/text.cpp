@@ -39,28 +39,48 @@ inline void DrawGlyphRow(CColor* row, unsigned bits, i64 cellX, const Layout& l,
     }
 }
 
-// The bytes begin … end − 1 as one line of glyphs at l.x, l.y, pixel row by pixel row, each
-// row through the glyphs whose cells meet the clip box.
-void DrawLineOfText(CSurface& s, const Layout& l, const char* begin, const char* end,
-                    CColor color, CInk ink) {
-    // Glyph i covers l.x + i·cell ≤ px < l.x + (i + 1)·cell: it meets the box when that
-    // interval meets box.x0 … box.x1.
+// Glyph i of a line covers l.x + i·cell ≤ px < l.x + (i + 1)·cell: the glyphs first … last − 1
+// meet the clip box. Returns false when none does.
+bool VisibleGlyphs(const Layout& l, i64 count, i64& first, i64& last) {
     const i64 toLeft = l.box.x0 - l.x;
     const i64 toRight = l.box.x1 - l.x;
-    if (toRight <= 0) return;
-    const i64 first = toLeft > 0 ? toLeft / l.cell : 0;
-    const i64 last = std::min<i64>(end - begin, (toRight + l.cell - 1) / l.cell);  // exclusive
-    if (first >= last) return;
+    if (toRight <= 0) return false;
+    first = toLeft > 0 ? toLeft / l.cell : 0;
+    last = std::min<i64>(count, (toRight + l.cell - 1) / l.cell);
+    return first < last;
+}
+
+// Row `bits` of a glyph at scale 1 whose cell starts at column cellX, cut to the box.
+inline void DrawClippedRow(CColor* row, unsigned bits, i64 cellX, const CBox& box, CColor color,
+                           CInk ink) {
+    const i64 x0 = std::max<i64>(cellX, box.x0);
+    const i64 x1 = std::min<i64>(cellX + kGlyphSize, box.x1);
+    const unsigned inside = (bits >> (x0 - cellX)) & ((1u << (x1 - x0)) - 1);
+    WriteMask8(row + x0, inside, color, ink);
+}
+
+// The bytes begin … end − 1 as one line of glyphs at l.x, l.y, pixel row by pixel row, each
+// row through the glyphs whose cells meet the clip box. At scale 1 a glyph row is one bit
+// pattern (WriteMask8); larger, each run of set bits is a span.
+void DrawLineOfText(CSurface& s, const Layout& l, const char* begin, const char* end,
+                    CColor color, CInk ink) {
+    i64 first = 0, last = 0;
+    if (!VisibleGlyphs(l, end - begin, first, last)) return;
     const i64 top = std::max<i64>(l.y, l.box.y0);
     const i64 bottom = std::min<i64>(l.y + l.cell, l.box.y1);
     for (i64 y = top; y < bottom; ++y) {
         const int fontRow = static_cast<int>((y - l.y) / l.scale);
         CColor* row = s.pixels + static_cast<size_t>(y) * static_cast<size_t>(s.width);
         i64 cellX = l.x + first * l.cell;
-        for (const char* p = begin + first; p < begin + last; ++p, cellX += l.cell) {
+        for (i64 i = first; i < last; ++i, cellX += l.cell) {
             const unsigned bits =
-                kFontBits.glyphs[GlyphOf(static_cast<unsigned char>(*p))].rows[fontRow];
-            if (bits) DrawGlyphRow(row, bits, cellX, l, color, ink);
+                kFontBits.glyphs[GlyphOf(static_cast<unsigned char>(begin[i]))].rows[fontRow];
+            if (l.scale > 1)
+                DrawGlyphRow(row, bits, cellX, l, color, ink);
+            else if (i == first || i == last - 1)  // may reach past the box
+                DrawClippedRow(row, bits, cellX, l.box, color, ink);
+            else
+                WriteMask8(row + cellX, bits, color, ink);
         }
     }
 }
