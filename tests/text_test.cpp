@@ -205,8 +205,6 @@ const std::string kSample = "Mg\x01\n#W";
 TEST(BuiltInFont, ClipAndBlendAtEveryPositionNearTheSurface) {
     constexpr int kSize = 8;
     const int step = kAddressSanitizer ? 2 : 1;
-    const CColor half{200, 40, 90, 128};
-    const CColor overBlank = BlendAlpha(half, Canvas::kBlank);
     for (const ClipCase& clip : kClips)
         for (int scale = 1; scale <= 2; ++scale)
             for (int y = -17 * scale; y <= kSize; y += step)
@@ -217,22 +215,8 @@ TEST(BuiltInFont, ClipAndBlendAtEveryPositionNearTheSurface) {
                         Canvas canvas(kSize, kSize);
                         if (clip.set) canvas.screen.SetClip(clip.x, clip.y, clip.w, clip.h);
                         canvas.screen.SetBlend(mode);
-                        const CColor color = mode == CBlend::kReplace ? Canvas::kInk
-                                             : mode == CBlend::kAlpha ? half
-                                                                      : Canvas::kTally;
-                        canvas.screen.DrawText(x, y, kSample.c_str(), color, scale);
-                        std::map<Pixel, int> written;
-                        if (mode == CBlend::kAdd) {
-                            written = canvas.Tally();
-                        } else {
-                            const CColor ink = mode == CBlend::kReplace ? Canvas::kInk : overBlank;
-                            for (int py = 0; py < kSize; ++py)
-                                for (int px = 0; px < kSize; ++px) {
-                                    const CColor c = canvas.screen.pixels[py * kSize + px];
-                                    if (c == ink) written[{px, py}] = 1;
-                                    else ASSERT_EQ(c, Canvas::kBlank);
-                                }
-                        }
+                        canvas.screen.DrawText(x, y, kSample.c_str(), TestColor(mode), scale);
+                        const std::map<Pixel, int> written = Written(canvas, mode);
                         ASSERT_EQ(written, expected)
                             << clip.name << ", scale " << scale << ", at (" << x << ", " << y
                             << "), blend " << static_cast<int>(mode);

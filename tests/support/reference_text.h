@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "canvas.h"
 #include "clips.h"
 #include "reference_line.h"
 #include "text/font8x8.h"
@@ -48,4 +49,28 @@ inline std::map<Pixel, int> ReferenceText(long long x, long long y, const std::s
 inline std::map<Pixel, int> ReferenceText(long long x, long long y, const std::string& text,
                                           long long scale, long long width, long long height) {
     return ReferenceText(x, y, text, scale, kClips[0], width, height);
+}
+
+// The colours the blend tests draw with: kReplace stores kInk, kAlpha blends kHalf over the
+// blank, kAdd adds the tally's one.
+inline constexpr CColor kHalf{200, 40, 90, 128};
+
+inline CColor TestColor(CBlend mode) {
+    return mode == CBlend::kReplace ? Canvas::kInk : mode == CBlend::kAlpha ? kHalf : Canvas::kTally;
+}
+
+// What drawing with TestColor(mode) did to a canvas that was blank: the pixels written, each
+// with how often (kAdd counts the writes; the other modes give 1 for each pixel holding what
+// one write makes). A pixel holding anything else is recorded with −1.
+inline std::map<Pixel, int> Written(const Canvas& canvas, CBlend mode) {
+    if (mode == CBlend::kAdd) return canvas.Tally();
+    const CColor once = mode == CBlend::kReplace ? Canvas::kInk : BlendAlpha(kHalf, Canvas::kBlank);
+    std::map<Pixel, int> written;
+    for (int y = 0; y < canvas.screen.height; ++y)
+        for (int x = 0; x < canvas.screen.width; ++x) {
+            const CColor c = canvas.screen.pixels[y * canvas.screen.width + x];
+            if (c == once) written[{x, y}] = 1;
+            else if (c != Canvas::kBlank) written[{x, y}] = -1;
+        }
+    return written;
 }
