@@ -10,6 +10,7 @@
 
 #include "frame.h"
 #include "process.h"
+#include "text/font8x8.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr uint32_t kCrossing = 0xFFDC28C8u;
 constexpr uint32_t kRing = 0xFF28DC50u;
 constexpr uint32_t kBorder = 0xFFFFDC00u;
 constexpr uint32_t kFullRange = 0xFFFFFFFFu;
+constexpr uint32_t kTextBackground = 0xFF101420u;
+constexpr uint32_t kGlyphs = 0xFFFFE68Cu;
 
 // One uploaded frame: little-endian ARGB8888 words, row-major.
 struct Frame {
@@ -109,6 +112,20 @@ void EdgesDrawnAndClipped(const Frame& frame) {
     EXPECT_GE(ring, 30);
 }
 
+// The font table: bytes 32 … 127 in 6 rows of 16, each glyph at scale 3 in a 32-pixel square
+// from (64, 24), every 3 × 3 block glyph-coloured exactly where the glyph's art has ink.
+void FontTableDrawn(const Frame& frame) {
+    for (int byte = 32; byte < 128; ++byte) {
+        const int cellX = 64 + (byte - 32) % 16 * 32, cellY = 24 + (byte - 32) / 16 * 32;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const bool ink = kGlyphArt[GlyphOf(static_cast<unsigned char>(byte))][y / 3][x / 3] == '#';
+                ASSERT_EQ(frame.At(cellX + x, cellY + y), ink ? kGlyphs : kTextBackground)
+                    << "byte " << byte << ", pixel (" << x << ", " << y << ") of its cell";
+            }
+    }
+}
+
 struct ExampleCase {
     const char* name;
     friend void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
@@ -128,6 +145,7 @@ const ExampleCase kExamples[] = {
     {"FollowArrowFarOutside", FOLLOW_PATH, "Kestrova: follow", "none;motion:-400:2000;none;quit",
      ArrowFarOutside},
     {"Edges", EDGES_PATH, "Kestrova: edges", "none;motion:600:20;none;quit", EdgesDrawnAndClipped},
+    {"Text", TEXT_PATH, "Kestrova: text", "none;quit", FontTableDrawn},
 };
 
 class Example : public ::testing::TestWithParam<ExampleCase> {};
