@@ -33,8 +33,10 @@ const std::vector<TextLine>& Lines() {
         std::vector<TextLine> out;
         for (int i = 0; i < kLines; ++i) {
             std::string text;
-            for (int c = 0; c < kColumns; ++c) text += printable[(i * 7 + c * 13) % printable.size()];
-            out.push_back({i / kLinesPerColumn * kColumns * 8, i % kLinesPerColumn * kLineHeight, text});
+            for (int c = 0; c < kColumns; ++c)
+                text += printable[(i * 7 + c * 13) % printable.size()];
+            out.push_back(
+                {i / kLinesPerColumn * kColumns * 8, i % kLinesPerColumn * kLineHeight, text});
         }
         return out;
     }();
@@ -43,7 +45,8 @@ const std::vector<TextLine>& Lines() {
 
 void TextOurs(benchmark::State& state) {
     for (auto _ : state) {
-        for (const TextLine& line : Lines()) gScreen.DrawText(line.x, line.y, line.text.c_str(), kCyan);
+        for (const TextLine& line : Lines())
+            gScreen.DrawText(line.x, line.y, line.text.c_str(), kCyan);
         benchmark::ClobberMemory();
     }
 }
@@ -51,7 +54,8 @@ void TextOurs(benchmark::State& state) {
 void TextTheirs(benchmark::State& state) {
     SDL_Renderer* renderer = Reference().renderer;
     // stringColor reads the colour's bytes in memory as red, green, blue, alpha.
-    const Uint32 rgba = Uint32{kCyan.a} << 24 | Uint32{kCyan.b} << 16 | Uint32{kCyan.g} << 8 | kCyan.r;
+    const Uint32 rgba =
+        Uint32{kCyan.a} << 24 | Uint32{kCyan.b} << 16 | Uint32{kCyan.g} << 8 | kCyan.r;
     for (auto _ : state) {
         for (const TextLine& line : Lines())
             stringColor(renderer, static_cast<Sint16>(line.x), static_cast<Sint16>(line.y),

@@ -119,7 +119,8 @@ void FontTableDrawn(const Frame& frame) {
         const int cellX = 64 + (byte - 32) % 16 * 32, cellY = 24 + (byte - 32) / 16 * 32;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x) {
-                const bool ink = kGlyphArt[GlyphOf(static_cast<unsigned char>(byte))][y / 3][x / 3] == '#';
+                const int glyph = GlyphOf(static_cast<unsigned char>(byte));
+                const bool ink = kGlyphArt[glyph][y / 3][x / 3] == '#';
                 ASSERT_EQ(frame.At(cellX + x, cellY + y), ink ? kGlyphs : kTextBackground)
                     << "byte " << byte << ", pixel (" << x << ", " << y << ") of its cell";
             }

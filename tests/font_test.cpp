@@ -16,7 +16,9 @@ namespace {
 
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "kestrova_font_" + name; }
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "kestrova_font_" + name;
+}
 
 std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = TempPath(name);
@@ -34,7 +36,8 @@ void Paint(Canvas& canvas) {
     for (int y = 0; y < canvas.screen.height; ++y)
         for (int x = 0; x < canvas.screen.width; ++x)
             canvas.screen.pixels[y * canvas.screen.width + x] =
-                CColor((x * 7 + y) & 255, (y * 13 + 40) & 255, (x * y + 3) & 255, (x * 3 + y * 5) & 255);
+                CColor((x * 7 + y) & 255, (y * 13 + 40) & 255, (x * y + 3) & 255,
+                       (x * 3 + y * 5) & 255);
 }
 
 // x / 255 rounded to nearest, from the definition; the blend rule's quotients are never halves.
@@ -127,7 +130,8 @@ TEST_F(FontTest, BlendIsExactFromTheCoverage) {
     const char* text = "Rag ½ ✓";
     const CoverageMap coverage = RenderCoverage(text, 18);
     const CColor colors[] = {{250, 120, 10, 255}, {30, 200, 255, 77}, {255, 255, 255, 1}};
-    const ClipCase clips[] = {kClips[0], {"Middle", true, 9, 4, 30, 12}, {"Empty", true, 5, 5, 0, 9}};
+    const ClipCase clips[] = {
+        kClips[0], {"Middle", true, 9, 4, 30, 12}, {"Empty", true, 5, 5, 0, 9}};
     constexpr int kW = 60, kH = 24;
     for (const CColor color : colors)
         for (CBlend mode : {CBlend::kReplace, CBlend::kAlpha, CBlend::kAdd})
@@ -232,7 +236,8 @@ const BadLoad kBadLoads[] = {
     {"MissingFile", [] { return TempPath("missing/none.ttf"); }, 16},
     {"EmptyFile", [] { return Write("empty.ttf", ""); }, 16},
     {"TextFile", [] { return Write("text.ttf", "this is not a font\n"); }, 16},
-    {"PngSignature", [] { return Write("png.ttf", "\x89PNG\r\n\x1a\n" + std::string(200, '\0')); }, 16},
+    {"PngSignature",
+     [] { return Write("png.ttf", "\x89PNG\r\n\x1a\n" + std::string(200, '\0')); }, 16},
     {"TruncatedHeader", [] { return Write("head.ttf", DejaVuBytes().substr(0, 12)); }, 16},
     {"TruncatedTables", [] { return Write("tables.ttf", DejaVuBytes().substr(0, 400)); }, 16},
     {"ADirectory", [] { return ::testing::TempDir(); }, 16},

@@ -86,7 +86,8 @@ TEST(BuiltInFont, DesignRules) {
     for (int a = 0; a < kGlyphCount; ++a)
         for (int b = a + 1; b < kGlyphCount; ++b) {
             bool same = true;
-            for (int r = 0; r < 8; ++r) same = same && std::string(kGlyphArt[a][r]) == kGlyphArt[b][r];
+            for (int r = 0; r < 8; ++r)
+                same = same && std::string(kGlyphArt[a][r]) == kGlyphArt[b][r];
             EXPECT_FALSE(same) << "glyphs " << a << " and " << b;
         }
 }

@@ -92,7 +92,8 @@ bool CFont::Draw(CSurface& surface, int x, int y, const char* text, CColor color
     const i64 iEnd = std::min<i64>(i1, rendered->w), jEnd = std::min<i64>(j1, rendered->h);
     const bool add = surface.blend == CBlend::kAdd;
     for (i64 j = j0; j < jEnd; ++j) {
-        CColor* row = surface.pixels + static_cast<size_t>(y + j) * static_cast<size_t>(surface.width);
+        CColor* row =
+            surface.pixels + static_cast<size_t>(y + j) * static_cast<size_t>(surface.width);
         for (i64 i = i0; i < iEnd; ++i) {
             const Uint8 k = coverage.At(static_cast<int>(i), static_cast<int>(j));
             if (k == 0) continue;

@@ -87,7 +87,8 @@ void DrawLineOfText(CSurface& s, const Layout& l, const char* begin, const char*
 
 // v × factor, or INT_MAX when that is larger; v, factor ≥ 0.
 int SaturatedProduct(size_t v, i64 factor) {
-    if (factor == 0 || v <= static_cast<size_t>(INT_MAX / factor)) return static_cast<int>(v * factor);
+    if (factor == 0 || v <= static_cast<size_t>(INT_MAX / factor))
+        return static_cast<int>(v * static_cast<size_t>(factor));
     return INT_MAX;
 }
 

@@ -56,7 +56,8 @@ inline std::map<Pixel, int> ReferenceText(long long x, long long y, const std::s
 inline constexpr CColor kHalf{200, 40, 90, 128};
 
 inline CColor TestColor(CBlend mode) {
-    return mode == CBlend::kReplace ? Canvas::kInk : mode == CBlend::kAlpha ? kHalf : Canvas::kTally;
+    if (mode == CBlend::kReplace) return Canvas::kInk;
+    return mode == CBlend::kAlpha ? kHalf : Canvas::kTally;
 }
 
 // What drawing with TestColor(mode) did to a canvas that was blank: the pixels written, each
