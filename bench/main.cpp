@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     RegisterLineRows();
     RegisterFrameRows();
     RegisterEventRows();
+    RegisterTextRows();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     CloseTargets();

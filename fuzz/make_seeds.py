@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the line fuzzer: one file per line, encoded the way the fuzz
-target reads its input (FuzzedDataProvider takes integers from the end of the data)."""
+"""Writes the seed corpora of the line and text fuzzers: one file per case, encoded the way
+the fuzz target reads its input (FuzzedDataProvider takes integers from the end of the data and
+the remaining bytes, the text fuzzer's text, from the front)."""
 import os
 
 INT_MIN, INT_MAX = -2**31, 2**31 - 1
@@ -43,3 +44,34 @@ os.makedirs(folder, exist_ok=True)
 for name, (width, height, *points) in SEEDS.items():
     with open(os.path.join(folder, name), "wb") as out:
         out.write(encode(width, height, *points))
+
+
+REPLACE, ALPHA, ADD = 0, 1, 2
+
+# name: (text, width, height, x, y, scale, clip (x, y, w, h) or None, blend)
+TEXT_SEEDS = {
+    "word": (b"Kestrova", 40, 10, 1, 1, 1, None, REPLACE),
+    "two-lines-clipped": (b"Mg\n#W", 12, 12, -3, -2, 2, (2, 1, 6, 7), ALPHA),
+    "every-byte": (bytes(range(1, 256)), 40, 24, -900, 0, 1, None, ADD),
+    "huge-scale-at-int-min": (b"W\nM", 16, 16, INT_MIN, INT_MIN, INT_MAX, None, ADD),
+    "past-int-max": (b"A" * 40, 30, 10, INT_MAX - 100, 0, 1 << 27, (0, 0, INT_MAX, INT_MAX), REPLACE),
+    "many-newlines": (b"\n" * 60 + b"x", 10, 10, 0, -470, 8, None, ADD),
+}
+
+
+def encode_text(text, width, height, x, y, scale, clip, blend):
+    raw = lambda value: field(0, 4, 0) + field(INT_MIN, INT_MAX, value)  # a raw-int coordinate
+    consumed = field(1, 40, width) + field(1, 40, height) + raw(x) + raw(y)
+    consumed += field(0, 3, 1) + field(INT_MIN, INT_MAX, scale)  # the raw-int scale
+    consumed += [1 if clip else 0]
+    for value in clip or ():
+        consumed += raw(value)
+    consumed += field(0, 2, blend)
+    return text + bytes(reversed(consumed))
+
+
+folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "text")
+os.makedirs(folder, exist_ok=True)
+for name, seed in TEXT_SEEDS.items():
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(encode_text(*seed))

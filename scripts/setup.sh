@@ -1,26 +1,27 @@
 #!/usr/bin/env bash
 # Makes sure what Kestrova builds with is installed, on Debian and its derivatives: a C++
-# compiler, CMake, make, SDL 2's and SDL_image's development files, and what the flags ask for
-# besides:
-#   --tests   GoogleTest, and Xvfb, xdotool and Xlib's headers for the real-window tests
-#   --bench   Google Benchmark
+# compiler, CMake, make, the development files of SDL 2, SDL_image and SDL_ttf, and what the
+# flags ask for besides:
+#   --tests   GoogleTest, Xvfb, xdotool and Xlib's headers for the real-window tests, the DejaVu
+#             fonts
+#   --bench   Google Benchmark, and pixman, cairo and SDL2_gfx, the benchmarks' peers
 #   --clang   clang with its sanitizer and fuzzer runtimes
 # As root it installs what is missing with apt-get; otherwise it prints the line to run.
 set -euo pipefail
 
-packages=(g++ cmake make libsdl2-dev libsdl2-image-dev)
+packages=(g++ cmake make libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev)
 for flag in "$@"; do
     case "$flag" in
-        --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev) ;;
-        --bench) packages+=(libbenchmark-dev) ;;
+        --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev fonts-dejavu-core) ;;
+        --bench) packages+=(libbenchmark-dev libpixman-1-dev libcairo2-dev libsdl2-gfx-dev) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
         *) echo "usage: $0 [--tests] [--bench] [--clang]" >&2; exit 2 ;;
     esac
 done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
-    echo "Not a Debian system: make sure a C++17 compiler, CMake, SDL 2 and SDL_image are installed" \
-         "(and GoogleTest, Xvfb, xdotool and Xlib for the tests, Google Benchmark for the benchmarks," \
+    echo "Not a Debian system: make sure a C++17 compiler, CMake, SDL 2, SDL_image and SDL_ttf are installed" \
+         "(and GoogleTest, Xvfb, xdotool, Xlib and the DejaVu fonts for the tests, Google Benchmark, pixman, cairo and SDL2_gfx for the benchmarks," \
          "clang for the sanitizers)." >&2
     exit 0
 fi

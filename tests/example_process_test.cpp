@@ -12,6 +12,7 @@
 
 #include "frame.h"
 #include "process.h"
+#include "text/font8x8.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ constexpr uint32_t kCrossing = 0xFFDC28C8u;
 constexpr uint32_t kRing = 0xFF28DC50u;
 constexpr uint32_t kBorder = 0xFFFFDC00u;
 constexpr uint32_t kFullRange = 0xFFFFFFFFu;
+constexpr uint32_t kTextBackground = 0xFF101420u;
+constexpr uint32_t kGlyphs = 0xFFFFE68Cu;
 
 // One uploaded frame: little-endian ARGB8888 words, row-major.
 struct Frame {
@@ -157,6 +160,21 @@ void EdgesDrawnAndClipped(const Frame& frame) {
     EXPECT_GE(ring, 30);
 }
 
+// The font table: bytes 32 … 127 in 6 rows of 16, each glyph at scale 3 in a 32-pixel square
+// from (64, 24), every 3 × 3 block glyph-coloured exactly where the glyph's art has ink.
+void FontTableDrawn(const Frame& frame) {
+    for (int byte = 32; byte < 128; ++byte) {
+        const int cellX = 64 + (byte - 32) % 16 * 32, cellY = 24 + (byte - 32) / 16 * 32;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const int glyph = GlyphOf(static_cast<unsigned char>(byte));
+                const bool ink = kGlyphArt[glyph][y / 3][x / 3] == '#';
+                ASSERT_EQ(frame.At(cellX + x, cellY + y), ink ? kGlyphs : kTextBackground)
+                    << "byte " << byte << ", pixel (" << x << ", " << y << ") of its cell";
+            }
+    }
+}
+
 struct ExampleCase {
     const char* name;
     friend void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
@@ -201,6 +219,7 @@ const ExampleCase kExamples[] = {
      InputLampOff},
     // Escape (41) ends the program after the frame that took it.
     {"InputEscapeEnds", INPUT_PATH, "Kestrova: input", "keydown:41;none", 1, InputAtRest},
+    {"Text", TEXT_PATH, "Kestrova: text", "none;quit", 2, FontTableDrawn},
 };
 
 class Example : public ::testing::TestWithParam<ExampleCase> {};

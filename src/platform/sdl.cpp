@@ -166,8 +166,27 @@ size_t CSDL::RWwrite(SDL_RWops* context, const void* ptr, size_t size, size_t nu
 }
 
 int CSDL::RWclose(SDL_RWops* context) { return SDL_RWclose(context); }
+
 void CSDL::StartTextInput() { SDL_StartTextInput(); }
 
 void CSDL::StopTextInput() { SDL_StopTextInput(); }
 
 SDL_bool CSDL::IsTextInputActive() { return SDL_IsTextInputActive(); }
+
+int CSDL::TTFInit() { return TTF_Init(); }
+
+void CSDL::TTFQuit() { TTF_Quit(); }
+
+TTF_Font* CSDL::TTFOpenFont(const char* file, int ptsize) { return TTF_OpenFont(file, ptsize); }
+
+void CSDL::TTFCloseFont(TTF_Font* font) { TTF_CloseFont(font); }
+
+int CSDL::TTFFontHeight(const TTF_Font* font) { return TTF_FontHeight(font); }
+
+int CSDL::TTFSizeUTF8(TTF_Font* font, const char* text, int* w, int* h) {
+    return TTF_SizeUTF8(font, text, w, h);
+}
+
+SDL_Surface* CSDL::TTFRenderUTF8Blended(TTF_Font* font, const char* text, SDL_Color fg) {
+    return TTF_RenderUTF8_Blended(font, text, fg);
+}

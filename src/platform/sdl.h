@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 // The one door to SDL. Every SDL call the toolkit makes goes through gSDL.
 //
@@ -105,6 +106,22 @@ public:
     void StopTextInput();
     // Unchecked: whether text input events are being sent.
     SDL_bool IsTextInputActive();
+
+    // SDL_ttf. Its calls keep the library's name, TTF, before theirs (TTFInit is TTF_Init, apart
+    // from SDL_Init). All unchecked: a font that fails to load or to render is a failure an
+    // application outlives, and the caller reports it.
+    // 0 on success; counts its calls: SDL_ttf shuts down at the TTFQuit that pairs the first.
+    int TTFInit();
+    void TTFQuit();
+    // Null on failure.
+    TTF_Font* TTFOpenFont(const char* file, int ptsize);
+    void TTFCloseFont(TTF_Font* font);
+    int TTFFontHeight(const TTF_Font* font);
+    // 0 on success, with the size of text rendered in one line.
+    int TTFSizeUTF8(TTF_Font* font, const char* text, int* w, int* h);
+    // An ARGB8888 surface of the text in fg, its alpha the glyphs' coverage × fg.a / 255;
+    // null on failure (an empty text included).
+    SDL_Surface* TTFRenderUTF8Blended(TTF_Font* font, const char* text, SDL_Color fg);
 };
 
 // The only CSDL; it holds no state and needs no set-up.

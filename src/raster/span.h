@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "blend.h"
 #include "color.h"
@@ -39,5 +40,46 @@ inline void WriteSpan(CColor* pixels, size_t count, CColor color, CInk ink) {
         FillWords(pixels, count, color);
     } else if (ink != CInk::kNone) {
         BlendSpan(pixels, count, color, ink);
+    }
+}
+
+// The set bits of every 8-bit mask as a list of eight columns: the set bits' positions, lowest
+// first, the rest of the list repeating the first of them (all zeros for the empty mask).
+struct CMaskColumns {
+    uint8_t column[8];
+};
+
+constexpr CMaskColumns MaskColumnsOf(unsigned mask) {
+    CMaskColumns list{};
+    int count = 0;
+    for (int c = 0; c < 8; ++c)
+        if (mask >> c & 1) list.column[count++] = static_cast<uint8_t>(c);
+    for (int k = count; k < 8; ++k) list.column[k] = list.column[0];
+    return list;
+}
+
+struct CMaskTable {
+    CMaskColumns masks[256];
+};
+
+constexpr CMaskTable MaskTable() {
+    CMaskTable table{};
+    for (unsigned mask = 0; mask < 256; ++mask) table.masks[mask] = MaskColumnsOf(mask);
+    return table;
+}
+
+inline constexpr CMaskTable kMaskTable = MaskTable();
+
+// pixels[c] under ink for every set bit c of mask (0 … 255), and no other pixel: a row of up to
+// eight pixels picked by a bit pattern, such as a glyph's. A blend writes each picked pixel
+// once; a store writes eight times into the picked pixels, with no branch on the pattern,
+// some of them more than once with the same colour.
+inline void WriteMask8(CColor* pixels, unsigned mask, CColor color, CInk ink) {
+    if (mask == 0) return;
+    if (ink == CInk::kStore) {
+        const uint8_t* column = kMaskTable.masks[mask].column;
+        for (int k = 0; k < 8; ++k) pixels[column[k]] = color;
+    } else if (ink != CInk::kNone) {
+        for (; mask; mask &= mask - 1) WritePixel(pixels + __builtin_ctz(mask), color, ink);
     }
 }

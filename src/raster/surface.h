@@ -108,4 +108,27 @@ public:
     // area, and three points are FillTriangle. Self-intersecting, repeated and collinear
     // vertices are allowed; count < 3 or null points draws nothing.
     void FillPolygon(const CPoint* points, int count, CFillRule rule, CColor color);
+
+    // Text in the built-in 8 × 8 font (src/text/font8x8_glyphs.inc). Each byte is a cell of
+    // 8 × scale pixels: the first cell's top-left pixel is (x, y), each next byte's cell lies
+    // 8 × scale pixels to the right, and '\n' starts a new line 8 × scale pixels lower at x.
+    // Bytes 32 … 126 draw their glyph, every other byte but '\n' the replacement glyph, a
+    // hollow box. A font pixel of column c and row r of a cell at (cx, cy) covers the
+    // scale × scale block cx + c·scale ≤ px < cx + (c + 1)·scale, likewise for rows; exactly
+    // the ink pixels of the whole text (positions taken without overflow) that lie inside the
+    // clip are written, each once, under the blend mode; cells past the int range lie on no
+    // surface and are skipped. A null text, or scale < 1, draws nothing. Cost: one pass over
+    // the bytes of the lines down to the clip's bottom edge, plus the glyph rows inside the clip.
+    void DrawText(int x, int y, const char* text, CColor color);
+    void DrawText(int x, int y, const char* text, CColor color, int scale);
+    // The width of text as DrawText lays it out: the longest line's byte count (every byte but
+    // '\n', whatever it draws) × 8 × scale, the cells, not their ink. 0 for a null or empty
+    // text or scale < 1; INT_MAX when the product is larger.
+    static int TextWidth(const char* text);
+    static int TextWidth(const char* text, int scale);
+    // The height of text: its lines × 8 × scale, a non-empty text having one line more than it
+    // has '\n' bytes (a trailing '\n' ends in an empty line, which counts: "A\n" is two lines).
+    // 0 for a null or empty text or scale < 1; INT_MAX when the product is larger.
+    static int TextHeight(const char* text);
+    static int TextHeight(const char* text, int scale);
 };

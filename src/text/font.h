@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include "../platform/sdl.h"
+#include "../raster/color.h"
+#include "../raster/surface.h"
+
+// A TrueType (or other FreeType) font at one pixel size, read through SDL_ttf, drawing UTF-8
+// text anti-aliased onto any surface.
+//
+// Set-up and release: Load, then Destroy when done (nothing releases the font by itself; a
+// CFont is not copied). Every CFont that holds a font holds one start of SDL_ttf: Load starts
+// it before it opens a file and stops it again when that fails, Destroy (and a Load that
+// replaces the font) closes the font and stops it, and SDL_ttf shuts down when the last font
+// is released. The screen's Destroy (SDL_Quit) does not touch SDL_ttf: fonts may be released
+// before or after it.
+class CFont {
+public:
+    // The largest pixel size Load accepts.
+    static constexpr int kMaxPixelSize = 1024;
+
+    CFont() = default;
+    CFont(const CFont&) = delete;
+    CFont& operator=(const CFont&) = delete;
+
+    // Opens the font file at path with an em of pixelSize pixels (1 … kMaxPixelSize) and holds
+    // it instead of the font held so far. false when path is null, the size is outside that
+    // range, the file is missing or unreadable or not a font SDL_ttf reads: then Error() says
+    // why and the font held before is kept. Never prints, never exits.
+    bool Load(const char* path, int pixelSize);
+    // Releases the font held, if any; the CFont may be loaded again.
+    void Destroy();
+
+    // Whether a font is held.
+    bool Loaded() const { return font != nullptr; }
+    // Why the last Load failed; empty after a Load that succeeded, and before any.
+    const std::string& Error() const { return error; }
+    // The pixel size of the font held; 0 when none is.
+    int PixelSize() const { return font ? pixelSize : 0; }
+    // The height of a line of text: the font's ascent plus descent, in pixels; 0 without a font.
+    int Height() const;
+
+    // The box text takes as one line: *w its advance width, *h Height(); either pointer may be
+    // null. A null or empty text measures 0 × 0. false (and 0 × 0) without a font or when
+    // SDL_ttf fails (SDL_GetError tells why).
+    bool Measure(const char* text, int* w, int* h) const;
+
+    // Draws text as one line ('\n' is no line break: it is drawn as the font draws that
+    // character) whose measured box (Measure) has its top-left pixel at (x, y), any ints. Each
+    // pixel of the box whose glyph coverage k (0 … 255, SDL_ttf's anti-aliasing) is not 0 gets
+    // color with alpha w = color.a · k / 255 rounded to nearest: under kAdd added with BlendAdd,
+    // under kReplace and kAlpha drawn over the pixel with BlendAlpha (text is always blended).
+    // Only pixels inside the clip are written, each once; nothing outside the box. A null or
+    // empty text draws nothing and is no failure; so is a box wholly outside the clip, which
+    // is not rendered. false without a font or when SDL_ttf cannot render the text
+    // (SDL_GetError tells why); then nothing is drawn.
+    bool Draw(CSurface& surface, int x, int y, const char* text, CColor color) const;
+
+private:
+    bool Fail(std::string reason);
+
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;
+    std::string error;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+
+// The built-in 8 × 8 font: its glyph art (font8x8_glyphs.inc, readable as drawn) and the rows
+// of bits made from it at compile time.
+
+// A glyph cell is kGlyphSize × kGlyphSize font pixels; text advances one cell per byte.
+constexpr int kGlyphSize = 8;
+
+// The glyphs: 95 printable ASCII bytes (32 … 126), then the replacement glyph.
+constexpr int kPrintableFirst = 32;
+constexpr int kPrintableLast = 126;
+constexpr int kReplacementGlyph = kPrintableLast - kPrintableFirst + 1;
+constexpr int kGlyphCount = kReplacementGlyph + 1;
+
+// Each glyph as drawn: kGlyphSize rows from the top, each kGlyphSize columns from the left,
+// '#' for ink and '.' for none.
+inline constexpr const char* kGlyphArt[kGlyphCount][kGlyphSize] = {
+#include "font8x8_glyphs.inc"
+};
+
+// The glyph drawn for a byte: its own for 32 … 126, the replacement glyph for any other
+// (including '\n', which text drawing treats before it comes here).
+constexpr int GlyphOf(unsigned char byte) {
+    return byte >= kPrintableFirst && byte <= kPrintableLast ? byte - kPrintableFirst
+                                                             : kReplacementGlyph;
+}
+
+// One glyph as bits: rows[r] has bit c set when column c of row r is ink.
+struct CGlyphBits {
+    uint8_t rows[kGlyphSize];
+};
+
+namespace font8x8_detail {
+
+constexpr bool RowIsWellFormed(const char* row) {
+    for (int c = 0; c < kGlyphSize; ++c)
+        if (row[c] != '.' && row[c] != '#') return false;
+    return row[kGlyphSize] == '\0';
+}
+
+// The glyphs whose ink may reach row 7, below the baseline.
+constexpr bool MayDescend(int glyph) {
+    for (const char* c = "gjpqy,;_"; *c; ++c)
+        if (glyph == GlyphOf(static_cast<unsigned char>(*c))) return true;
+    return false;
+}
+
+constexpr bool ArtIsWellFormed() {
+    for (int g = 0; g < kGlyphCount; ++g)
+        for (int r = 0; r < kGlyphSize; ++r) {
+            const char* row = kGlyphArt[g][r];
+            if (!RowIsWellFormed(row)) return false;
+            if (row[kGlyphSize - 1] != '.') return false;  // the space on the right
+            if (r == kGlyphSize - 1 && !MayDescend(g))
+                for (int c = 0; c < kGlyphSize; ++c)
+                    if (row[c] != '.') return false;
+        }
+    return true;
+}
+
+struct CFontBits {
+    CGlyphBits glyphs[kGlyphCount];
+};
+
+constexpr CFontBits Bits() {
+    CFontBits font{};
+    for (int g = 0; g < kGlyphCount; ++g)
+        for (int r = 0; r < kGlyphSize; ++r) {
+            unsigned bits = 0;
+            for (int c = 0; c < kGlyphSize; ++c)
+                if (kGlyphArt[g][r][c] == '#') bits |= 1u << c;
+            font.glyphs[g].rows[r] = static_cast<uint8_t>(bits);
+        }
+    return font;
+}
+
+}  // namespace font8x8_detail
+
+static_assert(font8x8_detail::ArtIsWellFormed(),
+              "every glyph row is eight of '.' and '#', column 7 is empty, and only descenders "
+              "reach row 7");
+
+// The font as bits, indexed by GlyphOf.
+inline constexpr font8x8_detail::CFontBits kFontBits = font8x8_detail::Bits();
