@@ -246,6 +246,8 @@ const FarCase kFar[] = {
     {"LargestCircleCorner", {Op::kFillCircle, INT_MAX, INT_MAX, INT_MAX, 0}},
     {"StepOfOnePartIn2To62", {Op::kFillCircle, kSquare, 46341 + 10, kSquare, 0}},
     {"StepOfOnePartIn2To62Outline", {Op::kDrawCircle, kSquare, 46341 + 10, kSquare, 0}},
+    // The first row drawn is the last to reach dx = r: r² + r − dy² = r² is a square there.
+    {"PerfectSquareOnTheFirstRow", {Op::kFillCircle, kSquare, 46340, kSquare, 0}},
     {"StepOfOnePartIn2To62Ellipse", {Op::kFillEllipse, kSquare, 46341 + 10, kSquare, kSquare}},
     {"SmallestRadius", {Op::kFillCircle, 5, 5, INT_MIN, 0}},
     {"SmallestSemiAxes", {Op::kFillEllipse, 5, 5, INT_MIN, INT_MIN}},
