@@ -9,7 +9,6 @@
 #include "canvas.h"
 #include "clips.h"
 #include "reference_circle.h"
-#include "sanitizer.h"
 
 namespace {
 
@@ -131,16 +130,14 @@ TEST(CircleExhaustive, EveryCentreAndRadiusUnderEveryClipAndBlend) {
                 }
 }
 
-// The same for ellipses: every pair of semi-axes up to beyond the surface. Under the
-// sanitizers, which run this several times slower, every other centre.
+// The same for ellipses: every pair of semi-axes up to beyond the surface.
 TEST(EllipseExhaustive, EveryCentreAndPairOfSemiAxesUnderEveryClipAndBlend) {
-    const int step = kAddressSanitizer ? 2 : 1;
     Canvas canvas(kSize, kSize);
     for (Op op : {Op::kFillEllipse, Op::kDrawEllipse})
         for (int ry = -1; ry <= 10; ++ry)
             for (int rx = -1; rx <= 10; ++rx)
-                for (int cy = kLow + 1; cy <= kHigh - 1; cy += step)
-                    for (int cx = kLow + 1; cx <= kHigh - 1; cx += step) {
+                for (int cy = kLow + 1; cy <= kHigh - 1; ++cy)
+                    for (int cx = kLow + 1; cx <= kHigh - 1; ++cx) {
                         const Round d{op, cx, cy, rx, ry};
                         if (!MatchesUnderEveryClip(canvas, d, Reference(d, kSize, kSize), kInks,
                                                    std::size(kInks)))
