@@ -72,7 +72,9 @@ void CirclesCairo(benchmark::State& state) {
 // SDL2_gfx on SDL's software renderer, for users of either.
 void CirclesSdlGfx(benchmark::State& state) {
     SDL_Renderer* renderer = Reference().renderer;
-    const Uint32 rgba = Uint32{kCyan.a} << 24 | Uint32{kCyan.b} << 16 | Uint32{kCyan.g} << 8 | kCyan.r;
+    // SDL2_gfx takes its colour as the bytes red, green, blue, alpha in memory.
+    const Uint32 rgba =
+        Uint32{kCyan.a} << 24 | Uint32{kCyan.b} << 16 | Uint32{kCyan.g} << 8 | kCyan.r;
     for (auto _ : state) {
         for (const Circle& c : Circles())
             filledCircleColor(renderer, static_cast<Sint16>(c.cx), static_cast<Sint16>(c.cy),

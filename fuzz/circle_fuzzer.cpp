@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
     const auto mode = static_cast<CBlend>(data.ConsumeIntegralInRange(0, 2));
     // Under kAdd the tally colour, which shows a pixel written twice.
-    const CColor color = mode == CBlend::kAdd ? Canvas::kTally : CColor(data.ConsumeIntegral<uint32_t>());
+    const CColor color =
+        mode == CBlend::kAdd ? Canvas::kTally : CColor(data.ConsumeIntegral<uint32_t>());
 
     Canvas canvas(width, height);
     if (clip.set) canvas.screen.SetClip(clip.x, clip.y, clip.w, clip.h);
@@ -83,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                      "%08x: %zu pixels written%s\n",
                      kNames[op], cx, cy, rx, ry, width, height, clip.set ? "set" : "reset", clip.x,
                      clip.y, clip.w, clip.h, static_cast<int>(mode), color.Word(),
-                     canvas.Tally().size(), canvas.GuardsIntact() ? "" : ", and outside the surface");
+                     canvas.Tally().size(),
+                     canvas.GuardsIntact() ? "" : ", and outside the surface");
         std::abort();
     }
     return 0;

@@ -39,7 +39,9 @@ void Apply(CSurface& surface, const Round& d, CColor color) {
 
 // Whether the reference puts (x, y) in the drawing's set.
 bool Covers(const Round& d, long long x, long long y) {
-    const auto circle = [&](long long px, long long py) { return InCircle(px, py, d.cx, d.cy, d.rx); };
+    const auto circle = [&](long long px, long long py) {
+        return InCircle(px, py, d.cx, d.cy, d.rx);
+    };
     const auto ellipse = [&](long long px, long long py) {
         return InEllipse(px, py, d.cx, d.cy, d.rx, d.ry);
     };
@@ -93,7 +95,8 @@ bool MatchesUnderEveryClip(Canvas& canvas, const Round& d, const std::vector<cha
                 while (canvas.store[i] == expected[i]) ++i;
                 const long long at = static_cast<long long>(i) - static_cast<long long>(canvas.guard);
                 ADD_FAILURE() << Describe(d) << " on " << w << " x " << h << ", clip " << clip.name
-                              << ", blend " << static_cast<int>(ink.mode) << ": first difference at "
+                              << ", blend " << static_cast<int>(ink.mode)
+                              << ": first difference at "
                               << (at < 0 || at >= w * h ? "a guard element"
                                                         : "(" + std::to_string(at % w) + ", " +
                                                               std::to_string(at / w) + ")")
@@ -157,10 +160,11 @@ TEST(EllipseExhaustive, EqualSemiAxesAreTheCircle) {
                     std::fill(ellipse.store.begin(), ellipse.store.end(), Canvas::kBlank);
                     Apply(circle.screen, {fill ? Op::kFillCircle : Op::kDrawCircle, cx, cy, r, r},
                           Canvas::kInk);
-                    Apply(ellipse.screen, {fill ? Op::kFillEllipse : Op::kDrawEllipse, cx, cy, r, r},
-                          Canvas::kInk);
-                    ASSERT_EQ(circle.store, ellipse.store) << (fill ? "fill" : "outline") << " r " << r
-                                                           << " at (" << cx << ", " << cy << ")";
+                    const Op op = fill ? Op::kFillEllipse : Op::kDrawEllipse;
+                    Apply(ellipse.screen, {op, cx, cy, r, r}, Canvas::kInk);
+                    ASSERT_EQ(circle.store, ellipse.store)
+                        << (fill ? "fill" : "outline") << " r " << r << " at (" << cx << ", " << cy
+                        << ")";
                 }
 }
 
@@ -210,7 +214,8 @@ TEST_P(RoundPictureTable, LightsThePicture) {
             if (c.rows[y][x] == '#') expected.insert({x + 1, y + 1});
     for (int y = 0; y < h + 2; ++y)
         for (int x = 0; x < w + 2; ++x)
-            ASSERT_EQ(Covers(d, x, y), expected.count({x, y}) == 1) << "the reference at " << x << ", " << y;
+            ASSERT_EQ(Covers(d, x, y), expected.count({x, y}) == 1)
+                << "the reference at " << x << ", " << y;
     Canvas canvas(w + 2, h + 2);
     Apply(canvas.screen, d, Canvas::kInk);
     EXPECT_EQ(canvas.Inked(), expected);
@@ -273,6 +278,19 @@ TEST_P(FarRoundTable, MatchesTheReferenceUnderEveryClipAndBlend) {
 
 INSTANTIATE_TEST_SUITE_P(Round, FarRoundTable, ::testing::ValuesIn(kFar),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The circles of that table drawn as ellipses with equal semi-axes give the same elements.
+TEST(RoundFar, EqualSemiAxesAreTheCircle) {
+    for (const FarCase& c : kFar) {
+        const Round& d = c.d;
+        if (d.op != Op::kFillCircle && d.op != Op::kDrawCircle) continue;
+        Canvas circle(40, 30), ellipse(40, 30);
+        Apply(circle.screen, d, Canvas::kInk);
+        const Op op = d.op == Op::kFillCircle ? Op::kFillEllipse : Op::kDrawEllipse;
+        Apply(ellipse.screen, {op, d.cx, d.cy, d.rx, d.rx}, Canvas::kInk);
+        EXPECT_EQ(circle.store, ellipse.store) << c.name;
+    }
+}
 
 // A value near the surface, near either end of the int range, or anywhere.
 int Anywhere(std::mt19937& random, int extent) {

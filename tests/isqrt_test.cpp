@@ -33,8 +33,8 @@ TEST(FloorSqrt, AroundSquaresOfEveryLength) {
     const Uint128 all = ~Uint128{0};
     for (Uint128 root : roots) {
         const Uint128 square = root * root;
-        for (Uint128 n : {square - 1, square, square + 1, square + 2 * root, square + 2 * root + 1}) {
-            if (n > all - 1 && n == all) continue;
+        const Uint128 next = square + 2 * root + 1;  // (root + 1)²
+        for (Uint128 n : {square - 1, square, square + 1, next - 1, next}) {
             if (n >> 64 == 0) {
                 ASSERT_TRUE(IsFloorSqrt(n, FloorSqrt(static_cast<uint64_t>(n))))
                     << static_cast<uint64_t>(n);

@@ -34,7 +34,9 @@ struct CCircleRows {
         const uint64_t d = static_cast<uint64_t>(dy < 0 ? -dy : dy);
         bound = limit - d * d;
     }
-    bool Fits(int64_t h) const { return static_cast<uint64_t>(h) * static_cast<uint64_t>(h) <= bound; }
+    bool Fits(int64_t h) const {
+        return static_cast<uint64_t>(h) * static_cast<uint64_t>(h) <= bound;
+    }
     int64_t HalfWidth() const { return static_cast<int64_t>(FloorSqrt(bound)); }
 };
 
@@ -54,8 +56,9 @@ struct CEllipseRows {
     Uint128 bound;    // A²·(B² − (2dy)²), for the current row
 
     CEllipseRows(int64_t rx, int64_t ry)
-        : rows(ry), columns(rx), a2(static_cast<uint64_t>(2 * rx + 1) * static_cast<uint64_t>(2 * rx + 1)),
+        : rows(ry), columns(rx), a2(Square(static_cast<uint64_t>(2 * rx + 1))),
           b(static_cast<uint64_t>(2 * ry + 1)), bound(0) {}
+    static uint64_t Square(uint64_t v) { return v * v; }
     void Row(int64_t dy) {
         const uint64_t d2 = 2 * static_cast<uint64_t>(dy < 0 ? -dy : dy);
         bound = Uint128{a2} * (b * b - d2 * d2);
