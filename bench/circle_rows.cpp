@@ -150,6 +150,23 @@ void ScreenSizedOutlineOurs(benchmark::State& state) {
     }
 }
 
+// An ellipse of semi-axes 2^30 and 2^29 whose top is the screen's middle row, against one of
+// semi-axes 320 and 240 about the screen's centre: the same for FillEllipse, whose rows need
+// 128-bit arithmetic.
+void HugeEllipseOurs(benchmark::State& state) {
+    for (auto _ : state) {
+        gScreen.FillEllipse(kWidth / 2, kHeight / 2 + kHuge / 2, kHuge, kHuge / 2, kCyan);
+        benchmark::ClobberMemory();
+    }
+}
+
+void ScreenSizedEllipseOurs(benchmark::State& state) {
+    for (auto _ : state) {
+        gScreen.FillEllipse(kWidth / 2, kHeight / 2, kWidth / 2, kHeight / 2, kCyan);
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
 void RegisterCircleRows() {
@@ -168,4 +185,7 @@ void RegisterCircleRows() {
     RegisterRow({"HugeOutline", "DrawCircle of the same radius 2^30 circle",
                  "DrawCircle of the same radius 320 circle", 0},
                 HugeOutlineOurs, ScreenSizedOutlineOurs);
+    RegisterRow({"HugeEllipse", "FillEllipse of semi-axes 2^30 and 2^29 across the bottom half",
+                 "FillEllipse of semi-axes 320 and 240 about the screen's centre", 0},
+                HugeEllipseOurs, ScreenSizedEllipseOurs);
 }
