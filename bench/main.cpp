@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     OpenTargets();
     RegisterFillRows();
     RegisterLineRows();
+    RegisterCircleRows();
     RegisterFrameRows();
     RegisterEventRows();
     RegisterTextRows();

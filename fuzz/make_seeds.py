@@ -39,11 +39,13 @@ def encode(width, height, *points):
     return bytes(reversed(consumed))
 
 
-folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "line")
-os.makedirs(folder, exist_ok=True)
-for name, (width, height, *points) in SEEDS.items():
-    with open(os.path.join(folder, name), "wb") as out:
-        out.write(encode(width, height, *points))
+def write_corpus(name, seeds):
+    """Writes seeds (file name: bytes) into fuzz/corpus/<name>."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", name)
+    os.makedirs(folder, exist_ok=True)
+    for file, data in seeds.items():
+        with open(os.path.join(folder, file), "wb") as out:
+            out.write(data)
 
 
 REPLACE, ALPHA, ADD = 0, 1, 2
@@ -70,8 +72,6 @@ def encode_text(text, width, height, x, y, scale, clip, blend):
     return text + bytes(reversed(consumed))
 
 
-folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "text")
-os.makedirs(folder, exist_ok=True)
-for name, seed in TEXT_SEEDS.items():
-    with open(os.path.join(folder, name), "wb") as out:
-        out.write(encode_text(*seed))
+if __name__ == "__main__":
+    write_corpus("line", {name: encode(*seed) for name, seed in SEEDS.items()})
+    write_corpus("text", {name: encode_text(*seed) for name, seed in TEXT_SEEDS.items()})

@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
-# Builds every fuzzer with clang and the sanitizers and runs each on every core, from its seed
-# corpus fuzz/corpus/<name> (the binary is build/fuzz/fuzz/kestrova_<name>_fuzzer). The given
-# number of seconds (default 60) is split evenly between the fuzzers; under CI=true each gets
-# a fixed 20 s instead. Fails on any difference from a reference or any sanitizer report;
-# prints the executions each reached.
+# Builds every fuzzer with clang and the sanitizers and runs each in turn on every core, from
+# its seed corpus: fuzz/<name>_fuzzer.cpp is build/fuzz/fuzz/kestrova_<name>_fuzzer and its
+# seeds are in fuzz/corpus/<name>.
+#
+#   scripts/fuzz.sh [SECONDS [NAME ...]]   SECONDS for each fuzzer (default 20); the named
+#                                          fuzzers only (default: every corpus folder)
+#
+# Fails on any difference from a reference or any sanitizer report; prints the executions each
+# reached and leaves a failing run's inputs in build/fuzz/run/<name>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+each=${1:-20}
+shift || true
 scripts/build.sh fuzz --clang
 jobs=$(nproc 2>/dev/null || echo 2)
 
-names=()
-for corpus in fuzz/corpus/*/; do
-    names+=("$(basename "$corpus")")
-done
-if [ "${CI:-}" = true ]; then
-    each=20
-else
-    each=$(( seconds / ${#names[@]} ))
-    [ "$each" -ge 1 ] || each=1
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+    for corpus in fuzz/corpus/*/; do names+=("$(basename "$corpus")"); done
 fi
 
 failed=0
@@ -33,7 +32,7 @@ for name in "${names[@]}"; do
                  awk '{ total += $1 } END { print total + 0 }')
     echo "$name fuzzer: $executions executions in ${each} s on $jobs workers"
     if [ "$status" -ne 0 ] || grep -lqE "ERROR: |runtime error|deadly signal|expected [0-9]" "$work"/fuzz-*.log; then
-        grep -hE -m2 -A20 "ERROR: |runtime error|deadly signal|expected [0-9]" "$work"/fuzz-*.log || true
+        grep -hE -m2 -B2 -A20 "ERROR: |runtime error|deadly signal|expected [0-9]" "$work"/fuzz-*.log || true
         echo "$name fuzzer: FAILED (inputs that fail are in $work)"
         failed=1
     fi

@@ -1,9 +1,12 @@
+#include "raster/round.h"
 #include "raster/surface.h"
 
-void CSurface::FillCircle(int, int, int, CColor) {}
+// The row-by-row work is in round.h.
 
-void CSurface::DrawCircle(int, int, int, CColor) {}
+void CSurface::FillCircle(int cx, int cy, int r, CColor color) {
+    if (r >= 0) FillRound(*this, cx, cy, CCircleRows(r), color);
+}
 
-void CSurface::FillEllipse(int, int, int, int, CColor) {}
-
-void CSurface::DrawEllipse(int, int, int, int, CColor) {}
+void CSurface::DrawCircle(int cx, int cy, int r, CColor color) {
+    if (r >= 0) DrawRound(*this, cx, cy, CCircleRows(r), color);
+}

@@ -85,16 +85,22 @@ public:
 
     // Every pixel with (px − cx)² + (py − cy)² ≤ r² + r: its point within r + ½ of the centre,
     // evaluated exactly for any centre and any r up to INT_MAX. r < 0 draws nothing; r = 0 the
-    // centre pixel alone.
+    // centre pixel alone, r = 1 a 3 × 3 square. Each pixel is written once; only the rows
+    // inside the clip are worked out, each in a bounded number of operations.
     void FillCircle(int cx, int cy, int r, CColor color);
-    // The pixels of FillCircle's set that have a 4-neighbour outside it, each written once.
+    // The pixels of FillCircle's set that have a 4-neighbour outside it, each written once:
+    // on each row, the fill's run less the pixels whose four neighbours are all in the fill.
     void DrawCircle(int cx, int cy, int r, CColor color);
 
     // Every pixel within the ellipse of semi-axes rx + ½ and ry + ½ about (cx, cy), evaluated
-    // exactly in integers: FillEllipse(cx, cy, r, r) is FillCircle(cx, cy, r). A negative
-    // semi-axis draws nothing.
+    // exactly in integers: with dx = px − cx and dy = py − cy, the pixels with
+    // (2dx)²·(2ry + 1)² + (2dy)²·(2rx + 1)² ≤ (2rx + 1)²·(2ry + 1)², for any ints. So
+    // FillEllipse(cx, cy, r, r) is FillCircle(cx, cy, r), rx = 0 is the column of 2ry + 1
+    // pixels about the centre and ry = 0 the row of 2rx + 1. A negative semi-axis draws
+    // nothing. Each pixel is written once; the cost follows the rows inside the clip.
     void FillEllipse(int cx, int cy, int rx, int ry, CColor color);
-    // The pixels of FillEllipse's set that have a 4-neighbour outside it, each written once.
+    // The pixels of FillEllipse's set that have a 4-neighbour outside it, each written once
+    // (a column or row ellipse is all outline).
     void DrawEllipse(int cx, int cy, int rx, int ry, CColor color);
 
     // The pixels whose points lie inside the triangle; a point exactly on an edge is lit on a

@@ -1,0 +1,12 @@
+#include "raster/round.h"
+#include "raster/surface.h"
+
+// The row-by-row work is in round.h.
+
+void CSurface::FillEllipse(int cx, int cy, int rx, int ry, CColor color) {
+    if (rx >= 0 && ry >= 0) FillRound(*this, cx, cy, CEllipseRows(rx, ry), color);
+}
+
+void CSurface::DrawEllipse(int cx, int cy, int rx, int ry, CColor color) {
+    if (rx >= 0 && ry >= 0) DrawRound(*this, cx, cy, CEllipseRows(rx, ry), color);
+}
