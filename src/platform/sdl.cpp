@@ -67,3 +67,59 @@ void CSDL::RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
 Uint64 CSDL::GetPerformanceCounter() { return SDL_GetPerformanceCounter(); }
 
 Uint64 CSDL::GetPerformanceFrequency() { return SDL_GetPerformanceFrequency(); }
+
+SDL_RWops* CSDL::RWFromFile(const char* file, const char* mode) { return SDL_RWFromFile(file, mode); }
+
+SDL_RWops* CSDL::RWFromConstMem(const void* memory, int size) {
+    return SDL_RWFromConstMem(memory, size);
+}
+
+Sint64 CSDL::RWsize(SDL_RWops* stream) { return SDL_RWsize(stream); }
+
+Sint64 CSDL::RWseek(SDL_RWops* stream, Sint64 offset, int whence) {
+    return SDL_RWseek(stream, offset, whence);
+}
+
+size_t CSDL::RWread(SDL_RWops* stream, void* memory, size_t size, size_t count) {
+    return SDL_RWread(stream, memory, size, count);
+}
+
+int CSDL::RWclose(SDL_RWops* stream) { return SDL_RWclose(stream); }
+
+SDL_Surface* CSDL::LoadPNG_RW(SDL_RWops* stream) { return IMG_LoadPNG_RW(stream); }
+
+SDL_Surface* CSDL::LoadBMP_RW(SDL_RWops* stream) { return IMG_LoadBMP_RW(stream); }
+
+SDL_Surface* CSDL::LoadJPG_RW(SDL_RWops* stream) { return IMG_LoadJPG_RW(stream); }
+
+SDL_Surface* CSDL::LoadQOI_RW(SDL_RWops* stream) { return IMG_LoadQOI_RW(stream); }
+
+SDL_Surface* CSDL::ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags) {
+    return SDL_ConvertSurfaceFormat(surface, format, flags);
+}
+
+SDL_Surface* CSDL::CreateRGBSurfaceWithFormatFrom(void* pixels, int w, int h, int depth,
+                                                  int pitch, Uint32 format) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, depth, pitch, format);
+}
+
+void CSDL::FreeSurface(SDL_Surface* surface) { SDL_FreeSurface(surface); }
+
+int CSDL::SaveBMP_RW(SDL_Surface* surface, SDL_RWops* stream) {
+    return SDL_SaveBMP_RW(surface, stream, 0);
+}
+
+int CSDL::SavePNG_RW(SDL_Surface* surface, SDL_RWops* stream) {
+    return IMG_SavePNG_RW(surface, stream, 0);
+}
+
+const char* CSDL::GetError() { return SDL_GetError(); }
+
+void CSDL::SetError(const char* text) { SDL_SetError("%s", text); }
+
+std::string CSDL::GetBasePath() {
+    char* path = SDL_GetBasePath();
+    std::string folder = path ? path : "";
+    SDL_free(path);
+    return folder;
+}
