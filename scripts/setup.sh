@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
 # Makes sure what Kestrova builds with is installed, on Debian and its derivatives: a C++
-# compiler, CMake, make and SDL 2's development files, and what the flags ask for besides:
-#   --tests   GoogleTest, and Xvfb with Xlib's headers for the real-window test
-#   --bench   Google Benchmark
+# compiler, CMake, make and the development files of SDL 2, SDL_image and SDL_ttf, and what the
+# flags ask for besides:
+#   --tests   GoogleTest, Xvfb with Xlib's headers for the real-window test, pkg-config for the
+#             package test
+#   --bench   Google Benchmark, and the peers it is measured against: pixman, cairo, SDL2_gfx
 #   --clang   clang with its sanitizer and fuzzer runtimes
 # As root it installs what is missing with apt-get; otherwise it prints the line to run.
 set -euo pipefail
 
-packages=(g++ cmake make libsdl2-dev)
+packages=(g++ cmake make libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev)
 for flag in "$@"; do
     case "$flag" in
-        --tests) packages+=(libgtest-dev xvfb libx11-dev) ;;
-        --bench) packages+=(libbenchmark-dev) ;;
+        --tests) packages+=(libgtest-dev xvfb libx11-dev pkg-config) ;;
+        --bench) packages+=(libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev libsdl2-gfx-dev) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
         *) echo "usage: $0 [--tests] [--bench] [--clang]" >&2; exit 2 ;;
     esac
 done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
-    echo "Not a Debian system: make sure a C++17 compiler, CMake and SDL 2 are installed" \
+    echo "Not a Debian system: make sure a C++17 compiler, CMake, SDL 2 and SDL_image are installed" \
          "(and GoogleTest, Xvfb and Xlib for the tests, Google Benchmark for the benchmarks," \
          "clang for the sanitizers)." >&2
     exit 0
