@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     RegisterFillRows();
     RegisterLineRows();
     RegisterFrameRows();
+    RegisterImageRows();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     CloseTargets();

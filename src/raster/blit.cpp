@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KESTROVA_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -55,22 +59,72 @@ Uint32 Load(const CColor* p) {
 
 void Store(CColor* p, Uint32 w) { std::memcpy(static_cast<void*>(p), &w, sizeof w); }
 
+#if defined(KESTROVA_AVX2)
+// Whether this processor runs AVX2, asked once.
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// KeyRow's and AlphaRow's first pixels eight at a time; they return how many they did.
+__attribute__((target("avx2"))) int64_t KeyRow8(CColor* d, const CColor* s, int64_t n, Uint32 key) {
+    const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
+    int64_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+        const __m256i skip = _mm256_cmpeq_epi32(src, keys);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm256_blendv_epi8(src, dst, skip));
+    }
+    return k;
+}
+
+// Sixteen channels c (255 in alpha lanes) over d with weights a, exactly as AlphaRow's SSE2
+// form below.
+__attribute__((target("avx2"))) inline __m256i Blend16(__m256i c, __m256i a, __m256i d) {
+    const __m256i sum = _mm256_add_epi16(
+        _mm256_mullo_epi16(c, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+    return _mm256_mulhi_epu16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) int64_t AlphaRow8(CColor* d, const CColor* s, int64_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // Each pixel's alpha into the four 16-bit lanes of its channels.
+    const __m256i spread = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1,
+                                            6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+    int64_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
+        if (_mm256_testz_si256(src, alpha)) continue;  // all transparent
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+        const __m256i c = _mm256_or_si256(src, alpha);
+        const __m256i lo = Blend16(_mm256_unpacklo_epi8(c, zero),
+                                   _mm256_shuffle_epi8(_mm256_unpacklo_epi8(src, zero), spread),
+                                   _mm256_unpacklo_epi8(dst, zero));
+        const __m256i hi = Blend16(_mm256_unpackhi_epi8(c, zero),
+                                   _mm256_shuffle_epi8(_mm256_unpackhi_epi8(src, zero), spread),
+                                   _mm256_unpackhi_epi8(dst, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm256_packus_epi16(lo, hi));
+    }
+    return k;
+}
+#endif
+
 // d[k] = s[k] where s[k] differs from key, for k < n.
 void KeyRow(CColor* d, const CColor* s, int64_t n, Uint32 key) {
     int64_t k = 0;
+#if defined(KESTROVA_AVX2)
+    if (HasAvx2()) k = KeyRow8(d, s, n, key);
+#endif
 #if defined(__SSE2__)
     const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
     for (; k + 4 <= n; k += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
         const __m128i skip = _mm_cmpeq_epi32(src, keys);
-        const int mask = _mm_movemask_epi8(skip);
-        if (mask == 0xFFFF) continue;
-        __m128i out = src;
-        if (mask != 0) {
-            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
-            out = _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, src));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k),
+                         _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, src)));
     }
 #endif
     for (; k < n; ++k) {
@@ -82,6 +136,9 @@ void KeyRow(CColor* d, const CColor* s, int64_t n, Uint32 key) {
 // d[k] = BlendAlpha(s[k], d[k]) for k < n, exactly.
 void AlphaRow(CColor* d, const CColor* s, int64_t n) {
     int64_t k = 0;
+#if defined(KESTROVA_AVX2)
+    if (HasAvx2()) k = AlphaRow8(d, s, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -101,13 +158,7 @@ void AlphaRow(CColor* d, const CColor* s, int64_t n) {
     for (; k + 4 <= n; k += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
         const __m128i a = _mm_and_si128(src, alpha);
-        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
-        if (clear == 0xFFFF) continue;
-        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha));
-        if (opaque == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), src);
-            continue;
-        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
         const __m128i c = _mm_or_si128(src, alpha);
         const __m128i lo = blend(_mm_unpacklo_epi8(c, zero), spread(_mm_unpacklo_epi8(src, zero)),
@@ -152,20 +203,23 @@ void Rows(CColor* pixels, int64_t width, const Plan& p, const Source& src, PutPi
     const int64_t n = p.dx1 - p.dx0;
     const int64_t step = p.flipX ? -1 : 1;
     const int64_t first = p.scale - (p.dx0 - p.x0) % p.scale;  // pixels of the first column
-    const int64_t u0 = p.U(p.dx0);
+    const int64_t rowStep = p.flipY ? -src.stride : src.stride;
+    int64_t rows = p.scale - (p.dy0 - p.y0) % p.scale;  // rows left of the first source row
+    int64_t row = src.Row(p.V(p.dy0)) + p.U(p.dx0);
     for (int64_t dy = p.dy0; dy < p.dy1; ++dy) {
         CColor* d = pixels + dy * width + p.dx0;
-        const CColor* row = src.base;
-        int64_t u = src.Row(p.V(dy)) + u0;
+        const CColor* const base = src.base;
+        int64_t u = row;
         if (p.scale == 1) {
-            for (int64_t k = 0; k < n; ++k, u += step) d[k] = put(row[u], d[k]);
-            continue;
+            for (int64_t k = 0; k < n; ++k, u += step) d[k] = put(base[u], d[k]);
+        } else {
+            int64_t left = first;
+            for (int64_t k = 0; k < n; ++k) {
+                d[k] = put(base[u], d[k]);
+                if (--left == 0) u += step, left = p.scale;
+            }
         }
-        int64_t left = first;
-        for (int64_t k = 0; k < n; ++k) {
-            d[k] = put(row[u], d[k]);
-            if (--left == 0) u += step, left = p.scale;
-        }
+        if (--rows == 0) row += rowStep, rows = p.scale;
     }
 }
 
@@ -177,19 +231,28 @@ void RowsOfMode(CColor* pixels, int64_t width, const Plan& p, const Source& src,
         Rows(pixels, width, p, src, Put<kMode, true>{o.key, o.tint});
 }
 
-// The untinted, unscaled, unflipped blits: whole runs of source pixels per row.
+// The untinted, unscaled blits without a left-right flip: whole runs of source pixels per row.
 bool FastRows(CColor* pixels, int64_t width, const Plan& p, const Source& src, const CBlit& o) {
     const bool runs = o.mode == CBlitMode::kOpaque || o.mode == CBlitMode::kKey ||
                       o.mode == CBlitMode::kAlpha;
     if (!runs || p.scale != 1 || p.flipX || o.tint != CColor(0xFFFFFFFFu)) return false;
     const int64_t n = p.dx1 - p.dx0;
-    const int64_t u0 = p.U(p.dx0);
-    for (int64_t dy = p.dy0; dy < p.dy1; ++dy) {
-        CColor* d = pixels + dy * width + p.dx0;
-        const CColor* s = src.base + src.Row(p.V(dy)) + u0;
+    const int64_t rowStep = p.flipY ? -src.stride : src.stride;
+    const int64_t rows = p.dy1 - p.dy0;
+    int64_t from = src.Row(p.V(p.dy0)) + p.U(p.dx0);
+    int64_t to = p.dy0 * width + p.dx0;
+    if (o.mode == CBlitMode::kOpaque && n == width && n == src.stride && !p.flipY) {
+        // Whole rows on both sides: one block.
+        std::memcpy(static_cast<void*>(pixels + to), src.base + from,
+                    static_cast<size_t>(n * rows) * sizeof(CColor));
+        return true;
+    }
+    for (int64_t r = 0; r < rows; ++r, from += rowStep, to += width) {
+        CColor* d = pixels + to;
+        const CColor* s = src.base + from;
         switch (o.mode) {
             case CBlitMode::kOpaque:
-                std::memmove(static_cast<void*>(d), s, static_cast<size_t>(n) * sizeof(CColor));
+                std::memcpy(static_cast<void*>(d), s, static_cast<size_t>(n) * sizeof(CColor));
                 break;
             case CBlitMode::kKey: KeyRow(d, s, n, o.key.Word()); break;
             default: AlphaRow(d, s, n); break;
