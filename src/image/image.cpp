@@ -108,6 +108,8 @@ bool CImage::Decode(SDL_RWops* stream) {
         return Fail("too large: the %s header declares %lld x %lld, more than %lld pixels", name,
                     static_cast<long long>(header.width), static_cast<long long>(header.height),
                     static_cast<long long>(kMaxPixels));
+    if (header.format == CImageFormat::kPNG && !CheckPngChunks(stream, error_, sizeof error_))
+        return false;
     if (gSDL.RWseek(stream, 0, RW_SEEK_SET) != 0) return Fail("cannot read: %s", gSDL.GetError());
 
     SDL_Surface* decoded = DecodeAs(header.format, stream);

@@ -24,6 +24,23 @@ bool Read(SDL_RWops* stream, unsigned char* bytes, size_t count) {
     return gSDL.RWread(stream, bytes, 1, count) == count;
 }
 
+// The CRC-32 of PNG chunks (ISO 3309), continued from crc over count bytes.
+uint32_t Crc32(uint32_t crc, const unsigned char* bytes, size_t count) {
+    static const auto table = [] {
+        struct Table {
+            uint32_t entries[256];
+        } t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t.entries[n] = c;
+        }
+        return t;
+    }();
+    for (size_t i = 0; i < count; ++i) crc = table.entries[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
 bool IsStartOfFrame(unsigned marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
@@ -130,4 +147,32 @@ bool ReadImageHeader(SDL_RWops* stream, CImageHeader& header, char* reason, size
     header.width = width;
     header.height = height < 0 ? -height : height;
     return true;
+}
+
+bool CheckPngChunks(SDL_RWops* stream, char* reason, size_t size) {
+    if (gSDL.RWseek(stream, 8, RW_SEEK_SET) != 8) return Fail(reason, size, "unreadable stream");
+    bool data = false;
+    for (;;) {
+        unsigned char head[8];
+        if (!Read(stream, head, 8)) return Fail(reason, size, "truncated PNG: no IEND chunk");
+        const uint32_t length = Big32(head);
+        if (length > 0x7FFFFFFFu) return Fail(reason, size, "corrupt PNG: a chunk length beyond 2^31 - 1");
+        uint32_t crc = Crc32(0xFFFFFFFFu, head + 4, 4);
+        unsigned char block[4096];
+        for (uint32_t left = length; left > 0;) {
+            const size_t part = left < sizeof block ? left : sizeof block;
+            if (!Read(stream, block, part)) return Fail(reason, size, "truncated PNG: a chunk is cut short");
+            crc = Crc32(crc, block, part);
+            left -= static_cast<uint32_t>(part);
+        }
+        unsigned char stored[4];
+        if (!Read(stream, stored, 4)) return Fail(reason, size, "truncated PNG: a chunk is cut short");
+        if ((crc ^ 0xFFFFFFFFu) != Big32(stored)) {
+            std::snprintf(reason, size, "corrupt PNG: the %.4s chunk fails its CRC", head + 4);
+            return false;
+        }
+        if (std::memcmp(head + 4, "IDAT", 4) == 0) data = true;
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
+            return data || Fail(reason, size, "corrupt PNG: no image data before IEND");
+    }
 }

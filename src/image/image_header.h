@@ -19,7 +19,12 @@ struct CImageHeader {
 // The name of a format, as in the reasons: "PNG", "BMP", "JPEG", "QOI".
 const char* FormatName(CImageFormat format);
 
-// Reads the format and the declared size from the stream, starting at its current offset, and
-// leaves the offset anywhere. False with the reason written into reason (always terminated)
-// when the bytes are too short, of an unsupported format or not a well-formed header.
+// Reads the format and the declared size from the stream, which starts at offset 0, and leaves
+// the offset anywhere. False with the reason written into reason (always terminated) when the
+// bytes are too short, of an unsupported format or not a well-formed header.
 bool ReadImageHeader(SDL_RWops* stream, CImageHeader& header, char* reason, size_t reasonSize);
+
+// Walks every chunk of a PNG stream (which starts at offset 0) up to IEND: false with the reason
+// when one is cut short or fails its CRC, or no image data comes before IEND, so that the
+// decoder then meets none of these (libpng reports them on standard error).
+bool CheckPngChunks(SDL_RWops* stream, char* reason, size_t reasonSize);
