@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the line fuzzer: one file per line, encoded the way the fuzz
-target reads its input (FuzzedDataProvider takes integers from the end of the data)."""
+"""Writes the seed corpora of the line fuzzer (one file per line, encoded the way the fuzz
+target reads its input: FuzzedDataProvider takes integers from the end of the data) and of the
+blit fuzzer."""
 import os
 
 INT_MIN, INT_MAX = -2**31, 2**31 - 1
@@ -43,3 +44,18 @@ os.makedirs(folder, exist_ok=True)
 for name, (width, height, *points) in SEEDS.items():
     with open(os.path.join(folder, name), "wb") as out:
         out.write(encode(width, height, *points))
+
+# The blit fuzzer reads its choices with FuzzedDataProvider too; a few byte patterns give it
+# small surfaces, every mode and both flips to start from.
+folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "blit")
+os.makedirs(folder, exist_ok=True)
+BLIT_SEEDS = {
+    "zeros": bytes(64),
+    "ones": b"\xff" * 64,
+    "ascending": bytes(range(96)),
+    "descending": bytes(reversed(range(96))),
+    "alternating": b"\x55\xaa" * 40,
+}
+for name, seed in BLIT_SEEDS.items():
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(seed)
