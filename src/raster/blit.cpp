@@ -33,7 +33,7 @@ CColor Tinted(CColor c, CColor t) {
                   MulDiv255(c.a, t.a));
 }
 
-// One destination pixel d from the source pixel c, for each mode; Tint says whether the tint
+// One destination pixel d from the source pixel c, for each mode; kTint says whether the tint
 // is applied (a white tint changes nothing and is left out).
 template <CBlitMode kMode, bool kTint>
 struct Put {
