@@ -20,6 +20,7 @@ public:
     // The most pixels an image may have: 2^26 (8192 × 8192, 256 MiB of colours). Every size
     // 1 ≤ width, 1 ≤ height with width × height ≤ kMaxPixels is allowed, from Create or a file.
     static constexpr int64_t kMaxPixels = int64_t{1} << 26;
+    // The pixel array starts on a boundary of this many bytes, a cache line.
     static constexpr size_t kPixelAlignment = 64;
 
     CImage() = default;
@@ -36,9 +37,11 @@ public:
     // Reads a PNG, BMP, JPEG or QOI file and converts it to ARGB8888 (a format without alpha
     // comes out opaque, a PNG's transparent colour with alpha 0); the clip is reset. The format is
     // told by the file's first bytes, whose declared size is checked against the limits before
-    // any decoder runs. False when the file is missing ("cannot open"), empty ("empty"), too
-    // short for its header ("truncated"), of another format ("unsupported format"), declares no
-    // pixels ("no pixels") or too many ("too large"), or fails to decode ("cannot decode").
+    // any decoder runs; a PNG's chunks are checked whole and against their CRCs too. False when
+    // the file is missing ("cannot open"), empty ("empty"), too short for its header or cut short
+    // ("truncated"), of another format ("unsupported format"), declares no pixels ("no pixels")
+    // or too many ("too large"), has a damaged PNG chunk ("CRC") or fails to decode ("cannot
+    // decode", with SDL_image's reason).
     bool Load(const char* path);
     // The same from size bytes in memory (which the image does not keep).
     bool LoadFromMemory(const void* bytes, size_t size);
