@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     RegisterFrameRows();
     RegisterEventRows();
     RegisterTextRows();
+    RegisterImageRows();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     CloseTargets();

@@ -7,3 +7,4 @@ void RegisterCircleRows();  // FillCircle against cairo, SDL2_gfx and its own st
 void RegisterFrameRows();  // a whole frame, against SDL called directly and against memcpy
 void RegisterEventRows();  // PollEvents against a bare SDL_PollEvent loop
 void RegisterTextRows();   // DrawText against SDL2_gfx's stringColor
+void RegisterImageRows();  // Blit against SDL_BlitSurface, pixman and memcpy

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the line and text fuzzers: one file per case, encoded the way
-the fuzz target reads its input (FuzzedDataProvider takes integers from the end of the data and
-the remaining bytes, the text fuzzer's text, from the front)."""
+"""Writes the seed corpora of the line, text and blit fuzzers: one file per case, encoded the
+way the fuzz target reads its input (FuzzedDataProvider takes integers from the end of the data
+and the remaining bytes, the text fuzzer's text, from the front)."""
 import os
 
 INT_MIN, INT_MAX = -2**31, 2**31 - 1
@@ -72,6 +72,18 @@ def encode_text(text, width, height, x, y, scale, clip, blend):
     return text + bytes(reversed(consumed))
 
 
+# The blit fuzzer reads its choices with FuzzedDataProvider too; a few byte patterns give it
+# small surfaces, every mode and both flips to start from.
+BLIT_SEEDS = {
+    "zeros": bytes(64),
+    "ones": b"\xff" * 64,
+    "ascending": bytes(range(96)),
+    "descending": bytes(reversed(range(96))),
+    "alternating": b"\x55\xaa" * 40,
+}
+
+
 if __name__ == "__main__":
     write_corpus("line", {name: encode(*seed) for name, seed in SEEDS.items()})
     write_corpus("text", {name: encode_text(*seed) for name, seed in TEXT_SEEDS.items()})
+    write_corpus("blit", BLIT_SEEDS)

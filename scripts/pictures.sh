@@ -17,7 +17,7 @@ shim="$build/tests/libkestrova_sdl_shim.so"
 writer="$build/tests/kestrova_frame_png"
 for needed in "$shim" "$writer" "$build/kestrova" "$build/examples/kestrova_follow" \
               "$build/examples/kestrova_edges" "$build/examples/kestrova_input" \
-              "$build/examples/kestrova_text"; do
+              "$build/examples/kestrova_text" "$build/examples/kestrova_sprites"; do
     if [ ! -x "$needed" ] && [ ! -f "$needed" ]; then
         echo "$needed is missing: run ./test.sh first (or set KESTROVA_BUILD)" >&2
         exit 1
@@ -63,6 +63,8 @@ picture follow.png examples/kestrova_follow "motion:400:180${nothing40};quit" 30
 picture edges.png examples/kestrova_edges "quit" 1
 # text: the first frame, the font picture.
 picture font.png examples/kestrova_text "quit" 1
+# sprites: frame 40 of a run without events.
+picture sprites.png examples/kestrova_sprites "$(printf 'none;%.0s' $(seq 45))quit" 40
 # input: D and S held for 12 frames, then a left button press, 4 wheel steps and "Kestrova".
 picture input.png examples/kestrova_input \
     "keydown:7;keydown:22$(printf ';none%.0s' $(seq 12));keyup:7;keyup:22;button:1;wheel:0:4;text:Kestrova;none;quit" 14

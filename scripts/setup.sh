@@ -3,7 +3,7 @@
 # compiler, CMake, make, the development files of SDL 2, SDL_image and SDL_ttf, and what the
 # flags ask for besides:
 #   --tests   GoogleTest, Xvfb, xdotool and Xlib's headers for the real-window tests, the DejaVu
-#             fonts
+#             fonts, pkg-config for the package test
 #   --bench   Google Benchmark, and pixman, cairo and SDL2_gfx, the benchmarks' peers
 #   --clang   clang with its sanitizer and fuzzer runtimes
 # As root it installs what is missing with apt-get; otherwise it prints the line to run.
@@ -12,8 +12,8 @@ set -euo pipefail
 packages=(g++ cmake make libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev)
 for flag in "$@"; do
     case "$flag" in
-        --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev fonts-dejavu-core) ;;
-        --bench) packages+=(libbenchmark-dev libpixman-1-dev libcairo2-dev libsdl2-gfx-dev) ;;
+        --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev fonts-dejavu-core pkg-config) ;;
+        --bench) packages+=(libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev libsdl2-gfx-dev) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
         *) echo "usage: $0 [--tests] [--bench] [--clang]" >&2; exit 2 ;;
     esac

@@ -175,6 +175,23 @@ void FontTableDrawn(const Frame& frame) {
     }
 }
 
+// The sprites: the background tiled everywhere a sprite is not, the ships and the stars in their
+// own colours, the ships' key colour nowhere.
+void SpritesDrawn(const Frame& frame) {
+    constexpr uint32_t kTileDark = 0xFF101828u, kTileLight = 0xFF142034u;
+    constexpr uint32_t kShipHull = 0xFF3060C0u, kStar = 0xFFFFE040u, kKey = 0xFFFF00FFu;
+    int tile = 0, hull = 0, star = 0;
+    for (const uint32_t word : frame.words) {
+        ASSERT_NE(word, kKey);
+        tile += word == kTileDark || word == kTileLight;
+        hull += word == kShipHull;
+        star += word == kStar;
+    }
+    EXPECT_GT(tile, kWidth * kHeight / 2);
+    EXPECT_GT(hull, 4 * 4 * 40);  // four ships at scale 2, each with well over 40 hull pixels
+    EXPECT_GT(star, 9 * 10);
+}
+
 struct ExampleCase {
     const char* name;
     friend void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
@@ -220,6 +237,7 @@ const ExampleCase kExamples[] = {
     // Escape (41) ends the program after the frame that took it.
     {"InputEscapeEnds", INPUT_PATH, "Kestrova: input", "keydown:41;none", 1, InputAtRest},
     {"Text", TEXT_PATH, "Kestrova: text", "none;quit", 2, FontTableDrawn},
+    {"Sprites", SPRITES_PATH, "Kestrova: sprites", "none;none;quit", 3, SpritesDrawn},
 };
 
 class Example : public ::testing::TestWithParam<ExampleCase> {};

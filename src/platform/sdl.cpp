@@ -138,6 +138,32 @@ void CSDL::SetWindowTitle(SDL_Window* window, const char* title) {
     SDL_SetWindowTitle(window, title);
 }
 
+SDL_RWops* CSDL::RWFromConstMem(const void* memory, int size) {
+    return SDL_RWFromConstMem(memory, size);
+}
+
+Sint64 CSDL::RWsize(SDL_RWops* stream) { return SDL_RWsize(stream); }
+
+Sint64 CSDL::RWseek(SDL_RWops* stream, Sint64 offset, int whence) {
+    return SDL_RWseek(stream, offset, whence);
+}
+
+size_t CSDL::RWread(SDL_RWops* stream, void* memory, size_t size, size_t count) {
+    return SDL_RWread(stream, memory, size, count);
+}
+
+SDL_Surface* CSDL::LoadPNG_RW(SDL_RWops* stream) { return IMG_LoadPNG_RW(stream); }
+
+SDL_Surface* CSDL::LoadBMP_RW(SDL_RWops* stream) { return IMG_LoadBMP_RW(stream); }
+
+SDL_Surface* CSDL::LoadJPG_RW(SDL_RWops* stream) { return IMG_LoadJPG_RW(stream); }
+
+SDL_Surface* CSDL::LoadQOI_RW(SDL_RWops* stream) { return IMG_LoadQOI_RW(stream); }
+
+SDL_Surface* CSDL::ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags) {
+    return SDL_ConvertSurfaceFormat(surface, format, flags);
+}
+
 SDL_Surface* CSDL::CreateRGBSurfaceWithFormatFrom(void* pixels, int w, int h, int depth,
                                                   int pitch, Uint32 format) {
     return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, depth, pitch, format);
@@ -189,4 +215,11 @@ int CSDL::TTFSizeUTF8(TTF_Font* font, const char* text, int* w, int* h) {
 
 SDL_Surface* CSDL::TTFRenderUTF8Blended(TTF_Font* font, const char* text, SDL_Color fg) {
     return TTF_RenderUTF8_Blended(font, text, fg);
+}
+
+std::string CSDL::GetBasePath() {
+    char* path = SDL_GetBasePath();
+    std::string folder = path ? path : "";
+    SDL_free(path);
+    return folder;
 }

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <SDL_image.h>
+
+#include <cstddef>
+#include <string>
 
 // The one door to SDL. Every SDL call the toolkit makes goes through gSDL.
 //
@@ -122,6 +126,29 @@ public:
     // An ARGB8888 surface of the text in fg, its alpha the glyphs' coverage × fg.a / 255;
     // null on failure (an empty text included).
     SDL_Surface* TTFRenderUTF8Blended(TTF_Font* font, const char* text, SDL_Color fg);
+
+    // Image files and memory streams. All unchecked: a file or a decoder that fails is an
+    // answer the caller hands on (SDL_GetError() tells why), never an end of the process.
+
+    // Unchecked: a read-only stream over size bytes at memory; null on failure.
+    SDL_RWops* RWFromConstMem(const void* memory, int size);
+    // Unchecked: the stream's size in bytes, or a negative number when unknown.
+    Sint64 RWsize(SDL_RWops* stream);
+    // Unchecked: the new offset, or −1 on failure.
+    Sint64 RWseek(SDL_RWops* stream, Sint64 offset, int whence);
+    // Unchecked: the number of whole objects of size bytes read, 0 at the end or on failure.
+    size_t RWread(SDL_RWops* stream, void* memory, size_t size, size_t count);
+    // Unchecked: each decodes one image of its format from the stream's current offset and
+    // leaves the stream open; null with SDL_GetError() set on failure.
+    SDL_Surface* LoadPNG_RW(SDL_RWops* stream);
+    SDL_Surface* LoadBMP_RW(SDL_RWops* stream);
+    SDL_Surface* LoadJPG_RW(SDL_RWops* stream);
+    SDL_Surface* LoadQOI_RW(SDL_RWops* stream);
+    // Unchecked: a new surface of format holding surface's pixels; null on failure.
+    SDL_Surface* ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags);
+    // Unchecked: the folder of the running program, ending in a separator; "" when SDL cannot
+    // tell.
+    std::string GetBasePath();
 };
 
 // The only CSDL; it holds no state and needs no set-up.

@@ -5,6 +5,7 @@
 
 #include "../geometry/point.h"
 #include "blend.h"
+#include "blit.h"
 #include "color.h"
 
 // A half-open box of pixels: x0 ≤ x < x1, y0 ≤ y < y1. Empty when x0 ≥ x1 or y0 ≥ y1.
@@ -137,4 +138,18 @@ public:
     // 0 for a null or empty text or scale < 1; INT_MAX when the product is larger.
     static int TextHeight(const char* text);
     static int TextHeight(const char* text, int scale);
+    // Copies pixels of source onto this surface, under options (see CBlit), inside this
+    // surface's clip; the blend mode of this surface is not used: the blit's mode decides.
+    // R is the source rectangle intersected with the source surface [0, source.width) ×
+    // [0, source.height); empty (sw or sh ≤ 0, or wholly outside) or scale < 1 draws nothing.
+    // R is placed where it lies in the requested rectangle: with s = scale, R's left column
+    // starts at X0 = x + (R.x0 − sx)·s and its top row at Y0 = y + (R.y0 − sy)·s (exact, any
+    // ints), covering R.w·s × R.h·s pixels. The destination pixel (dx, dy) of that area takes
+    // the source pixel (u, v) with i = ⌊(dx − X0) / s⌋, j = ⌊(dy − Y0) / s⌋ and
+    //   u = R.x0 + i, or R.x1 − 1 − i with flipX;  v = R.y0 + j, or R.y1 − 1 − j with flipY,
+    // tinted, then put down under the mode. Exactly the pixels of that area inside the clip are
+    // written, each once; nothing outside R is read. A source that shares memory with this
+    // surface (a blit onto itself, overlapping or not) gives what a copy of the source taken
+    // before the blit would. The cost follows the visible part.
+    void Blit(const CSurface& source, int x, int y, CBlit options = CBlit());
 };

@@ -2,7 +2,9 @@
 #   cmake -DMODE=installed|subdirectory -DSOURCE=<kestrova source> -DBUILD=<kestrova build>
 #         -DWORK=<folder> -DCC=<compiler> -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINK_FLAGS=<flags>
 #         -P check_package.cmake
-# MODE=installed first installs BUILD into WORK/prefix and finds it with find_package.
+# MODE=installed first installs BUILD into WORK/prefix and finds it with find_package; then it
+# builds pkgconfig/main.cpp with this build's compiler and flags and nothing but what
+# `pkg-config --cflags --libs kestrova` prints for that prefix, and runs it.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT status EQUAL 0)
@@ -31,3 +33,24 @@ run(${CMAKE_COMMAND} ${consumer_args})
 run(${CMAKE_COMMAND} --build ${WORK}/build --parallel 4)
 run(${WORK}/build/consumer)
 message(STATUS "the consumer built against Kestrova (${MODE}) and drew its line")
+
+if(MODE STREQUAL "installed")
+  file(GLOB_RECURSE pc_file ${WORK}/prefix/kestrova.pc)
+  if(NOT pc_file)
+    message(FATAL_ERROR "the install has no kestrova.pc")
+  endif()
+  get_filename_component(pc_dir ${pc_file} DIRECTORY)
+  set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+  execute_process(COMMAND pkg-config --cflags --libs kestrova RESULT_VARIABLE status
+                  OUTPUT_VARIABLE flags ERROR_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "pkg-config --cflags --libs kestrova failed:\n${flags}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINK_FLAGS}")
+  file(MAKE_DIRECTORY ${WORK}/pkgconfig)
+  run(${CXX} -std=c++17 ${cxx_flags} ${SOURCE}/tests/package/pkgconfig/main.cpp ${flags}
+      -o ${WORK}/pkgconfig/consumer)
+  run(${WORK}/pkgconfig/consumer ${WORK}/pkgconfig)
+  message(STATUS "an application built with pkg-config alone loaded and blitted its image")
+endif()

@@ -1,0 +1,151 @@
+#include <pixman.h>
+
+#include <cstring>
+#include <vector>
+
+#include <kestrova/image/image.h>
+#include <kestrova/raster/screen.h>
+
+#include "pair.h"
+#include "rows.h"
+#include "targets.h"
+
+namespace {
+
+constexpr int kSprites = 1000;
+constexpr int kSide = 32;
+constexpr CColor kKey{255, 0, 255, 255};
+
+// Where the sprites go: wholly on the screen, the same places for both sides.
+const std::vector<Line>& Places() {
+    static const auto places = RandomLines(kSprites, 3, 0, kWidth - kSide, 0, kHeight - kSide);
+    return places;
+}
+
+// The distance² of (x, y) from the sprite's centre.
+int Distance2(int x, int y) { return (2 * x - kSide + 1) * (2 * x - kSide + 1) + (2 * y - kSide + 1) * (2 * y - kSide + 1); }
+
+// A ball: coloured inside the circle, the key outside.
+CColor KeyedPixel(int x, int y) {
+    return Distance2(x, y) <= kSide * kSide ? CColor(40 + 6 * x, 200 - 5 * y, 90, 255) : kKey;
+}
+
+// A soft ball: opaque in the middle, fading out to transparent corners.
+CColor AlphaPixel(int x, int y) {
+    const int d = Distance2(x, y);
+    const int alpha = d <= 400 ? 255 : d >= kSide * kSide ? 0 : 255 * (kSide * kSide - d) / (kSide * kSide - 400);
+    return CColor(40 + 6 * x, 200 - 5 * y, 90, alpha);
+}
+
+CImage& Sprite(CColor (*pixel)(int, int)) {
+    static CImage keyed, alpha;
+    CImage& image = pixel == KeyedPixel ? keyed : alpha;
+    if (!image.pixels) {
+        image.Create(kSide, kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) image.pixels[y * kSide + x] = pixel(x, y);
+    }
+    return image;
+}
+
+void KeyOurs(benchmark::State& state) {
+    const CImage& sprite = Sprite(KeyedPixel);
+    const CBlit keyed = CBlit().Key(kKey);
+    for (auto _ : state) {
+        for (const Line& p : Places()) gScreen.Blit(sprite, p.x0, p.y0, keyed);
+        benchmark::ClobberMemory();
+    }
+}
+
+// SDL's software blit with a colour key, between ARGB8888 surfaces, the sprite's blend mode
+// SDL_BLENDMODE_NONE (with blending on, SDL takes a far slower path).
+void KeyTheirs(benchmark::State& state) {
+    const CImage& sprite = Sprite(KeyedPixel);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        sprite.pixels, kSide, kSide, 32, kSide * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetColorKey(source, SDL_TRUE, kKey.Word());
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Surface* target = Reference().surface;
+    for (auto _ : state) {
+        for (const Line& p : Places()) {
+            SDL_Rect place{p.x0, p.y0, kSide, kSide};
+            SDL_BlitSurface(source, nullptr, target, &place);
+        }
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(source);
+    if (!ReferenceDrewAndClear()) state.SkipWithError("SDL drew nothing");
+}
+
+void AlphaOurs(benchmark::State& state) {
+    const CImage& sprite = Sprite(AlphaPixel);
+    const CBlit alpha = CBlit().Alpha();
+    for (auto _ : state) {
+        for (const Line& p : Places()) gScreen.Blit(sprite, p.x0, p.y0, alpha);
+        benchmark::ClobberMemory();
+    }
+}
+
+// pixman's OVER from a premultiplied a8r8g8b8 sprite onto an a8r8g8b8 array laid out as ours.
+void AlphaTheirs(benchmark::State& state) {
+    std::vector<uint32_t> premultiplied(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const CColor c = AlphaPixel(x, y);
+            premultiplied[y * kSide + x] = CColor(MulDiv255(c.r, c.a), MulDiv255(c.g, c.a),
+                                                  MulDiv255(c.b, c.a), c.a).Word();
+        }
+    const Words words;
+    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide,
+                                                      premultiplied.data(), kSide * 4);
+    pixman_image_t* target =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, words.data(), kWidth * 4);
+    for (auto _ : state) {
+        for (const Line& p : Places())
+            pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, 0, 0, 0, 0, p.x0,
+                                     p.y0, kSide, kSide);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(source);
+    pixman_image_unref(target);
+}
+
+CImage& Picture() {
+    static CImage picture;
+    if (!picture.pixels) {
+        picture.Create(kWidth, kHeight);
+        for (int i = 0; i < kWidth * kHeight; ++i) picture.pixels[i] = CColor(static_cast<Uint32>(i * 2654435761u));
+    }
+    return picture;
+}
+
+void OpaqueOurs(benchmark::State& state) {
+    const CImage& picture = Picture();
+    for (auto _ : state) {
+        gScreen.Blit(picture, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+void OpaqueTheirs(benchmark::State& state) {
+    const CImage& picture = Picture();
+    const Words words;
+    for (auto _ : state) {
+        std::memcpy(words.data(), picture.pixels, Words::size() * sizeof(Uint32));
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+void RegisterImageRows() {
+    RegisterRow({"SpritesKey", "1000 32 x 32 sprites, Blit with a colour key",
+                 "SDL_BlitSurface with a colour key, SDL_BLENDMODE_NONE, ARGB8888 surfaces", 0.7},
+                KeyOurs, KeyTheirs);
+    RegisterRow({"SpritesAlpha", "1000 32 x 32 sprites, Blit with per-pixel alpha (exact)",
+                 "pixman_image_composite32 PIXMAN_OP_OVER, premultiplied a8r8g8b8", 1.0},
+                AlphaOurs, AlphaTheirs);
+    RegisterRow({"BlitScreen", "one opaque Blit of a 640 x 480 image onto the screen",
+                 "memcpy of the same 1.2 MB", 1.1},
+                OpaqueOurs, OpaqueTheirs);
+}

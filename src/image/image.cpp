@@ -1,0 +1,146 @@
+#include "image/image.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "image/image_header.h"
+#include "platform/sdl.h"
+#include "raster/save.h"
+
+namespace {
+
+constexpr std::align_val_t kAlignment{CImage::kPixelAlignment};
+
+// Whether width × height is a size an image may have.
+bool Allowed(int64_t width, int64_t height) {
+    return width >= 1 && height >= 1 && width <= CImage::kMaxPixels / height;
+}
+
+CColor* NewArray(int64_t count) {
+    return static_cast<CColor*>(
+        ::operator new(static_cast<size_t>(count) * sizeof(CColor), kAlignment, std::nothrow));
+}
+
+void DeleteArray(CColor* array) {
+    if (array) ::operator delete(array, kAlignment);
+}
+
+// The decoder of a format; each reads from the stream's current offset.
+SDL_Surface* DecodeAs(CImageFormat format, SDL_RWops* stream) {
+    switch (format) {
+        case CImageFormat::kPNG: return gSDL.LoadPNG_RW(stream);
+        case CImageFormat::kBMP: return gSDL.LoadBMP_RW(stream);
+        case CImageFormat::kJPEG: return gSDL.LoadJPG_RW(stream);
+        case CImageFormat::kQOI: return gSDL.LoadQOI_RW(stream);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool CImage::Fail(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(error_, sizeof error_, format, args);
+    va_end(args);
+    return false;
+}
+
+bool CImage::Succeed() {
+    error_[0] = '\0';
+    return true;
+}
+
+void CImage::Adopt(CColor* array, int w, int h) {
+    DeleteArray(pixels);
+    pixels = array;
+    width = w;
+    height = h;
+    ResetClip();
+}
+
+bool CImage::Create(int w, int h) {
+    if (!Allowed(w, h))
+        return Fail("size %d x %d outside 1 x 1 ... %lld pixels", w, h,
+                    static_cast<long long>(kMaxPixels));
+    const int64_t count = int64_t{w} * h;
+    CColor* array = NewArray(count);
+    if (!array) return Fail("out of memory for %d x %d pixels", w, h);
+    std::memset(static_cast<void*>(array), 0, static_cast<size_t>(count) * sizeof(CColor));
+    Adopt(array, w, h);
+    return Succeed();
+}
+
+void CImage::Destroy() {
+    Adopt(nullptr, 0, 0);
+}
+
+bool CImage::Load(const char* path) {
+    if (!path) return Fail("cannot open a file without a name");
+    SDL_RWops* stream = gSDL.RWFromFile(path, "rb");
+    if (!stream) return Fail("cannot open %s: %s", path, gSDL.GetError());
+    const bool loaded = Decode(stream);
+    gSDL.RWclose(stream);
+    return loaded;
+}
+
+bool CImage::LoadFromMemory(const void* bytes, size_t size) {
+    if (!bytes || size == 0) return Fail("empty: no bytes");
+    if (size > static_cast<size_t>(SDL_MAX_SINT32)) return Fail("too large: more than 2 GiB of data");
+    SDL_RWops* stream = gSDL.RWFromConstMem(bytes, static_cast<int>(size));
+    if (!stream) return Fail("cannot open the bytes: %s", gSDL.GetError());
+    const bool loaded = Decode(stream);
+    gSDL.RWclose(stream);
+    return loaded;
+}
+
+bool CImage::Decode(SDL_RWops* stream) {
+    if (gSDL.RWsize(stream) == 0) return Fail("empty: the file has no bytes");
+    CImageHeader header{};
+    if (!ReadImageHeader(stream, header, error_, sizeof error_)) return false;
+    const char* name = FormatName(header.format);
+    if (header.width < 1 || header.height < 1)
+        return Fail("no pixels: the %s header declares %lld x %lld", name,
+                    static_cast<long long>(header.width), static_cast<long long>(header.height));
+    if (!Allowed(header.width, header.height))
+        return Fail("too large: the %s header declares %lld x %lld, more than %lld pixels", name,
+                    static_cast<long long>(header.width), static_cast<long long>(header.height),
+                    static_cast<long long>(kMaxPixels));
+    if (header.format == CImageFormat::kPNG && !CheckPngChunks(stream, error_, sizeof error_))
+        return false;
+    if (gSDL.RWseek(stream, 0, RW_SEEK_SET) != 0) return Fail("cannot read: %s", gSDL.GetError());
+
+    SDL_Surface* decoded = DecodeAs(header.format, stream);
+    if (!decoded) return Fail("cannot decode the %s image: %s", name, gSDL.GetError());
+    SDL_Surface* surface = gSDL.ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    gSDL.FreeSurface(decoded);
+    if (!surface) return Fail("cannot convert the %s image: %s", name, gSDL.GetError());
+    const int w = surface->w, h = surface->h;
+    CColor* array = Allowed(w, h) ? NewArray(int64_t{w} * h) : nullptr;
+    if (!array) {
+        gSDL.FreeSurface(surface);
+        return Fail("%s for a %s image of %d x %d", Allowed(w, h) ? "out of memory" : "too large",
+                    name, w, h);
+    }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<void*>(array + int64_t{y} * w),
+                    static_cast<const unsigned char*>(surface->pixels) + int64_t{y} * surface->pitch,
+                    static_cast<size_t>(w) * sizeof(CColor));
+    gSDL.FreeSurface(surface);
+    Adopt(array, w, h);
+    return Succeed();
+}
+
+bool CImage::SaveBMP(const char* path) {
+    if (!::SaveBMP(pixels, width, height, path))
+        return Fail("cannot save %s: %s", path ? path : "(null)", gSDL.GetError());
+    return Succeed();
+}
+
+bool CImage::SavePNG(const char* path) {
+    if (!::SavePNG(pixels, width, height, path))
+        return Fail("cannot save %s: %s", path ? path : "(null)", gSDL.GetError());
+    return Succeed();
+}

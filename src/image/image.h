@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "../raster/surface.h"
+
+struct SDL_RWops;
+
+// An image: a surface with a pixel array of its own, so every drawing operation, the clip, the
+// blend modes and Blit work on it as on the screen. Its array is width × height colours in the
+// toolkit's ARGB8888 layout, row-major, starting on a 64-byte boundary.
+//
+// Made blank with Create or filled from a file with Load / LoadFromMemory, released with
+// Destroy (not by the destructor: an image not destroyed keeps its memory). Every operation
+// that can fail returns false and leaves the reason in Error(); the image then holds exactly
+// what it held before, nothing is printed and the process goes on.
+class CImage : public CSurface {
+public:
+    // The most pixels an image may have: 2^26 (8192 × 8192, 256 MiB of colours). Every size
+    // 1 ≤ width, 1 ≤ height with width × height ≤ kMaxPixels is allowed, from Create or a file.
+    static constexpr int64_t kMaxPixels = int64_t{1} << 26;
+    // The pixel array starts on a boundary of this many bytes, a cache line.
+    static constexpr size_t kPixelAlignment = 64;
+
+    CImage() = default;
+    CImage(const CImage&) = delete;
+    CImage& operator=(const CImage&) = delete;
+
+    // A width × height image, every pixel the all-zero word (transparent black), the clip reset
+    // and the blend mode kept. False ("size", "out of memory") when the size is outside the
+    // limits or the memory is not there.
+    bool Create(int width, int height);
+    // Releases the pixels: the image is then 0 × 0 with no pixels. Safe to call again.
+    void Destroy();
+
+    // Reads a PNG, BMP, JPEG or QOI file and converts it to ARGB8888 (a format without alpha
+    // comes out opaque, a PNG's transparent colour with alpha 0); the clip is reset. The format is
+    // told by the file's first bytes, whose declared size is checked against the limits before
+    // any decoder runs; a PNG's chunks are checked whole and against their CRCs too. False when
+    // the file is missing ("cannot open"), empty ("empty"), too short for its header or cut short
+    // ("truncated"), of another format ("unsupported format"), declares no pixels ("no pixels")
+    // or too many ("too large"), has a damaged PNG chunk ("CRC") or fails to decode ("cannot
+    // decode", with SDL_image's reason).
+    bool Load(const char* path);
+    // The same from size bytes in memory (which the image does not keep).
+    bool LoadFromMemory(const void* bytes, size_t size);
+
+    // Writes the image to path, 32-bit BMP with alpha, or 8-bit RGBA PNG: beside it first, then
+    // renamed over it, so path is either the complete new file or left as it was. False with
+    // the reason on any failure, or when the image has no pixels.
+    bool SaveBMP(const char* path);
+    bool SavePNG(const char* path);
+
+    // Why the last operation that could fail failed; "" after a success.
+    const char* Error() const { return error_; }
+
+private:
+    bool Fail(SDL_PRINTF_FORMAT_STRING const char* format, ...) SDL_PRINTF_VARARG_FUNC(2);
+    bool Succeed();
+    bool Decode(SDL_RWops* stream);
+    void Adopt(CColor* array, int width, int height);
+
+    char error_[256] = "";
+};

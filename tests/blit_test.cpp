@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <kestrova/raster/surface.h>
+
+#include "clips.h"
+#include "reference_blit.h"
+#include "sanitizer.h"
+
+namespace {
+
+constexpr int kW = 4, kH = 3;    // the source
+constexpr int kDW = 7, kDH = 6;  // the destination
+constexpr CColor kKey{0xFF00FF00u};
+constexpr CColor kTint{200, 128, 255, 180};
+// Under the sanitizers the widest loops take every other destination position.
+constexpr int kStep = kAddressSanitizer ? 2 : 1;
+
+// Colours with every kind of alpha (0, 255, and in between) and of channel.
+CColor Pattern(int i, int salt) {
+    static constexpr int kAlphas[] = {255, 0, 128, 1, 254, 77, 200, 13};
+    return CColor(i * 37 + salt, i * 59 + 3 * salt, i * 83 + 7, kAlphas[(i + salt) % 8]);
+}
+
+// A surface over a vector with guard words before and after its pixels.
+struct Board {
+    static constexpr size_t kGuard = 16;
+    static constexpr CColor kGuardWord{0x5A5A5A5Au};
+
+    Board(int width, int height, int salt)
+        : store(static_cast<size_t>(width) * height + 2 * kGuard, kGuardWord) {
+        for (int i = 0; i < width * height; ++i) store[kGuard + i] = Pattern(i, salt);
+        surface.width = width;
+        surface.height = height;
+        surface.pixels = store.data() + kGuard;
+    }
+    std::vector<CColor> Pixels() const {
+        return {store.begin() + kGuard, store.end() - kGuard};
+    }
+    bool GuardsIntact() const {
+        for (size_t i = 0; i < kGuard; ++i)
+            if (store[i] != kGuardWord || store[store.size() - 1 - i] != kGuardWord) return false;
+        return true;
+    }
+
+    std::vector<CColor> store;
+    CSurface surface;
+};
+
+// A source whose pixels hold the key at two places.
+Board Source() {
+    Board source(kW, kH, 0);
+    source.surface.pixels[1] = kKey;
+    source.surface.pixels[kW + 2] = kKey;
+    return source;
+}
+
+std::string Describe(const CBlit& o, int x, int y, const ClipCase& clip) {
+    std::ostringstream text;
+    text << "Blit at (" << x << ", " << y << ") of rect (" << o.sx << ", " << o.sy << ", " << o.sw
+         << ", " << o.sh << ") mode " << static_cast<int>(o.mode) << " tint " << std::hex
+         << o.tint.Word() << std::dec << " scale " << o.scale << " flip " << o.flipX << o.flipY
+         << " clip " << clip.name;
+    return text.str();
+}
+
+// Blits source onto a fresh destination and compares every pixel and the guards with the
+// reference; returns what went wrong, or "" when nothing did.
+std::string Check(const Board& source, const CBlit& o, int x, int y, const ClipCase& clip) {
+    Board dest(kDW, kDH, 5);
+    if (clip.set) dest.surface.SetClip(clip.x, clip.y, clip.w, clip.h);
+    const auto expected = reference_blit::Blit(
+        source.Pixels(), kW, kH, dest.Pixels(), kDW, kDH, x, y, o,
+        [&clip](int dx, int dy) { return InClip(clip, dx, dy, kDW, kDH); });
+    dest.surface.Blit(source.surface, x, y, o);
+    const auto actual = dest.Pixels();
+    for (size_t i = 0; i < actual.size(); ++i)
+        if (actual[i] != expected[i]) {
+            std::ostringstream text;
+            text << Describe(o, x, y, clip) << ": pixel (" << i % kDW << ", " << i / kDW << ") is "
+                 << std::hex << actual[i].Word() << ", the rule gives " << expected[i].Word();
+            return text.str();
+        }
+    if (!dest.GuardsIntact()) return Describe(o, x, y, clip) + ": wrote outside the surface";
+    if (source.Pixels() != Source().Pixels()) return Describe(o, x, y, clip) + ": changed the source";
+    return "";
+}
+
+const ClipCase kNoClip = kClips[0];
+
+constexpr CBlitMode kModes[] = {CBlitMode::kOpaque, CBlitMode::kKey, CBlitMode::kAlpha,
+                                CBlitMode::kAdd};
+
+CBlit WithMode(CBlitMode mode) { return mode == CBlitMode::kKey ? CBlit().Key(kKey) : CBlit().Mode(mode); }
+
+class BlitModes : public ::testing::TestWithParam<CBlitMode> {};
+
+// Every source rectangle from two pixels before the source to beyond it, of every size from
+// negative to larger than the source, at every position from wholly left of and above the
+// destination to wholly right of and below it.
+TEST_P(BlitModes, EveryRectangleAtEveryPosition) {
+    const Board source = Source();
+    for (int sx = -2; sx <= kW + 1; ++sx)
+        for (int sw = -1; sw <= kW + 3; ++sw)
+            for (int sy = -2; sy <= kH + 1; ++sy)
+                for (int sh = -1; sh <= kH + 3; ++sh)
+                    for (int x = -kW - 1; x <= kDW + 1; x += kStep)
+                        for (int y = -kH - 1; y <= kDH + 1; ++y) {
+                            const CBlit o = WithMode(GetParam()).Rect(sx, sy, sw, sh);
+                            const std::string fault = Check(source, o, x, y, kNoClip);
+                            ASSERT_EQ(fault, "");
+                        }
+}
+
+// Scale 1 to 3, both flips and a tint, for rectangles at and across the source's edges.
+TEST_P(BlitModes, ScaledFlippedAndTinted) {
+    const Board source = Source();
+    for (int scale = 1; scale <= 3; ++scale)
+        for (int flips = 0; flips < 4; ++flips)
+            for (const CColor tint : {CColor(0xFFFFFFFFu), kTint})
+                for (int sx = -1; sx <= kW; ++sx)
+                    for (const int sw : {1, 2, 3, kW + 1})
+                        for (int sy = -1; sy <= kH; ++sy)
+                            for (const int sh : {1, 2, kH + 1})
+                                for (int x = -3 * kW + 1; x <= kDW; x += kStep)
+                                    for (int y = -2 * kH; y <= kDH; ++y) {
+                                        const CBlit o = WithMode(GetParam())
+                                                            .Rect(sx, sy, sw, sh)
+                                                            .Scale(scale)
+                                                            .FlipX(flips & 1)
+                                                            .FlipY(flips & 2)
+                                                            .Tint(tint);
+                                        ASSERT_EQ(Check(source, o, x, y, kNoClip), "");
+                                    }
+}
+
+// Under every clip of the table, scaled and flipped, whole and partial rectangles.
+TEST_P(BlitModes, InsideEveryClip) {
+    const Board source = Source();
+    const CBlit rects[] = {CBlit(), CBlit().Rect(1, 0, 2, 3), CBlit().Rect(-1, 1, 3, 5)};
+    for (const ClipCase& clip : kClips)
+        for (const CBlit& rect : rects)
+            for (int scale = 1; scale <= 2; ++scale)
+                for (int flips = 0; flips < 4; ++flips)
+                    for (int x = -5; x <= kDW; ++x)
+                        for (int y = -4; y <= kDH; ++y) {
+                            CBlit o = WithMode(GetParam()).Scale(scale).FlipX(flips & 1).FlipY(flips & 2);
+                            o = o.Rect(rect.sx, rect.sy, rect.sw, rect.sh);
+                            ASSERT_EQ(Check(source, o, x, y, clip), "");
+                        }
+}
+
+// Positions, rectangles and scales at the ends of the int range: nothing overflows, and the
+// pixels are the rule's.
+TEST_P(BlitModes, IntExtremes) {
+    const Board source = Source();
+    const int far[] = {INT_MIN, INT_MIN + 1, -1000000, -kW * 2, 0, 3, INT_MAX - 5, INT_MAX};
+    const int scales[] = {1, 2, 1000, INT_MAX / 2, INT_MAX};
+    const CBlit rects[] = {CBlit(), CBlit().Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX),
+                           CBlit().Rect(INT_MIN + 2, -1, INT_MAX, INT_MAX),
+                           CBlit().Rect(-2, INT_MIN, INT_MAX, INT_MAX), CBlit().Rect(1, 1, INT_MAX, INT_MAX),
+                           CBlit().Rect(INT_MAX, INT_MAX, INT_MAX, INT_MAX),
+                           CBlit().Rect(-INT_MAX, 0, INT_MAX, 2)};
+    for (const CBlit& rect : rects)
+        for (const int scale : scales)
+            for (const int x : far)
+                for (const int y : far)
+                    for (int flips = 0; flips < 4; ++flips) {
+                        CBlit o = WithMode(GetParam()).Scale(scale).FlipX(flips & 1).FlipY(flips & 2);
+                        o = o.Rect(rect.sx, rect.sy, rect.sw, rect.sh);
+                        ASSERT_EQ(Check(source, o, x, y, kNoClip), "");
+                        ASSERT_EQ(Check(source, o, x, y, kClips[2]), "");
+                    }
+}
+
+std::string ModeName(const ::testing::TestParamInfo<CBlitMode>& info) {
+    static const char* const kNames[] = {"Opaque", "Key", "Alpha", "Add"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Blit, BlitModes, ::testing::ValuesIn(kModes), ModeName);
+
+// A blit of a surface onto itself, overlapping in every direction, gives what a blit of a copy
+// taken before it gives.
+TEST(Blit, OntoItselfAsFromACopy) {
+    constexpr int kSize = 6;
+    for (const CBlitMode mode : kModes)
+        for (int scale = 1; scale <= 2; ++scale)
+            for (int flips = 0; flips < 4; ++flips)
+                for (int sx = -1; sx <= 3; ++sx)
+                    for (int sy = -1; sy <= 3; ++sy)
+                        for (int x = -3; x <= kSize; ++x)
+                            for (int y = -3; y <= kSize; ++y) {
+                                Board self(kSize, kSize, 1);
+                                self.surface.SetClip(0, 1, kSize, kSize - 2);
+                                self.surface.pixels[7] = kKey;
+                                const auto before = self.Pixels();
+                                const CBlit o = WithMode(mode).Rect(sx, sy, 4, 3).Scale(scale).FlipX(flips & 1).FlipY(flips & 2);
+                                const auto expected = reference_blit::Blit(
+                                    before, kSize, kSize, before, kSize, kSize, x, y, o,
+                                    [](int, int dy) { return dy >= 1 && dy < kSize - 1; });
+                                self.surface.Blit(self.surface, x, y, o);
+                                ASSERT_EQ(self.Pixels(), expected)
+                                    << Describe(o, x, y, kNoClip) << " onto itself";
+                                ASSERT_TRUE(self.GuardsIntact());
+                            }
+}
+
+// Two surfaces over parts of one array, with different widths: the source is read as it was
+// before the blit wrote anything.
+TEST(Blit, FromASurfaceSharingTheArray) {
+    for (int offset = 0; offset <= 12; ++offset)
+        for (int x = -2; x <= 4; ++x)
+            for (int y = -2; y <= 4; ++y) {
+                Board whole(8, 6, 2);
+                CSurface view;
+                view.width = 5;
+                view.height = 4;
+                view.pixels = whole.surface.pixels + offset;
+                const auto before = whole.Pixels();
+                const std::vector<CColor> viewBefore(before.begin() + offset, before.begin() + offset + 20);
+                const CBlit o = CBlit().Alpha().FlipX();
+                const auto expected = reference_blit::Blit(viewBefore, 5, 4, before, 8, 6, x, y, o,
+                                                           [](int, int) { return true; });
+                whole.surface.Blit(view, x, y, o);
+                ASSERT_EQ(whole.Pixels(), expected) << "offset " << offset << " at " << x << ", " << y;
+                ASSERT_TRUE(whole.GuardsIntact());
+            }
+}
+
+// Wide rows go through the vector paths of the row writers; a row of every length from 1 to 40
+// at every alignment against the rule.
+TEST(Blit, LongRowsOfEveryLength) {
+    constexpr int kWide = 48;
+    Board source(kWide, 2, 3);
+    for (int i = 0; i < kWide * 2; i += 5) source.surface.pixels[i] = kKey;
+    for (const CBlitMode mode : kModes)
+        for (int sx = 0; sx < 8; ++sx)
+            for (int length = 1; length <= 40; ++length)
+                for (int x = -2; x < 6; ++x) {
+                    Board dest(kWide, 2, 4);
+                    const CBlit o = WithMode(mode).Rect(sx, 0, length, 2);
+                    const auto expected = reference_blit::Blit(source.Pixels(), kWide, 2, dest.Pixels(),
+                                                               kWide, 2, x, 0, o,
+                                                               [](int, int) { return true; });
+                    dest.surface.Blit(source.surface, x, 0, o);
+                    ASSERT_EQ(dest.Pixels(), expected) << Describe(o, x, 0, kNoClip);
+                    ASSERT_TRUE(dest.GuardsIntact());
+                }
+}
+
+// The destination's blend mode does not change a blit; no pixels on either side, or a scale
+// below 1, draws nothing.
+TEST(Blit, OwnModeAndNothingToDraw) {
+    const Board source = Source();
+    for (const CBlend blend : {CBlend::kAlpha, CBlend::kAdd}) {
+        Board dest(kDW, kDH, 5);
+        dest.surface.SetBlend(blend);
+        const auto expected = reference_blit::Blit(source.Pixels(), kW, kH, dest.Pixels(), kDW, kDH,
+                                                   1, 1, CBlit(), [](int, int) { return true; });
+        dest.surface.Blit(source.surface, 1, 1);
+        EXPECT_EQ(dest.Pixels(), expected);
+    }
+    Board dest(kDW, kDH, 5);
+    const auto before = dest.Pixels();
+    for (const int scale : {0, -1, INT_MIN}) dest.surface.Blit(source.surface, 0, 0, CBlit().Scale(scale));
+    CSurface empty;
+    dest.surface.Blit(empty, 0, 0);
+    CSurface noPixels = source.surface;
+    noPixels.pixels = nullptr;
+    dest.surface.Blit(noPixels, 0, 0);
+    EXPECT_EQ(dest.Pixels(), before);
+    CSurface nowhere;
+    nowhere.width = kDW;
+    nowhere.height = kDH;
+    nowhere.Blit(source.surface, 0, 0);  // no pixels to write: nothing happens
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Writes the image files of the loader tests and the image fuzzer's seeds:
+  tests/data/images/   small valid images whose pixels the tests know (see Expected below)
+  tests/data/hostile/  files a loader must refuse, and reasons.txt: one line per file,
+                       "<file> <keyword of the reason>"
+  fuzz/corpus/image/   both sets, as seeds
+Run it from anywhere; it rewrites those folders whole."""
+import os
+import shutil
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+IMAGES = os.path.join(ROOT, "tests", "data", "images")
+HOSTILE = os.path.join(ROOT, "tests", "data", "hostile")
+SEEDS = os.path.join(ROOT, "fuzz", "corpus", "image")
+
+ALPHAS = [255, 0, 128, 1, 254, 77]
+
+
+def expected(x, y):
+    """The pixels of the valid images, (r, g, b, a); the tests compute the same."""
+    return ((40 * x + 10) & 255, (60 * y + 20) & 255, (90 + 7 * x * y) & 255,
+            ALPHAS[(x + 3 * y) % len(ALPHAS)])
+
+
+W, H = 3, 2
+
+
+# PNG ---------------------------------------------------------------------------------------
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+
+def ihdr(w, h, depth=8, colour=6):
+    return chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, colour, 0, 0, 0))
+
+
+def png(w, h, rows, depth=8, colour=6, before_idat=b""):
+    raw = b"".join(b"\x00" + row for row in rows)
+    return (SIGNATURE + ihdr(w, h, depth, colour) + before_idat +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def rgba_rows():
+    return [bytes(c for x in range(W) for c in expected(x, y)) for y in range(H)]
+
+
+def rgb_rows():
+    return [bytes(c for x in range(W) for c in expected(x, y)[:3]) for y in range(H)]
+
+
+def palette_png():
+    """Indexed colour, one index per pixel, every alpha through tRNS."""
+    colours = [expected(x, y) for y in range(H) for x in range(W)]
+    plte = chunk(b"PLTE", b"".join(bytes(c[:3]) for c in colours))
+    trns = chunk(b"tRNS", bytes(c[3] for c in colours))
+    rows = [bytes(y * W + x for x in range(W)) for y in range(H)]
+    return png(W, H, rows, 8, 3, plte + trns)
+
+
+# BMP ---------------------------------------------------------------------------------------
+def bmp_header(w, h, bits=24, info=40, data_size=0, offset=54):
+    file_header = b"BM" + struct.pack("<IHHI", offset + data_size, 0, 0, offset)
+    if info == 12:
+        return file_header + struct.pack("<IHHHH", 12, w & 0xFFFF, h & 0xFFFF, 1, bits)
+    return file_header + struct.pack("<IiiHHIIiiII", info, w, h, 1, bits, 0, data_size, 2835,
+                                     2835, 0, 0)
+
+
+def bmp24():
+    """Bottom-up rows of blue, green, red, padded to four bytes; alpha is not stored."""
+    rows = []
+    for y in reversed(range(H)):
+        row = b"".join(bytes((b, g, r)) for r, g, b, _ in (expected(x, y) for x in range(W)))
+        rows.append(row + b"\x00" * (-len(row) % 4))
+    data = b"".join(rows)
+    return bmp_header(W, H, 24, 40, len(data)) + data
+
+
+# QOI ---------------------------------------------------------------------------------------
+def qoi_header(w, h, channels=4):
+    return b"qoif" + struct.pack(">IIBB", w, h, channels, 0)
+
+
+def qoi():
+    """Every pixel as a literal QOI_OP_RGBA chunk."""
+    data = b"".join(b"\xff" + bytes(expected(x, y)) for y in range(H) for x in range(W))
+    return qoi_header(W, H) + data + b"\x00" * 7 + b"\x01"
+
+
+# JPEG --------------------------------------------------------------------------------------
+def segment(marker, data):
+    return bytes((0xFF, marker)) + struct.pack(">H", len(data) + 2) + data
+
+
+def sof(w, h):
+    return segment(0xC0, struct.pack(">BHHB", 8, h, w, 1) + b"\x01\x11\x00")
+
+
+APP0 = segment(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
+
+
+def main():
+    good_png = png(W, H, rgba_rows())
+    images = {
+        "rgba.png": good_png,
+        "rgb.png": png(W, H, rgb_rows(), 8, 2),
+        "palette.png": palette_png(),
+        "rgb.bmp": bmp24(),
+        "rgba.qoi": qoi(),
+    }
+    idat = good_png.index(b"IDAT")
+    bad_crc = bytearray(good_png)
+    bad_crc[idat + 6] ^= 0x55  # a byte of the compressed data: the chunk's CRC no longer fits
+    garbage_idat = SIGNATURE + ihdr(W, H) + chunk(b"IDAT", b"\x78\x9c not zlib data") + chunk(b"IEND", b"")
+    good_bmp = images["rgb.bmp"]
+    hostile = [
+        ("empty.png", b"", "empty"),
+        ("three-bytes.png", b"\x89PN", "truncated"),
+        ("png-signature-only.png", SIGNATURE, "truncated"),
+        ("png-bad-signature.png", b"\x89PNG\r\n\x1a\x00" + good_png[8:], "signature"),
+        ("png-text-chunk-first.png", SIGNATURE + chunk(b"tEXt", b"a\x00b") + good_png[8:], "IHDR"),
+        ("png-huge.png", SIGNATURE + ihdr(100000, 100000) + chunk(b"IEND", b""), "too large"),
+        ("png-overflow.png", SIGNATURE + ihdr(0xFFFFFFFF, 0xFFFFFFFF) + chunk(b"IEND", b""), "too large"),
+        ("png-one-past-the-limit.png", SIGNATURE + ihdr(2**26 + 1, 1) + chunk(b"IEND", b""), "too large"),
+        ("png-zero-width.png", SIGNATURE + ihdr(0, 5) + chunk(b"IEND", b""), "no pixels"),
+        ("png-truncated-data.png", good_png[:idat + 12], "truncated"),
+        ("png-bad-crc.png", bytes(bad_crc), "CRC"),
+        ("png-not-zlib.png", garbage_idat, "cannot decode"),
+        ("png-no-data.png", SIGNATURE + ihdr(W, H) + chunk(b"IEND", b""), "no image data"),
+        ("png-no-iend.png", good_png[:-12], "truncated"),
+        ("png-large-and-truncated.png", SIGNATURE + ihdr(4096, 4096) + chunk(b"IDAT", zlib.compress(b"\x00" * 64)) + chunk(b"IEND", b""), "cannot decode"),
+        ("text.png", b"this is not an image\n", "unsupported format"),
+        ("animation.gif", b"GIF89a\x03\x00\x02\x00\x00\x00\x00;", "unsupported format"),
+        ("scan.tif", b"II*\x00\x08\x00\x00\x00" + b"\x00" * 16, "unsupported format"),
+        ("bmp-truncated-header.bmp", good_bmp[:20], "truncated"),
+        ("bmp-huge.bmp", bmp_header(70000, 70000), "too large"),
+        ("bmp-int-min-height.bmp", bmp_header(4, -2**31), "too large"),
+        ("bmp-negative-width.bmp", bmp_header(-4, 4), "negative"),
+        ("bmp-zero-height.bmp", bmp_header(4, 0), "no pixels"),
+        ("bmp-core-huge.bmp", bmp_header(65535, 65535, 24, 12, 0, 26), "too large"),
+        ("bmp-short-info.bmp", bmp_header(4, 4, 24, 8) + b"\x00" * 40, "corrupt"),
+        ("bmp-truncated-pixels.bmp", good_bmp[:54 + 6], "cannot decode"),
+        ("bmp-seven-bits.bmp", bmp_header(W, H, 7, 40, 24) + b"\x00" * 24, "cannot decode"),
+        ("jpeg-huge.jpg", b"\xff\xd8" + APP0 + sof(65535, 65535) + b"\xff\xd9", "too large"),
+        ("jpeg-no-frame.jpg", b"\xff\xd8" + APP0 + b"\xff\xd9", "no frame header"),
+        ("jpeg-truncated-segment.jpg", b"\xff\xd8" + APP0[:9], "truncated"),
+        ("jpeg-garbage.jpg", b"\xff\xd8" + APP0 + sof(8, 8) + b"\x13\x57" * 40, "cannot decode"),
+        ("qoi-huge.qoi", qoi_header(70000, 70000) + b"\x00" * 8, "too large"),
+        ("qoi-zero.qoi", qoi_header(0, 0) + b"\x00" * 8, "no pixels"),
+        ("qoi-header-only.qoi", qoi_header(W, H), "cannot decode"),
+    ]
+
+    for folder in (IMAGES, HOSTILE, SEEDS):
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+    for name, data in images.items():
+        for folder in (IMAGES, SEEDS):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+    with open(os.path.join(HOSTILE, "reasons.txt"), "w") as reasons:
+        for name, data, keyword in hostile:
+            reasons.write(f"{name} {keyword}\n")
+            for folder in (HOSTILE, SEEDS):
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(data)
+
+
+if __name__ == "__main__":
+    main()

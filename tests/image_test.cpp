@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <kestrova/image/image.h>
+
+namespace {
+
+const std::string kImages = std::string(KESTROVA_TEST_DATA) + "/images/";
+const std::string kHostile = std::string(KESTROVA_TEST_DATA) + "/hostile/";
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+// A folder of its own under the test's working folder, empty at the start.
+std::string Scratch(const std::string& name) {
+    const std::filesystem::path folder = "image_test_" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string() + "/";
+}
+
+// The pixels of tests/data/images (as make_images.py writes them).
+CColor Expected(int x, int y) {
+    static constexpr int kAlphas[] = {255, 0, 128, 1, 254, 77};
+    return CColor((40 * x + 10) & 255, (60 * y + 20) & 255, (90 + 7 * x * y) & 255,
+                  kAlphas[(x + 3 * y) % 6]);
+}
+
+// Everything a failed operation must leave as it was.
+struct Snapshot {
+    explicit Snapshot(const CImage& image)
+        : pixels(image.pixels), width(image.width), height(image.height), clip(image.clip),
+          blend(image.blend),
+          contents(image.pixels, image.pixels + static_cast<size_t>(image.width) * image.height) {}
+    bool operator==(const Snapshot& o) const {
+        return pixels == o.pixels && width == o.width && height == o.height &&
+               clip.x0 == o.clip.x0 && clip.y0 == o.clip.y0 && clip.x1 == o.clip.x1 &&
+               clip.y1 == o.clip.y1 && blend == o.blend && contents == o.contents;
+    }
+    const CColor* pixels;
+    int width, height;
+    CBox clip;
+    CBlend blend;
+    std::vector<CColor> contents;
+};
+
+// An image holding something: 5 × 4 of a pattern, a clip and a blend mode set.
+void Fill(CImage& image) {
+    ASSERT_TRUE(image.Create(5, 4)) << image.Error();
+    for (int i = 0; i < 20; ++i) image.pixels[i] = CColor(i, 2 * i, 3 * i, 255 - i);
+    image.SetClip(1, 1, 2, 2);
+    image.SetBlend(CBlend::kAlpha);
+}
+
+TEST(Image, CreateIsBlankAndDrawable) {
+    CImage image;
+    ASSERT_TRUE(image.Create(6, 3)) << image.Error();
+    EXPECT_STREQ(image.Error(), "");
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(image.pixels) % CImage::kPixelAlignment, 0u);
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(image.pixels[i], CColor(0u));
+    image.SetClip(1, 0, 2, 10);
+    image.DrawLine(0, 2, 5, 2, CColor(1, 2, 3, 255));
+    EXPECT_EQ(image.GetPixel(0, 2), CColor(0u));
+    EXPECT_EQ(image.GetPixel(2, 2), CColor(1, 2, 3, 255));
+    ASSERT_TRUE(image.Create(1, 1));  // replaces the pixels, resets the clip
+    EXPECT_EQ(image.width, 1);
+    EXPECT_EQ(image.ClipBox().x1, 1);
+    image.Destroy();
+    EXPECT_EQ(image.pixels, nullptr);
+    EXPECT_EQ(image.width, 0);
+    image.Destroy();
+}
+
+TEST(Image, CreateRefusesSizesOutsideTheLimits) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{0, 5}, {5, 0}, {-1, 3}, {3, INT_MIN}, {INT_MAX, INT_MAX},
+                          {CImage::kMaxPixels + 1, 1}, {8193, 8192}, {1 << 16, 1 << 16}};
+    CImage image;
+    Fill(image);
+    const Snapshot before(image);
+    for (const Size& s : sizes) {
+        EXPECT_FALSE(image.Create(s.w, s.h)) << s.w << " x " << s.h;
+        EXPECT_NE(std::strstr(image.Error(), "size"), nullptr) << image.Error();
+        EXPECT_TRUE(Snapshot(image) == before);
+    }
+    image.Destroy();
+}
+
+struct GoodFile {
+    const char* name;
+    bool alpha;  // false: the format stores none, the image comes out opaque
+};
+
+class GoodFiles : public ::testing::TestWithParam<GoodFile> {};
+
+TEST_P(GoodFiles, LoadGivesTheStoredPixels) {
+    const GoodFile& file = GetParam();
+    const auto bytes = ReadFile(kImages + file.name);
+    ASSERT_FALSE(bytes.empty());
+    for (const bool memory : {false, true}) {
+        CImage image;
+        Fill(image);
+        const bool loaded = memory ? image.LoadFromMemory(bytes.data(), bytes.size())
+                                   : image.Load((kImages + file.name).c_str());
+        ASSERT_TRUE(loaded) << image.Error();
+        EXPECT_STREQ(image.Error(), "");
+        ASSERT_EQ(image.width, 3);
+        ASSERT_EQ(image.height, 2);
+        EXPECT_EQ(image.ClipBox().x1, 3);  // the clip is reset
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                CColor want = Expected(x, y);
+                if (!file.alpha) want.a = 255;
+                EXPECT_EQ(image.GetPixel(x, y).Word(), want.Word()) << x << ", " << y;
+            }
+        image.Destroy();
+    }
+}
+
+const GoodFile kGoodFiles[] = {
+    {"rgba.png", true}, {"rgb.png", false}, {"palette.png", true}, {"rgb.bmp", false}, {"rgba.qoi", true}};
+
+INSTANTIATE_TEST_SUITE_P(Images, GoodFiles, ::testing::ValuesIn(kGoodFiles),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == '.') c = '_';
+                             return name;
+                         });
+
+// Every file of the hostile corpus, from the file and from memory: false, the reason's keyword,
+// the image as it was.
+TEST(Image, HostileFilesAreRefusedAndLoseNothing) {
+    std::ifstream reasons(kHostile + "reasons.txt");
+    ASSERT_TRUE(reasons.good());
+    std::string name, keyword;
+    int files = 0;
+    while (reasons >> name && std::getline(reasons >> std::ws, keyword)) {
+        SCOPED_TRACE(name);
+        ++files;
+        const auto bytes = ReadFile(kHostile + name);
+        CImage image;
+        Fill(image);
+        const Snapshot before(image);
+        EXPECT_FALSE(image.Load((kHostile + name).c_str()));
+        EXPECT_NE(std::strstr(image.Error(), keyword.c_str()), nullptr) << image.Error();
+        EXPECT_TRUE(Snapshot(image) == before);
+        EXPECT_FALSE(image.LoadFromMemory(bytes.data(), bytes.size()));
+        EXPECT_NE(std::strstr(image.Error(), keyword.c_str()), nullptr) << image.Error();
+        EXPECT_TRUE(Snapshot(image) == before);
+        image.Destroy();
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST(Image, MissingFilesAndNoBytes) {
+    CImage image;
+    Fill(image);
+    const Snapshot before(image);
+    EXPECT_FALSE(image.Load((kHostile + "no-such-file.png").c_str()));
+    EXPECT_NE(std::strstr(image.Error(), "cannot open"), nullptr) << image.Error();
+    EXPECT_FALSE(image.Load(nullptr));
+    EXPECT_FALSE(image.Load(KESTROVA_TEST_DATA));  // a folder
+    EXPECT_FALSE(image.LoadFromMemory(nullptr, 10));
+    EXPECT_NE(std::strstr(image.Error(), "empty"), nullptr) << image.Error();
+    EXPECT_FALSE(image.LoadFromMemory("x", 0));
+    EXPECT_TRUE(Snapshot(image) == before);
+    image.Destroy();
+}
+
+// Every alpha and many colours, through a file and back.
+TEST(Image, SavedFilesLoadBackTheSamePixels) {
+    const std::string folder = Scratch("round_trip");
+    for (const bool png : {true, false}) {
+        for (const int alpha : {-1, 0}) {  // -1: every alpha 0 … 255; 0: all transparent
+            CImage image;
+            ASSERT_TRUE(image.Create(16, 17));
+            for (int i = 0; i < 16 * 17; ++i)
+                image.pixels[i] = CColor(i * 7, i * 13 + 5, 255 - i, alpha < 0 ? i & 255 : alpha);
+            const std::string path = folder + (png ? "out.png" : "out.bmp");
+            ASSERT_TRUE(png ? image.SavePNG(path.c_str()) : image.SaveBMP(path.c_str())) << image.Error();
+            EXPECT_FALSE(Exists(path + ".saving"));
+            CImage back;
+            ASSERT_TRUE(back.Load(path.c_str())) << back.Error();
+            ASSERT_EQ(back.width, 16);
+            ASSERT_EQ(back.height, 17);
+            for (int i = 0; i < 16 * 17; ++i)
+                ASSERT_EQ(back.pixels[i].Word(), image.pixels[i].Word()) << (png ? "PNG" : "BMP") << " pixel " << i;
+            image.Destroy();
+            back.Destroy();
+        }
+    }
+}
+
+// A failed save leaves the file at the path as it was, and nothing beside it.
+TEST(Image, FailedSavesLeaveNoFile) {
+    const std::string folder = Scratch("failed_save");
+    CImage image;
+    ASSERT_TRUE(image.Create(4, 4));
+    const std::string path = folder + "out.png";
+    ASSERT_TRUE(image.SavePNG(path.c_str()));
+    const auto saved = ReadFile(path);
+
+    CImage empty;
+    EXPECT_FALSE(empty.SavePNG(path.c_str()));
+    EXPECT_NE(std::strstr(empty.Error(), "no pixels"), nullptr) << empty.Error();
+    EXPECT_FALSE(empty.SaveBMP(path.c_str()));
+    EXPECT_EQ(ReadFile(path), saved);
+
+    EXPECT_FALSE(image.SavePNG((folder + "no/such/folder.png").c_str()));
+    EXPECT_NE(std::strstr(image.Error(), "cannot save"), nullptr) << image.Error();
+    EXPECT_FALSE(image.SaveBMP(nullptr));
+    // The path is a folder: the complete file is written beside it, then not renamed over it.
+    const std::string dir = folder + "a-folder";
+    std::filesystem::create_directories(dir);
+    EXPECT_FALSE(image.SaveBMP(dir.c_str()));
+    EXPECT_NE(std::strstr(image.Error(), "cannot replace"), nullptr) << image.Error();
+    EXPECT_FALSE(Exists(dir + ".saving"));
+    EXPECT_TRUE(Exists(dir + "/."));
+    image.Destroy();
+}
+
+// A JPEG (made here with SDL_image's own writer) loads with its size and colours near the
+// stored ones: the format is lossy.
+TEST(Image, JpegLoads) {
+    const std::string folder = Scratch("jpeg");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, 0xFF3080C0u);
+    const std::string path = folder + "out.jpg";
+    ASSERT_EQ(IMG_SaveJPG(surface, path.c_str(), 95), 0) << SDL_GetError();
+    SDL_FreeSurface(surface);
+    CImage image;
+    ASSERT_TRUE(image.Load(path.c_str())) << image.Error();
+    EXPECT_EQ(image.width, 16);
+    EXPECT_EQ(image.height, 8);
+    const CColor c = image.GetPixel(5, 5);
+    EXPECT_NEAR(c.r, 0x30, 4);
+    EXPECT_NEAR(c.g, 0x80, 4);
+    EXPECT_NEAR(c.b, 0xC0, 4);
+    EXPECT_EQ(c.a, 255);
+    std::remove(path.c_str());
+    image.Destroy();
+}
+
+}  // namespace
