@@ -17,7 +17,10 @@ enum class CBlend {
     kAdd,
 };
 
-// x / 255 rounded to the nearest integer, exactly, for 0 ≤ x ≤ 255 · 255 + 255 · 255.
+// The largest x for which Div255 is exact: above every c·a + d·(255 − a) of two bytes c, d.
+constexpr Uint32 kDiv255Limit = 65662;
+
+// x / 255 rounded to the nearest integer, exactly, for 0 ≤ x ≤ kDiv255Limit.
 constexpr Uint32 Div255(Uint32 x) {
     const Uint32 t = x + 128;
     return (t + (t >> 8)) >> 8;
