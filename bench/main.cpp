@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     OpenTargets();
     RegisterFillRows();
     RegisterLineRows();
+    RegisterRectRows();
     RegisterFrameRows();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -38,8 +38,14 @@ def encode(width, height, *points):
     return bytes(reversed(consumed))
 
 
-folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "line")
-os.makedirs(folder, exist_ok=True)
-for name, (width, height, *points) in SEEDS.items():
-    with open(os.path.join(folder, name), "wb") as out:
-        out.write(encode(width, height, *points))
+def write(corpus, seeds):
+    """Writes each seed's bytes into fuzz/corpus/<corpus>/<name>."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", corpus)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+
+
+if __name__ == "__main__":
+    write("line", {name: encode(*seed) for name, seed in SEEDS.items()})

@@ -39,7 +39,12 @@ void FillArea(CColor* pixels, i64 width, const Area& a, CColor color, CInk ink) 
         for (i64 y = a.y0; y < a.y1; ++y, row += width) WritePixel(row, color, ink);
         return;
     }
-    for (i64 y = a.y0; y < a.y1; ++y, row += width) WriteSpan(row, count, color, ink);
+    // The choice of writer is made once, outside the loop over the rows.
+    if (ink == CInk::kStore) {
+        for (i64 y = a.y0; y < a.y1; ++y, row += width) FillWords(row, count, color);
+    } else {
+        for (i64 y = a.y0; y < a.y1; ++y, row += width) BlendSpan(row, count, color, ink);
+    }
 }
 
 }  // namespace

@@ -35,12 +35,14 @@ public:
             for (int x = 0; x < Width(); ++x) expected_[Offset(x, y)] = inside(x, y);
     }
 
-    // Draws with draw(surface, colour) under the clip in every mode of `modes`; "" when each
-    // result matches the reference, otherwise what differed first.
+    // Draws with draw(surface, colour) under the clip in every mode of `modes`, with `glass` as
+    // the colour for kAlpha; "" when each result matches the reference, otherwise what differed
+    // first.
     template <typename Draw>
     std::string Compare(const ClipCase& clip, Draw draw,
                         std::initializer_list<CBlend> modes = {CBlend::kReplace, CBlend::kAlpha,
-                                                               CBlend::kAdd}) {
+                                                               CBlend::kAdd},
+                        CColor glass = kGlass) {
         CScreen& s = canvas_.screen;
         for (CBlend mode : modes) {
             std::fill(canvas_.store.begin(), canvas_.store.end(), Canvas::kBlank);
@@ -50,7 +52,7 @@ public:
                 s.ResetClip();
             s.SetBlend(mode);
             const CColor color = mode == CBlend::kReplace ? Canvas::kInk
-                                 : mode == CBlend::kAlpha ? kGlass
+                                 : mode == CBlend::kAlpha ? glass
                                                           : Canvas::kTally;
             draw(s, color);
             const CColor written = Blend(mode, color, Canvas::kBlank);
