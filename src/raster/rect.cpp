@@ -27,8 +27,10 @@ struct Area {
     bool Empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
-// Writes the rows y0 … y1 − 1 of the columns x0 … x1 − 1 (a non-empty area of the surface).
+// Writes the rows y0 … y1 − 1 of the columns x0 … x1 − 1, an area of the surface; nothing when
+// it is empty.
 void FillArea(CColor* pixels, i64 width, const Area& a, CColor color, CInk ink) {
+    if (a.Empty() || ink == CInk::kNone) return;
     CColor* row = pixels + a.y0 * width + a.x0;
     const auto count = static_cast<size_t>(a.x1 - a.x0);
     if (static_cast<i64>(count) == width) {  // whole rows: one span
@@ -51,31 +53,19 @@ void FillArea(CColor* pixels, i64 width, const Area& a, CColor color, CInk ink) 
 
 void CSurface::FillRect(int x, int y, int w, int h, CColor color) {
     if (!pixels || w <= 0 || h <= 0) return;
-    const CInk ink = InkOf(blend, color);
-    const Area area(ClipBox(), x, y, w, h);
-    if (ink == CInk::kNone || area.Empty()) return;
-    FillArea(pixels, width, area, color, ink);
+    FillArea(pixels, width, Area(ClipBox(), x, y, w, h), color, InkOf(blend, color));
 }
 
 void CSurface::DrawRect(int x, int y, int w, int h, CColor color) {
     if (!pixels || w <= 0 || h <= 0) return;
     const CInk ink = InkOf(blend, color);
     const CBox box = ClipBox();
-    if (ink == CInk::kNone || Area(box, x, y, w, h).Empty()) return;
     const i64 right = i64{x} + w - 1;
     const i64 bottom = i64{y} + h - 1;
-    // The top and bottom rows, whole; then the columns of the rows between them.
-    const Area top(box, x, y, w, 1);
-    if (!top.Empty()) FillArea(pixels, width, top, color, ink);
-    if (bottom > y) {
-        const Area last(box, x, bottom, w, 1);
-        if (!last.Empty()) FillArea(pixels, width, last, color, ink);
-    }
-    if (bottom - y < 2) return;  // no rows between
-    const Area left(box, x, i64{y} + 1, 1, h - 2);
-    if (!left.Empty()) FillArea(pixels, width, left, color, ink);
-    if (right > x) {
-        const Area other(box, right, i64{y} + 1, 1, h - 2);
-        if (!other.Empty()) FillArea(pixels, width, other, color, ink);
-    }
+    // The top row and the bottom row, whole; then the left and the right column between them.
+    FillArea(pixels, width, Area(box, x, y, w, 1), color, ink);
+    if (bottom > y) FillArea(pixels, width, Area(box, x, bottom, w, 1), color, ink);
+    if (h <= 2) return;  // no rows between
+    FillArea(pixels, width, Area(box, x, i64{y} + 1, 1, h - 2), color, ink);
+    if (right > x) FillArea(pixels, width, Area(box, right, i64{y} + 1, 1, h - 2), color, ink);
 }
