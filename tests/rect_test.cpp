@@ -77,6 +77,29 @@ TEST(RectShapes, ThinSurfacesAgreeWithTheReference) {
     }
 }
 
+// One row of every length up to past the long-fill threshold of the span writer, at every
+// offset from a 16-byte boundary, stored and blended: exactly its span, nothing around it.
+TEST(RectShapes, RowsOfEveryLengthAtEveryAlignment) {
+    constexpr int kLongest = 1100;
+    for (CBlend mode : {CBlend::kReplace, CBlend::kAlpha}) {
+        const CColor color = mode == CBlend::kReplace ? Canvas::kInk : ShapeCheck::kGlass;
+        const CColor want = Blend(mode, color, Canvas::kBlank);
+        Canvas canvas(kLongest + 8, 1);
+        canvas.screen.SetBlend(mode);
+        for (int offset = 0; offset < 8; ++offset)
+            for (int length = 0; length <= kLongest; ++length) {
+                std::fill(canvas.store.begin(), canvas.store.end(), Canvas::kBlank);
+                canvas.screen.FillRect(offset, 0, length, 1, color);
+                for (int x = 0; x < canvas.screen.width; ++x)
+                    ASSERT_EQ(canvas.screen.pixels[x],
+                              x >= offset && x < offset + length ? want : Canvas::kBlank)
+                        << Named("FillRect", offset, 0, length, 1) << ", mode "
+                        << static_cast<int>(mode) << ", pixel " << x;
+                ASSERT_TRUE(canvas.GuardsIntact()) << Named("FillRect", offset, 0, length, 1);
+            }
+    }
+}
+
 TEST(RectShapes, DrawNothingWithoutAPixelArray) {
     CScreen screen;
     screen.width = 16;
