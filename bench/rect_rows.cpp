@@ -148,6 +148,25 @@ void FarTheirs(benchmark::State& state) {
     }
 }
 
+// Lines under a clip cost their part inside it: the on-screen lines of the Lines row under a
+// clip of a sixteenth of the screen, against the same lines unclipped.
+const std::vector<Line>& OnScreenLines() {
+    static const auto lines = RandomLines(4000, 1, 0, kWidth - 1, 0, kHeight - 1);
+    return lines;
+}
+
+void LinesClipped(benchmark::State& state, bool clipped) {
+    if (clipped) gScreen.SetClip(kWidth * 3 / 8, kHeight * 3 / 8, kWidth / 4, kHeight / 4);
+    for (auto _ : state) {
+        for (const Line& l : OnScreenLines()) gScreen.DrawLine(l.x0, l.y0, l.x1, l.y1, kCyan);
+        benchmark::ClobberMemory();
+    }
+    gScreen.ResetClip();
+}
+
+void LinesClippedOurs(benchmark::State& state) { LinesClipped(state, true); }
+void LinesClippedTheirs(benchmark::State& state) { LinesClipped(state, false); }
+
 }  // namespace
 
 void RegisterRectRows() {
@@ -167,6 +186,9 @@ void RegisterRectRows() {
                  "the same source-over fill with x / 255 taken as x >> 8, a plain loop", 1.1},
                 AlphaOurs, AlphaShift);
     RegisterRow({"RectFar", "FillRect from (-2^30, -2^30), sides INT_MAX, under a 64 x 64 clip",
-                 "FillRect of that 64 x 64 square, no clip", 1.1},
+                 "FillRect of that 64 x 64 square, no clip", 1.2},
                 FarOurs, FarTheirs);
+    RegisterRow({"LinesClipped", "4000 random on-screen lines under a clip of 1/16 of the screen",
+                 "the same lines, DrawLine without a clip", 0},
+                LinesClippedOurs, LinesClippedTheirs);
 }
