@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     RegisterFillRows();
     RegisterLineRows();
     RegisterCircleRows();
+    RegisterRectRows();
     RegisterFrameRows();
     RegisterEventRows();
     RegisterTextRows();

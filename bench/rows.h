@@ -4,6 +4,7 @@
 void RegisterFillRows();   // Clear
 void RegisterLineRows();   // DrawLine and DrawPolygon against SDL's software renderer
 void RegisterCircleRows();  // FillCircle against cairo, SDL2_gfx and its own stores
+void RegisterRectRows();   // FillRect against std::fill_n, pixman and SDL; kAlpha against a shortcut
 void RegisterFrameRows();  // a whole frame, against SDL called directly and against memcpy
 void RegisterEventRows();  // PollEvents against a bare SDL_PollEvent loop
 void RegisterTextRows();   // DrawText against SDL2_gfx's stringColor

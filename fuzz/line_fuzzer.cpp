@@ -9,22 +9,12 @@
 #include <cstdlib>
 
 #include "canvas.h"
+#include "coordinate.h"
 
 namespace {
 
 // Lines up to this long are checked against the plain walk; longer ones against the closed form.
 constexpr long long kWalkLimit = 1 << 16;
-
-// One coordinate: raw bits, or near the screen, or near either end of the int range.
-int Coordinate(FuzzedDataProvider& data, int extent) {
-    switch (data.ConsumeIntegralInRange(0, 4)) {
-        case 0: return data.ConsumeIntegral<int>();
-        case 1: return data.ConsumeIntegralInRange(-2 * extent, 3 * extent);
-        case 2: return INT_MIN + data.ConsumeIntegralInRange(0, 1 << 12);
-        case 3: return INT_MAX - data.ConsumeIntegralInRange(0, 1 << 12);
-        default: return data.ConsumeIntegralInRange(-(1 << 20), 1 << 20);
-    }
-}
 
 }  // namespace
 

@@ -17,7 +17,10 @@ enum class CBlend {
     kAdd,
 };
 
-// x / 255 rounded to the nearest integer, exactly, for 0 ≤ x ≤ 255 · 255 + 255 · 255.
+// The largest x for which Div255 is exact: above every c·a + d·(255 − a) of two bytes c, d.
+constexpr Uint32 kDiv255Limit = 65662;
+
+// x / 255 rounded to the nearest integer, exactly, for 0 ≤ x ≤ kDiv255Limit.
 constexpr Uint32 Div255(Uint32 x) {
     const Uint32 t = x + 128;
     return (t + (t >> 8)) >> 8;
@@ -36,15 +39,16 @@ constexpr CColor BlendAlpha(CColor c, CColor d) {
                   static_cast<int>(a + Div255(d.a * na)));
 }
 
+// s + d, both at most 255, saturating at 255.
+constexpr int AddSaturating(Uint32 s, Uint32 d) {
+    return static_cast<int>(s + d > 255 ? 255 : s + d);
+}
+
 // c drawn onto d with kAdd.
 constexpr CColor BlendAdd(CColor c, CColor d) {
     const Uint32 a = c.a;
-    const auto add = [](Uint32 s, Uint32 dst) {
-        const Uint32 sum = s + dst;
-        return static_cast<int>(sum > 255 ? 255 : sum);
-    };
-    return CColor(add(Div255(c.r * a), d.r), add(Div255(c.g * a), d.g), add(Div255(c.b * a), d.b),
-                  d.a);
+    return CColor(AddSaturating(Div255(c.r * a), d.r), AddSaturating(Div255(c.g * a), d.g),
+                  AddSaturating(Div255(c.b * a), d.b), d.a);
 }
 
 // c put onto d under mode: what one pixel of any drawing operation becomes.

@@ -31,8 +31,12 @@ inline void WritePixel(CColor* pixel, CColor color, CInk ink) {
     }
 }
 
-// Blends color over pixels[0 … count − 1] with kAlpha (0 < a < 255) or kAdd.
+// Blends color over pixels[0 … count − 1] with kAlpha (0 < a < 255) or kAdd: every pixel
+// becomes exactly what WritePixel makes of it. Blocks of four pixels go through SSE2 where the
+// target has it, in 16-bit lanes; the rest pixel by pixel.
 void BlendSpan(CColor* pixels, size_t count, CColor color, CInk ink);
+// The same results byte by byte, without vector instructions: what BlendSpan does without SSE2.
+void BlendSpanPortable(CColor* pixels, size_t count, CColor color, CInk ink);
 
 // pixels[0 … count − 1] under ink.
 inline void WriteSpan(CColor* pixels, size_t count, CColor color, CInk ink) {

@@ -81,7 +81,8 @@ public:
     // w ≤ 0 or h ≤ 0 draws nothing.
     void FillRect(int x, int y, int w, int h, CColor color);
     // The pixels of FillRect's area that lie on its border (a 4-neighbour outside the area),
-    // each written once.
+    // each written once: its first and last rows and columns; a rectangle one pixel wide or high
+    // is all border. w ≤ 0 or h ≤ 0 draws nothing.
     void DrawRect(int x, int y, int w, int h, CColor color);
 
     // Every pixel with (px − cx)² + (py − cy)² ≤ r² + r: its point within r + ½ of the centre,
