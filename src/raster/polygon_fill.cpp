@@ -84,15 +84,17 @@ void FillRows(Edge* edges, size_t n, Active* active, const CBox& box, CFillRule 
             Settle(active, live++);
         }
 
-        // The row's spans.
+        // The row's spans. The edges left out lie at or right of x1: a span still open at the
+        // last crossing ends there.
         CColor* row = pixels + y * stride;
         i64 sum = 0, start = 0;
-        for (size_t i = 0; i < live; ++i) {
+        for (size_t i = 0; i <= live; ++i) {
             const bool wasInside = sum != 0;
-            sum = evenOdd ? sum ^ 1 : sum + active[i].winding;
+            if (i == live && !wasInside) break;
+            sum = i == live ? 0 : evenOdd ? sum ^ 1 : sum + active[i].winding;
             const bool inside = sum != 0;
             if (inside == wasInside) continue;
-            const i64 x = active[i].walk.x;
+            const i64 x = i == live ? x1 : active[i].walk.x;
             if (inside) {
                 start = x;
                 continue;
