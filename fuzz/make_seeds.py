@@ -38,8 +38,9 @@ def encode(width, height, *points):
     return bytes(reversed(consumed))
 
 
-folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "line")
-os.makedirs(folder, exist_ok=True)
-for name, (width, height, *points) in SEEDS.items():
-    with open(os.path.join(folder, name), "wb") as out:
-        out.write(encode(width, height, *points))
+if __name__ == "__main__":
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "line")
+    os.makedirs(folder, exist_ok=True)
+    for name, (width, height, *points) in SEEDS.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(encode(width, height, *points))

@@ -177,6 +177,40 @@ TEST(Triangle, HugeTrianglesAndFarSlivers) {
     EXPECT_EQ(Reference(kFar[1]), ~Mask{0}) << "the second covers the whole surface";
 }
 
+// An edge across the whole int range that crosses a tall narrow surface far down, where the
+// walk's start at the clip's first row needs more than 64 bits: FillTriangle in every vertex
+// order, and FillPolygon of the three points, whose edges start the same way.
+TEST(Triangle, WideStartFarDown) {
+    constexpr int kWidth = 4, kHeight = 200;
+    // The diagonal crosses row y at about y − 150, and (y − INT_MIN)·dx passes 2^63 from row 151.
+    const Triangle t = {{{INT_MIN, INT_MIN}, {INT_MAX - 300, INT_MAX}, {INT_MIN, INT_MAX}}};
+    const CColor once = Blend(CBlend::kAdd, Canvas::kTally, Canvas::kBlank);
+    MaskCanvas canvas(kWidth, kHeight);
+    const ClipCase clips[] = {{"FromRow151", true, 0, 151, 4, 49}, {"Row152", true, 1, 152, 3, 1},
+                              {"FromRow153", true, 0, 153, 4, 47}};
+    for (const ClipCase& clip : clips)
+        for (const Triangle& order : Orders(t[0], t[1], t[2]))
+            for (bool polygon : {false, true}) {
+                canvas.Reset(clip, CBlend::kAdd);
+                if (polygon)
+                    canvas.screen.FillPolygon(order.data(), 3, CFillRule::kNonZero, Canvas::kTally);
+                else
+                    Fill(canvas, order, Canvas::kTally);
+                int lit = 0;  // more pixels than a mask holds: compare them one by one
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x) {
+                        const bool expected = InClip(clip, x, y, kWidth, kHeight) &&
+                                              InTriangle(order[0], order[1], order[2], x, y);
+                        lit += expected;
+                        ASSERT_EQ(canvas.screen.GetPixel(x, y), expected ? once : Canvas::kBlank)
+                            << Describe(order) << (polygon ? " as a polygon" : "") << " at (" << x
+                            << ", " << y << ") under " << clip.name;
+                    }
+                EXPECT_GT(lit, 0);
+                EXPECT_TRUE(canvas.GuardsIntact());
+            }
+}
+
 // Draws each triangle with the tally and checks that together they light exactly the polygon
 // outline (a simple polygon that they tile), each pixel once.
 void ExpectTiling(const std::vector<Triangle>& triangles, const std::vector<CPoint>& outline,
