@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     RegisterFillRows();
     RegisterLineRows();
     RegisterFrameRows();
+    RegisterTriangleRows();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     CloseTargets();

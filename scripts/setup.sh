@@ -2,7 +2,7 @@
 # Makes sure what Kestrova builds with is installed, on Debian and its derivatives: a C++
 # compiler, CMake, make and SDL 2's development files, and what the flags ask for besides:
 #   --tests   GoogleTest, and Xvfb with Xlib's headers for the real-window test
-#   --bench   Google Benchmark
+#   --bench   Google Benchmark, and pkg-config with pixman, cairo and SDL2_gfx (the peers)
 #   --clang   clang with its sanitizer and fuzzer runtimes
 # As root it installs what is missing with apt-get; otherwise it prints the line to run.
 set -euo pipefail
@@ -11,7 +11,7 @@ packages=(g++ cmake make libsdl2-dev)
 for flag in "$@"; do
     case "$flag" in
         --tests) packages+=(libgtest-dev xvfb libx11-dev) ;;
-        --bench) packages+=(libbenchmark-dev) ;;
+        --bench) packages+=(libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev libsdl2-gfx-dev) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
         *) echo "usage: $0 [--tests] [--bench] [--clang]" >&2; exit 2 ;;
     esac

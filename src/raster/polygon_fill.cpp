@@ -45,6 +45,7 @@ constexpr size_t kStackEdges = 64;
 
 // Moves list[i] down to its place in list[0 … i] by crossing.
 void Settle(Active* list, size_t i) {
+    if (i == 0 || list[i - 1].walk.x <= list[i].walk.x) return;  // in place already
     const Active moving = list[i];
     for (; i > 0 && list[i - 1].walk.x > moving.walk.x; --i) list[i] = list[i - 1];
     list[i] = moving;
@@ -109,7 +110,7 @@ void FillRows(Edge* edges, size_t n, Active* active, const CBox& box, CFillRule 
         size_t kept = 0;
         for (size_t i = 0; i < live; ++i) {
             if (active[i].end == y) continue;
-            active[kept] = active[i];
+            if (kept != i) active[kept] = active[i];
             active[kept].walk.Step();
             Settle(active, kept++);
         }
