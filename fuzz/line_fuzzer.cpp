@@ -9,22 +9,12 @@
 #include <cstdlib>
 
 #include "canvas.h"
+#include "coordinate.h"
 
 namespace {
 
 // Lines up to this long are checked against the plain walk; longer ones against the closed form.
 constexpr long long kWalkLimit = 1 << 16;
-
-// One coordinate: raw bits, or near the screen, or near either end of the int range.
-int Coordinate(FuzzedDataProvider& data, int extent) {
-    switch (data.ConsumeIntegralInRange(0, 4)) {
-        case 0: return data.ConsumeIntegral<int>();
-        case 1: return data.ConsumeIntegralInRange(-2 * extent, 3 * extent);
-        case 2: return INT_MIN + data.ConsumeIntegralInRange(0, 1 << 12);
-        case 3: return INT_MAX - data.ConsumeIntegralInRange(0, 1 << 12);
-        default: return data.ConsumeIntegralInRange(-(1 << 20), 1 << 20);
-    }
-}
 
 }  // namespace
 
@@ -32,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FuzzedDataProvider data(bytes, size);
     const int width = data.ConsumeIntegralInRange(1, 40);
     const int height = data.ConsumeIntegralInRange(1, 40);
-    const int x0 = Coordinate(data, width), y0 = Coordinate(data, height);
-    const int x1 = Coordinate(data, width), y1 = Coordinate(data, height);
+    const int x0 = FuzzedCoordinate(data, width), y0 = FuzzedCoordinate(data, height);
+    const int x1 = FuzzedCoordinate(data, width), y1 = FuzzedCoordinate(data, height);
 
     Canvas canvas(width, height);
     canvas.screen.DrawLine(x0, y0, x1, y1, Canvas::kInk);

@@ -15,20 +15,10 @@
 #include <kestrova/raster/blend.h>
 
 #include "canvas.h"
+#include "coordinate.h"
 #include "reference_fill.h"
 
 namespace {
-
-// One coordinate: raw bits, or near the surface, or near either end of the int range.
-int Coordinate(FuzzedDataProvider& data, int extent) {
-    switch (data.ConsumeIntegralInRange(0, 4)) {
-        case 0: return data.ConsumeIntegral<int>();
-        case 1: return data.ConsumeIntegralInRange(-2 * extent, 3 * extent);
-        case 2: return INT_MIN + data.ConsumeIntegralInRange(0, 1 << 12);
-        case 3: return INT_MAX - data.ConsumeIntegralInRange(0, 1 << 12);
-        default: return data.ConsumeIntegralInRange(-(1 << 20), 1 << 20);
-    }
-}
 
 // A clip edge: near the surface or anywhere.
 int ClipValue(FuzzedDataProvider& data, int extent) {
@@ -53,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const int cw = ClipValue(data, width), ch = ClipValue(data, height);
     const int count = triangle ? 3 : data.ConsumeIntegralInRange(3, 80);
     std::vector<CPoint> points(static_cast<size_t>(count));
-    for (CPoint& p : points) p = {Coordinate(data, width), Coordinate(data, height)};
+    for (CPoint& p : points) p = {FuzzedCoordinate(data, width), FuzzedCoordinate(data, height)};
 
     Canvas canvas(width, height);
     CScreen& screen = canvas.screen;

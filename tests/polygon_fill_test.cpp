@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mask_canvas.h"
+#include "random_coordinate.h"
 #include "reference_fill.h"
 #include "sanitizer.h"
 
@@ -229,22 +230,6 @@ TEST(FillPolygon, ThreePointsAreTheTriangle) {
             }
 }
 
-// A coordinate for the random cases: near the surface, a little further, far, or at either
-// end of the int range.
-int Coordinate(std::mt19937& random, int extent, bool far) {
-    const auto in = [&](long long lo, long long hi) {
-        return static_cast<int>(std::uniform_int_distribution<long long>(lo, hi)(random));
-    };
-    switch (in(0, far ? 5 : 1)) {
-        case 0: return in(-3, extent + 2);
-        case 1: return in(-2 * extent, 3 * extent);
-        case 2: return in(-(1 << 20), 1 << 20);
-        case 3: return INT_MIN + in(0, 64);
-        case 4: return INT_MAX - in(0, 64);
-        default: return in(INT_MIN, INT_MAX);
-    }
-}
-
 // Random polygons of 3 to 100 points (beyond the records kept on the stack), near the surface
 // or from the whole int range, under both rules and every clip, on a 12 × 5 surface.
 TEST(FillPolygon, RandomPolygonsUnderEveryClip) {
@@ -255,7 +240,7 @@ TEST(FillPolygon, RandomPolygonsUnderEveryClip) {
         const bool far = n % 2;
         const int corners = std::uniform_int_distribution<int>(3, n % 10 ? 12 : 100)(random);
         Outline o(static_cast<size_t>(corners));
-        for (CPoint& p : o) p = {Coordinate(random, 12, far), Coordinate(random, 5, far)};
+        for (CPoint& p : o) p = {RandomCoordinate(random, 12, far), RandomCoordinate(random, 5, far)};
         for (CFillRule rule : kRules) {
             const Mask expected = Reference(o.data(), o.size(), rule, 12, 5);
             for (const ClipCase& clip : kClips)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mask_canvas.h"
+#include "random_coordinate.h"
 #include "reference_fill.h"
 #include "sanitizer.h"
 
@@ -122,22 +123,6 @@ TEST(Triangle, EveryTriangleNearASmallSurface) {
     EXPECT_EQ(sets, 487344);
 }
 
-// A coordinate for the random cases: near the surface, a little further, far, or at either
-// end of the int range.
-int Coordinate(std::mt19937& random, int extent) {
-    const auto in = [&](long long lo, long long hi) {
-        return static_cast<int>(std::uniform_int_distribution<long long>(lo, hi)(random));
-    };
-    switch (in(0, 5)) {
-        case 0: return in(-3, extent + 2);
-        case 1: return in(-4 * extent, 5 * extent);
-        case 2: return in(-(1 << 20), 1 << 20);
-        case 3: return INT_MIN + in(0, 64);
-        case 4: return INT_MAX - in(0, 64);
-        default: return in(INT_MIN, INT_MAX);
-    }
-}
-
 // Triangles from the whole int range on a 12 × 5 surface, against the reference on its
 // pixels, under every clip.
 TEST(Triangle, AnyIntVerticesOnTheVisiblePart) {
@@ -147,7 +132,7 @@ TEST(Triangle, AnyIntVerticesOnTheVisiblePart) {
     const int count = kAddressSanitizer ? 4000 : 20000;
     for (int n = 0; n < count; ++n) {
         Triangle t;
-        for (CPoint& p : t) p = {Coordinate(random, kWidth), Coordinate(random, kHeight)};
+        for (CPoint& p : t) p = {RandomCoordinate(random, kWidth), RandomCoordinate(random, kHeight)};
         const Mask expected = Reference(t, kWidth, kHeight);
         for (const ClipCase& clip : kClips)
             ASSERT_EQ(Check(canvas, t, clip, expected & ClipMask(clip, kWidth, kHeight)), "");
@@ -280,7 +265,7 @@ TEST(Triangle, PairsSharingAnEdgeTile) {
     int pairs = 0;
     while (pairs < 4000) {
         CPoint p[4];
-        for (CPoint& v : p) v = {Coordinate(random, 12), Coordinate(random, 5)};
+        for (CPoint& v : p) v = {RandomCoordinate(random, 12), RandomCoordinate(random, 5)};
         const auto side = [&](CPoint v) {
             return Wide{p[1].x - Wide{p[0].x}} * (v.y - Wide{p[0].y}) -
                    Wide{p[1].y - Wide{p[0].y}} * (v.x - Wide{p[0].x});
