@@ -249,22 +249,25 @@ TEST(FillPolygon, RandomPolygonsUnderEveryClip) {
     }
 }
 
-// A star of many points, wound several times round, on a surface of 64 rows: the heap path,
-// long active lists and many crossings per row.
-TEST(FillPolygon, ManyPointedStar) {
-    constexpr int kPoints = 301;
-    Outline star;
-    for (int i = 0; i < kPoints; ++i) {
-        const double angle = 2 * 3.14159265358979 * 7 * i / kPoints;  // 7 turns: each point jumps far
+// Polygons with many edges on the surface's rows, beyond the records kept on the stack: a star
+// of 301 points wound seven times round, and a comb of 200 teeth whose every edge crosses every
+// row, criss-crossing the surface.
+TEST(FillPolygon, ManyEdges) {
+    Outline star, comb;
+    for (int i = 0; i < 301; ++i) {
+        const double angle = 2 * 3.14159265358979 * 7 * i / 301;
         const double radius = i % 2 ? 30 : 12;
         star.push_back({static_cast<int>(std::lround(4 + radius * std::cos(angle))),
                         static_cast<int>(std::lround(4 + radius * std::sin(angle)))});
     }
+    for (int i = 0; i < 200; ++i) comb.push_back({(i * 7) % 12 - 3, i % 2 ? 12 : -5});
     MaskCanvas canvas(8, 8);
-    for (CFillRule rule : kRules)
-        for (const ClipCase& clip : kClips) {
-            const Mask expected = Reference(star.data(), star.size(), rule, 8, 8);
-            EXPECT_EQ(Check(canvas, star, rule, clip, expected & ClipMask(clip, 8, 8)), "");
+    for (const Outline* o : {&star, &comb})
+        for (CFillRule rule : kRules) {
+            const Mask expected = Reference(o->data(), o->size(), rule, 8, 8);
+            EXPECT_NE(expected, 0u);
+            for (const ClipCase& clip : kClips)
+                EXPECT_EQ(Check(canvas, *o, rule, clip, expected & ClipMask(clip, 8, 8)), "");
         }
 }
 

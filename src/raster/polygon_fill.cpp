@@ -17,9 +17,9 @@
 // EdgeWalk's ceil-rounded ones (raster/edge.h), which is the rule stated in surface.h. Rows
 // with no active edge are skipped at once.
 //
-// Memory: two records per edge that can matter, on the stack for small polygons, from the heap
-// otherwise; nothing else grows with the count. When the heap cannot provide them, nothing is
-// drawn.
+// Memory: two records per edge that can matter (counted in a first pass over the points), on
+// the stack up to kStackEdges of them, from the heap beyond; nothing else grows with the count.
+// When the heap cannot provide them, nothing is drawn.
 
 namespace {
 
@@ -51,7 +51,8 @@ void Settle(Active* list, size_t i) {
     list[i] = moving;
 }
 
-// Collects the edges that can matter into edges; returns how many.
+// Collects the edges that can matter into edges, or only counts them when edges is null;
+// returns how many.
 size_t CollectEdges(const CPoint* points, size_t count, const CBox& box, Edge* edges) {
     size_t n = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -62,7 +63,8 @@ size_t CollectEdges(const CPoint* points, size_t count, const CBox& box, Edge* e
         const CPoint top = down ? p : q, bottom = down ? q : p;
         const int first = std::max(top.y, box.y0), end = std::min(bottom.y, box.y1);
         if (first >= end || std::min(p.x, q.x) >= box.x1) continue;
-        edges[n++] = {top.x, top.y, bottom.x, bottom.y, first, end, down ? -1 : 1};
+        if (edges) edges[n] = {top.x, top.y, bottom.x, bottom.y, first, end, down ? -1 : 1};
+        ++n;
     }
     return n;
 }
@@ -126,19 +128,23 @@ void CSurface::FillPolygon(const CPoint* points, int count, CFillRule rule, CCol
     const CInk ink = InkOf(blend, color);
     if (box.Empty() || ink == CInk::kNone) return;
 
-    // The edges that can matter, then their active records: at most one of each per point.
+    // Two records for each edge that can matter: counted first, then collected.
     const size_t size = static_cast<size_t>(count);
+    const size_t n = CollectEdges(points, size, box, nullptr);
     Edge stackEdges[kStackEdges];
-    Edge* heapEdges = size > kStackEdges ? new (std::nothrow) Edge[size] : nullptr;
-    if (size > kStackEdges && !heapEdges) return;
-    Edge* edges = heapEdges ? heapEdges : stackEdges;
-    const size_t n = CollectEdges(points, size, box, edges);
-
     Active stackActive[kStackEdges];
-    Active* heapActive = n > kStackEdges ? new (std::nothrow) Active[n] : nullptr;
-    if (n <= kStackEdges || heapActive)
-        FillRows(edges, n, heapActive ? heapActive : stackActive, box, rule, pixels, width, color,
-                 ink);
-    delete[] heapActive;
-    delete[] heapEdges;
+    Edge* edges = stackEdges;
+    Active* active = stackActive;
+    if (n > kStackEdges) {
+        edges = new (std::nothrow) Edge[n];
+        active = edges ? new (std::nothrow) Active[n] : nullptr;
+    }
+    if (active) {
+        CollectEdges(points, size, box, edges);
+        FillRows(edges, n, active, box, rule, pixels, width, color, ink);
+    }
+    if (n > kStackEdges) {
+        delete[] active;
+        delete[] edges;
+    }
 }

@@ -122,8 +122,8 @@ public:
     // at or left of px, with winding +1 when it runs upwards and −1 downwards. The pixel is lit
     // when the sum of the windings that count is not zero (kNonZero) or their number is odd
     // (kEvenOdd): on a span's left edge a pixel is lit, on its right edge not. The cost is a few
-    // operations per point and per edge on each visible row it crosses; the memory is a record
-    // per edge that reaches the clip's rows (none for small polygons), and when the heap cannot
-    // provide it nothing is drawn.
+    // operations per point and per edge on each visible row it crosses; the memory is two records
+    // per edge that reaches the clip's rows, on the stack up to 64 such edges and from the heap
+    // beyond; when the heap cannot provide them, nothing is drawn.
     void FillPolygon(const CPoint* points, int count, CFillRule rule, CColor color);
 };
