@@ -43,12 +43,17 @@ struct Active {
 // Small polygons keep their records on the stack.
 constexpr size_t kStackEdges = 64;
 
-// Moves list[i] down to its place in list[0 … i] by crossing.
-void Settle(Active* list, size_t i) {
-    if (i == 0 || list[i - 1].walk.x <= list[i].walk.x) return;  // in place already
+// Moves list[i], which is out of place, down to its place in list[0 … i].
+void SettleOutOfPlace(Active* list, size_t i) {
     const Active moving = list[i];
     for (; i > 0 && list[i - 1].walk.x > moving.walk.x; --i) list[i] = list[i - 1];
     list[i] = moving;
+}
+
+// Moves list[i] down to its place in list[0 … i] by crossing. Most calls find it in place.
+inline void Settle(Active* list, size_t i) {
+    if (i == 0 || list[i - 1].walk.x <= list[i].walk.x) return;
+    SettleOutOfPlace(list, i);
 }
 
 // Collects the edges that can matter into edges, or only counts them when edges is null;
