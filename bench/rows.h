@@ -9,3 +9,4 @@ void RegisterFrameRows();  // a whole frame, against SDL called directly and aga
 void RegisterEventRows();  // PollEvents against a bare SDL_PollEvent loop
 void RegisterTextRows();   // DrawText against SDL2_gfx's stringColor
 void RegisterImageRows();  // Blit against SDL_BlitSurface, pixman and memcpy
+void RegisterTriangleRows();  // FillTriangle and FillPolygon against pixman, cairo and SDL2_gfx

@@ -11,20 +11,10 @@
 
 #include "canvas.h"
 #include "clips.h"
+#include "coordinate.h"
 #include "reference_circle.h"
 
 namespace {
-
-// One coordinate: raw bits, or near the surface, or near either end of the int range.
-int Coordinate(FuzzedDataProvider& data, int extent) {
-    switch (data.ConsumeIntegralInRange(0, 4)) {
-        case 0: return data.ConsumeIntegral<int>();
-        case 1: return data.ConsumeIntegralInRange(-2 * extent, 3 * extent);
-        case 2: return INT_MIN + data.ConsumeIntegralInRange(0, 1 << 12);
-        case 3: return INT_MAX - data.ConsumeIntegralInRange(0, 1 << 12);
-        default: return data.ConsumeIntegralInRange(-(1 << 20), 1 << 20);
-    }
-}
 
 // A radius or semi-axis: raw bits, small (a few negative), near INT_MAX, or mid-sized.
 int Radius(FuzzedDataProvider& data, int extent) {

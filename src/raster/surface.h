@@ -108,13 +108,31 @@ public:
     // The pixels whose points lie inside the triangle; a point exactly on an edge is lit on a
     // top or left edge and not on a right or bottom one. Either vertex order gives the same
     // pixels, a zero-area triangle draws nothing, and triangles that share an edge tile: no pixel
-    // twice, no gap. Exact for any int vertices.
+    // twice, no gap. Exact for any int vertices; the cost is a few operations per visible row.
+    // Precisely, with y downwards: the vertices are first taken in the order that runs clockwise
+    // on the screen (the edge function E(p) = (b − a) × (p − a) = dx·(py − ay) − dy·(px − ax) of
+    // each edge a → b positive inside). An edge is a top edge when it is horizontal and runs
+    // towards +x (the triangle lies below it), a left edge when it runs upwards, towards −y (the
+    // triangle lies to its right); the others are right edges (running downwards) and bottom
+    // edges (horizontal, towards −x). The pixel is lit when E > 0 for every edge, or E = 0 on
+    // edges that are top or left only. The same pixels in scanline terms: row py holds the pixels
+    // ceil(xl) ≤ px < ceil(xr), xl and xr being where the left and right side cross the row, for
+    // min y ≤ py < max y.
     void FillTriangle(int x0, int y0, int x1, int y1, int x2, int y2, CColor color);
 
     // The closed polygon points[0] → … → points[count − 1] → points[0], filled under rule, with
-    // FillTriangle's sampling and edge rule: the polygon of a rectangle's corners is FillRect's
-    // area, and three points are FillTriangle. Self-intersecting, repeated and collinear
-    // vertices are allowed; count < 3 or null points draws nothing.
+    // FillTriangle's sampling and edge rule: the polygon of a rectangle's corners (x, y),
+    // (x + w, y), (x + w, y + h), (x, y + h) with w, h > 0 is FillRect's area, and three points
+    // are FillTriangle. Self-intersecting, repeated and collinear vertices are allowed; count < 3
+    // or null points draws nothing; any count and any int coordinates. Precisely: an edge a → b
+    // with ay ≠ by crosses the rows min(ay, by) ≤ py < max(ay, by) (horizontal edges cross none)
+    // at x = ax + (py − ay)·(bx − ax)/(by − ay), and counts for the pixel (px, py) when that x is
+    // at or left of px, with winding +1 when it runs upwards and −1 downwards. The pixel is lit
+    // when the sum of the windings that count is not zero (kNonZero) or their number is odd
+    // (kEvenOdd): on a span's left edge a pixel is lit, on its right edge not. The cost is a few
+    // operations per point and per edge on each visible row it crosses; the memory is two records
+    // per edge that reaches the clip's rows, on the stack up to 64 such edges and from the heap
+    // beyond; when the heap cannot provide them, nothing is drawn.
     void FillPolygon(const CPoint* points, int count, CFillRule rule, CColor color);
 
     // Text in the built-in 8 × 8 font (src/text/font8x8_glyphs.inc). Each byte is a cell of
