@@ -17,7 +17,8 @@ shim="$build/tests/libkestrova_sdl_shim.so"
 writer="$build/tests/kestrova_frame_png"
 for needed in "$shim" "$writer" "$build/kestrova" "$build/examples/kestrova_follow" \
               "$build/examples/kestrova_edges" "$build/examples/kestrova_input" \
-              "$build/examples/kestrova_text" "$build/examples/kestrova_sprites"; do
+              "$build/examples/kestrova_text" "$build/examples/kestrova_sprites" \
+              "$build/examples/kestrova_shapes"; do
     if [ ! -x "$needed" ] && [ ! -f "$needed" ]; then
         echo "$needed is missing: run ./test.sh first (or set KESTROVA_BUILD)" >&2
         exit 1
@@ -63,6 +64,8 @@ picture follow.png examples/kestrova_follow "motion:400:180${nothing40};quit" 30
 picture edges.png examples/kestrova_edges "quit" 1
 # text: the first frame, the font picture.
 picture font.png examples/kestrova_text "quit" 1
+# shapes: the first frame.
+picture shapes.png examples/kestrova_shapes "quit" 1
 # sprites: frame 40 of a run without events.
 picture sprites.png examples/kestrova_sprites "$(printf 'none;%.0s' $(seq 45))quit" 40
 # input: D and S held for 12 frames, then a left button press, 4 wheel steps and "Kestrova".

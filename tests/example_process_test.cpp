@@ -175,6 +175,24 @@ void FontTableDrawn(const Frame& frame) {
     }
 }
 
+// The shapes: the even-odd star open at its centre and the non-zero star filled there, and the
+// clipped circles nowhere outside their clip rectangle (their centre is its bottom-left corner,
+// so unclipped they would reach out of it to the left and below).
+void ShapesDrawn(const Frame& frame) {
+    constexpr uint32_t kPanel = 0xFF242A38u, kStar = 0xFFF09628u, kEdge = 0xFFFAFAFAu;
+    EXPECT_EQ(frame.At(480, 105), kPanel);
+    EXPECT_EQ(frame.At(580, 105), kStar);
+    int inside = 0;
+    for (int y = 251; y < 469; ++y)
+        for (int x = 11; x < 209; ++x) {
+            const bool inClip = x >= 40 && x < 180 && y >= 270 && y < 430;
+            if (frame.At(x, y) != kEdge) continue;
+            ASSERT_TRUE(inClip) << "a circle's pixel at (" << x << ", " << y << ")";
+            ++inside;
+        }
+    EXPECT_GT(inside, 500);
+}
+
 // The sprites: the background tiled everywhere a sprite is not, the ships and the stars in their
 // own colours, the ships' key colour nowhere.
 void SpritesDrawn(const Frame& frame) {
@@ -238,6 +256,7 @@ const ExampleCase kExamples[] = {
     {"InputEscapeEnds", INPUT_PATH, "Kestrova: input", "keydown:41;none", 1, InputAtRest},
     {"Text", TEXT_PATH, "Kestrova: text", "none;quit", 2, FontTableDrawn},
     {"Sprites", SPRITES_PATH, "Kestrova: sprites", "none;none;quit", 3, SpritesDrawn},
+    {"Shapes", SHAPES_PATH, "Kestrova: shapes", "none;quit", 2, ShapesDrawn},
 };
 
 class Example : public ::testing::TestWithParam<ExampleCase> {};

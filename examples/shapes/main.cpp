@@ -17,23 +17,26 @@ constexpr CColor kFill{40, 110, 200, 255};
 constexpr CColor kEdge{250, 250, 250, 255};
 constexpr CColor kWarm{240, 150, 40, 255};
 constexpr CColor kGreen{70, 200, 110, 255};
+constexpr CColor kLabel{170, 180, 200, 255};
 constexpr CColor kGlass{255, 255, 255, 96};  // a quarter-opaque white, for kAlpha
 constexpr CColor kRed{255, 40, 40, 160};
 constexpr CColor kBlue{40, 80, 255, 160};
 constexpr CColor kLime{40, 255, 40, 160};
 constexpr int kFramesPerSecond = 30;
 
-// A panel behind one group of shapes, 200 × 220 with its top-left corner at (x, y).
-void Panel(int x, int y) {
+// A panel behind one group of shapes, 200 × 220 with its top-left corner at (x, y), its label
+// along the bottom.
+void Panel(int x, int y, const char* label) {
     gScreen.FillRect(x, y, 200, 220, kPanel);
     gScreen.DrawRect(x, y, 200, 220, CColor(70, 80, 100, 255));
+    gScreen.DrawText(x + 100 - CSurface::TextWidth(label) / 2, y + 206, label, kLabel);
 }
 
 // A five-pointed star drawn in one stroke: its centre is covered twice, so the even-odd rule
 // leaves it open and the non-zero rule fills it.
 void Star(int cx, int cy, CFillRule rule, CColor color) {
-    const CPoint star[] = {{cx, cy - 60}, {cx + 35, cy + 48}, {cx - 57, cy - 19},
-                           {cx + 57, cy - 19}, {cx - 35, cy + 48}};
+    const CPoint star[] = {{cx, cy - 45}, {cx + 26, cy + 36}, {cx - 43, cy - 14},
+                           {cx + 43, cy - 14}, {cx - 26, cy + 36}};
     gScreen.FillPolygon(star, 5, rule, color);
 }
 
@@ -41,20 +44,20 @@ void DrawScene() {
     gScreen.Clear(kBackground);
 
     // Rectangles, circles and ellipses: fill, then the outline of the same shape.
-    Panel(10, 10);
+    Panel(10, 10, "fills and outlines");
     gScreen.FillRect(30, 30, 70, 50, kFill);
     gScreen.DrawRect(30, 30, 70, 50, kEdge);
     gScreen.DrawRect(120, 30, 70, 50, kWarm);
-    gScreen.FillCircle(65, 140, 40, kFill);
-    gScreen.DrawCircle(65, 140, 40, kEdge);
-    gScreen.DrawCircle(155, 140, 30, kWarm);
-    gScreen.FillEllipse(110, 205, 80, 14, kGreen);
-    gScreen.DrawEllipse(110, 205, 80, 14, kEdge);
+    gScreen.FillCircle(65, 132, 38, kFill);
+    gScreen.DrawCircle(65, 132, 38, kEdge);
+    gScreen.DrawCircle(155, 132, 30, kWarm);
+    gScreen.FillEllipse(110, 192, 80, 10, kGreen);
+    gScreen.DrawEllipse(110, 192, 80, 10, kEdge);
 
     // Triangles that share edges tile: a fan of six around one point, no pixel twice.
-    Panel(220, 10);
-    const CPoint centre{320, 110};
-    const CPoint rim[] = {{320, 30}, {390, 70}, {390, 150}, {320, 190}, {250, 150}, {250, 70}};
+    Panel(220, 10, "triangles tile");
+    const CPoint centre{320, 105};
+    const CPoint rim[] = {{320, 25}, {390, 65}, {390, 145}, {320, 185}, {250, 145}, {250, 65}};
     for (int i = 0; i < 6; ++i) {
         const CPoint a = rim[i];
         const CPoint b = rim[(i + 1) % 6];
@@ -63,35 +66,33 @@ void DrawScene() {
     }
 
     // The two fill rules on the same star.
-    Panel(430, 10);
-    Star(480, 100, CFillRule::kEvenOdd, kWarm);
-    Star(580, 100, CFillRule::kNonZero, kWarm);
-    gScreen.FillRect(470, 180, 20, 4, kEdge);  // even-odd: its centre stays open
-    gScreen.FillRect(570, 180, 20, 4, kEdge);  // non-zero: filled
+    Panel(430, 10, "even-odd   non-zero");
+    Star(480, 105, CFillRule::kEvenOdd, kWarm);
+    Star(580, 105, CFillRule::kNonZero, kWarm);
 
     // A clip rectangle: the circles are cut exactly at its edges.
-    Panel(10, 250);
-    gScreen.DrawRect(39, 279, 142, 162, kWarm);
-    gScreen.SetClip(40, 280, 140, 160);
-    for (int r = 10; r <= 130; r += 20) gScreen.DrawCircle(40, 440, r, kEdge);
-    gScreen.FillCircle(180, 280, 50, kFill);
+    Panel(10, 250, "a clip rectangle");
+    gScreen.DrawRect(39, 269, 142, 162, kWarm);
+    gScreen.SetClip(40, 270, 140, 160);
+    for (int r = 10; r <= 130; r += 20) gScreen.DrawCircle(40, 430, r, kEdge);
+    gScreen.FillCircle(180, 270, 50, kFill);
     gScreen.ResetClip();
 
     // kAlpha: three translucent discs over each other; their overlaps mix exactly.
-    Panel(220, 250);
+    Panel(220, 250, "kAlpha");
     gScreen.SetBlend(CBlend::kAlpha);
-    gScreen.FillCircle(290, 330, 50, kRed);
-    gScreen.FillCircle(350, 330, 50, kBlue);
-    gScreen.FillCircle(320, 380, 50, kLime);
-    gScreen.FillRect(230, 430, 180, 30, kGlass);
+    gScreen.FillCircle(290, 320, 45, kRed);
+    gScreen.FillCircle(350, 320, 45, kBlue);
+    gScreen.FillCircle(320, 370, 45, kLime);
+    gScreen.FillRect(230, 425, 180, 20, kGlass);
     gScreen.SetBlend(CBlend::kReplace);
 
     // kAdd: light adds up where the discs overlap, saturating at white.
-    Panel(430, 250);
+    Panel(430, 250, "kAdd");
     gScreen.SetBlend(CBlend::kAdd);
-    gScreen.FillCircle(500, 330, 50, CColor(255, 0, 0, 200));
-    gScreen.FillCircle(560, 330, 50, CColor(0, 0, 255, 200));
-    gScreen.FillCircle(530, 385, 50, CColor(0, 255, 0, 200));
+    gScreen.FillCircle(500, 320, 45, CColor(255, 0, 0, 200));
+    gScreen.FillCircle(560, 320, 45, CColor(0, 0, 255, 200));
+    gScreen.FillCircle(530, 372, 45, CColor(0, 255, 0, 200));
     gScreen.SetBlend(CBlend::kReplace);
 }
 
