@@ -37,13 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const int op = data.ConsumeIntegralInRange(0, 3);
     const int cx = Coordinate(data, width), cy = Coordinate(data, height);
     const int rx = Radius(data, width), ry = Radius(data, height);
-    ClipCase clip{"random", data.ConsumeBool(), 0, 0, 0, 0};
-    if (clip.set) {
-        clip.x = Coordinate(data, width);
-        clip.y = Coordinate(data, height);
-        clip.w = Coordinate(data, width);
-        clip.h = Coordinate(data, height);
-    }
+    const ClipCase clip = FuzzedClip(data, width, height);
     const auto mode = static_cast<CBlend>(data.ConsumeIntegralInRange(0, 2));
     // Under kAdd the tally colour, which shows a pixel written twice.
     const CColor color =

@@ -15,13 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FuzzedDataProvider data(bytes, size);
     const int width = data.ConsumeIntegralInRange(1, 40);
     const int height = data.ConsumeIntegralInRange(1, 40);
-    ClipCase clip{"fuzzed", data.ConsumeBool(), 0, 0, 0, 0};
-    if (clip.set) {
-        clip.x = Coordinate(data, width);
-        clip.y = Coordinate(data, height);
-        clip.w = Coordinate(data, width);
-        clip.h = Coordinate(data, height);
-    }
+    const ClipCase clip = FuzzedClip(data, width, height);
     const CColor glass(data.ConsumeIntegral<Uint32>());
     const int op = data.ConsumeIntegralInRange(0, 3);
     const int a = Coordinate(data, width), b = Coordinate(data, height);

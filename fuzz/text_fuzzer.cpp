@@ -9,20 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "coordinate.h"
 #include "reference_text.h"
 
 namespace {
-
-// One coordinate: raw bits, or near the surface, or near either end of the int range.
-int Coordinate(FuzzedDataProvider& data, int extent) {
-    switch (data.ConsumeIntegralInRange(0, 4)) {
-        case 0: return data.ConsumeIntegral<int>();
-        case 1: return data.ConsumeIntegralInRange(-2 * extent, 3 * extent);
-        case 2: return INT_MIN + data.ConsumeIntegralInRange(0, 1 << 12);
-        case 3: return INT_MAX - data.ConsumeIntegralInRange(0, 1 << 12);
-        default: return data.ConsumeIntegralInRange(-(1 << 20), 1 << 20);
-    }
-}
 
 // A scale: small, raw bits (mostly < 1 or huge), or near the top of the int range.
 int Scale(FuzzedDataProvider& data) {
@@ -42,13 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const int height = data.ConsumeIntegralInRange(1, 40);
     const int x = Coordinate(data, width), y = Coordinate(data, height);
     const int scale = Scale(data);
-    ClipCase clip{"fuzzed", data.ConsumeBool(), 0, 0, 0, 0};
-    if (clip.set) {
-        clip.x = Coordinate(data, width);
-        clip.y = Coordinate(data, height);
-        clip.w = Coordinate(data, width);
-        clip.h = Coordinate(data, height);
-    }
+    const ClipCase clip = FuzzedClip(data, width, height);
     const CBlend mode = static_cast<CBlend>(data.ConsumeIntegralInRange(0, 2));
     const std::string text = data.ConsumeRemainingBytesAsString().c_str();  // up to its first 0
 
