@@ -217,7 +217,7 @@ TEST(Font, LoadReplacesAndPairsTheStartsOfSdlTtf) {
     EXPECT_EQ(TTF_WasInit(), 2);
     EXPECT_GT(a.Height(), small);
     EXPECT_EQ(a.PixelSize(), 40);
-    EXPECT_TRUE(a.Error().empty());
+    EXPECT_STREQ(a.Error(), "");
     a.Destroy();
     EXPECT_EQ(TTF_WasInit(), 1);
     b.Destroy();
@@ -257,7 +257,7 @@ TEST_P(FontLoadFailure, ReturnsFalseAndKeepsTheFont) {
     const std::string path = c.path ? c.path() : std::string();
     CFont font;
     EXPECT_FALSE(font.Load(c.path ? path.c_str() : nullptr, c.size));
-    EXPECT_FALSE(font.Error().empty());
+    EXPECT_STRNE(font.Error(), "");
     EXPECT_FALSE(font.Loaded());
     EXPECT_EQ(TTF_WasInit(), 0);
 
@@ -266,7 +266,7 @@ TEST_P(FontLoadFailure, ReturnsFalseAndKeepsTheFont) {
     ASSERT_TRUE(font.Draw(before.screen, 1, 1, "Kept", CColor(255, 255, 255, 255)));
     const int height = font.Height();
     EXPECT_FALSE(font.Load(c.path ? path.c_str() : nullptr, c.size));
-    EXPECT_FALSE(font.Error().empty());
+    EXPECT_STRNE(font.Error(), "");
     EXPECT_TRUE(font.Loaded());
     EXPECT_EQ(font.PixelSize(), 14);
     EXPECT_EQ(font.Height(), height);

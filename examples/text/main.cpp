@@ -65,7 +65,7 @@ int main(int, char*[]) {
     gScreen.CreateFramebuffer();
     CFont font;
     if (!font.Load(kFontPath, 22))
-        std::fprintf(stderr, "No TrueType line: %s\n", font.Error().c_str());
+        std::fprintf(stderr, "No TrueType line: %s\n", font.Error());
     CFrameLimiter limiter(kFramesPerSecond);
 
     while (!gSystem.QuitRequested()) {

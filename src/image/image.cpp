@@ -43,13 +43,13 @@ SDL_Surface* DecodeAs(CImageFormat format, SDL_RWops* stream) {
 bool CImage::Fail(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(error_, sizeof error_, format, args);
+    std::vsnprintf(reason, sizeof reason, format, args);
     va_end(args);
     return false;
 }
 
 bool CImage::Succeed() {
-    error_[0] = '\0';
+    reason[0] = '\0';
     return true;
 }
 
@@ -99,7 +99,7 @@ bool CImage::LoadFromMemory(const void* bytes, size_t size) {
 bool CImage::Decode(SDL_RWops* stream) {
     if (gSDL.RWsize(stream) == 0) return Fail("empty: the file has no bytes");
     CImageHeader header{};
-    if (!ReadImageHeader(stream, header, error_, sizeof error_)) return false;
+    if (!ReadImageHeader(stream, header, reason, sizeof reason)) return false;
     const char* name = FormatName(header.format);
     if (header.width < 1 || header.height < 1)
         return Fail("no pixels: the %s header declares %lld x %lld", name,
@@ -108,7 +108,7 @@ bool CImage::Decode(SDL_RWops* stream) {
         return Fail("too large: the %s header declares %lld x %lld, more than %lld pixels", name,
                     static_cast<long long>(header.width), static_cast<long long>(header.height),
                     static_cast<long long>(kMaxPixels));
-    if (header.format == CImageFormat::kPNG && !CheckPngChunks(stream, error_, sizeof error_))
+    if (header.format == CImageFormat::kPNG && !CheckPngChunks(stream, reason, sizeof reason))
         return false;
     if (gSDL.RWseek(stream, 0, RW_SEEK_SET) != 0) return Fail("cannot read: %s", gSDL.GetError());
 

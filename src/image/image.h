@@ -53,7 +53,7 @@ public:
     bool SavePNG(const char* path);
 
     // Why the last operation that could fail failed; "" after a success.
-    const char* Error() const { return error_; }
+    const char* Error() const { return reason; }
 
 private:
     bool Fail(SDL_PRINTF_FORMAT_STRING const char* format, ...) SDL_PRINTF_VARARG_FUNC(2);
@@ -61,5 +61,5 @@ private:
     bool Decode(SDL_RWops* stream);
     void Adopt(CColor* array, int width, int height);
 
-    char error_[256] = "";
+    char reason[256] = "";
 };

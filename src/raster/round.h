@@ -78,18 +78,18 @@ struct CEllipseRows {
 template <typename Shape>
 class CHalfWidths {
 public:
-    explicit CHalfWidths(Shape shape) : shape_(shape) {}
+    explicit CHalfWidths(Shape shape) : shape(shape) {}
 
     // h(dy), or −1 outside the shape's rows.
     int64_t At(int64_t dy) {
-        if (dy < -shape_.rows || dy > shape_.rows) {
-            known_ = false;
+        if (dy < -shape.rows || dy > shape.rows) {
+            known = false;
             return -1;
         }
-        shape_.Row(dy);
-        h_ = known_ ? Follow(h_) : shape_.HalfWidth();
-        known_ = true;
-        return h_;
+        shape.Row(dy);
+        half = known ? Follow(half) : shape.HalfWidth();
+        known = true;
+        return half;
     }
 
 private:
@@ -98,57 +98,57 @@ private:
     // The half-width of the current row from the last one's, h ≥ 0 (offset 0 always fits).
     int64_t Follow(int64_t h) const {
         int steps = 0;
-        if (shape_.Fits(h)) {
-            while (shape_.Fits(h + 1)) {
+        if (shape.Fits(h)) {
+            while (shape.Fits(h + 1)) {
                 ++h;
-                if (++steps == kSteps) return shape_.HalfWidth();
+                if (++steps == kSteps) return shape.HalfWidth();
             }
         } else {
             do {
                 --h;
-                if (++steps == kSteps) return shape_.HalfWidth();
-            } while (!shape_.Fits(h));
+                if (++steps == kSteps) return shape.HalfWidth();
+            } while (!shape.Fits(h));
         }
         return h;
     }
 
-    Shape shape_;
-    int64_t h_ = -1;
-    bool known_ = false;
+    Shape shape;
+    int64_t half = -1;
+    bool known = false;
 };
 
 // Where the rows of a shape about (cx, cy) go: the surface's clip box and ink.
 class CRoundTarget {
 public:
     CRoundTarget(const CSurface& surface, CColor color)
-        : box_(surface.ClipBox()), pixels_(surface.pixels), width_(surface.width), color_(color),
-          ink_(InkOf(surface.blend, color)) {}
+        : box(surface.ClipBox()), pixels(surface.pixels), width(surface.width), color(color),
+          ink(InkOf(surface.blend, color)) {}
 
     // Whether anything can be drawn for a shape reaching `columns` left and right of cx and
     // `rows` above and below cy; if so, sets the rows inside the clip box, first … last.
     bool Rows(int64_t cx, int64_t cy, int64_t columns, int64_t rows, int64_t& first,
               int64_t& last) const {
-        if (!pixels_ || box_.Empty() || ink_ == CInk::kNone) return false;
-        if (cx + columns < box_.x0 || cx - columns >= box_.x1) return false;
-        first = std::max<int64_t>(cy - rows, box_.y0);
-        last = std::min<int64_t>(cy + rows, box_.y1 - 1);
+        if (!pixels || box.Empty() || ink == CInk::kNone) return false;
+        if (cx + columns < box.x0 || cx - columns >= box.x1) return false;
+        first = std::max<int64_t>(cy - rows, box.y0);
+        last = std::min<int64_t>(cy + rows, box.y1 - 1);
         return first <= last;
     }
 
     // The pixels x0 … x1 of row y (inside the box) that lie inside the box.
     void Span(int64_t y, int64_t x0, int64_t x1) const {
-        x0 = std::max<int64_t>(x0, box_.x0);
-        x1 = std::min<int64_t>(x1, box_.x1 - 1);
+        x0 = std::max<int64_t>(x0, box.x0);
+        x1 = std::min<int64_t>(x1, box.x1 - 1);
         if (x0 <= x1)
-            WriteSpan(pixels_ + y * width_ + x0, static_cast<size_t>(x1 - x0 + 1), color_, ink_);
+            WriteSpan(pixels + y * width + x0, static_cast<size_t>(x1 - x0 + 1), color, ink);
     }
 
 private:
-    CBox box_;
-    CColor* pixels_;
-    int64_t width_;
-    CColor color_;
-    CInk ink_;
+    CBox box;
+    CColor* pixels;
+    int64_t width;
+    CColor color;
+    CInk ink;
 };
 
 // Every pixel of the shape about (cx, cy) inside the clip, each once; only the rows inside

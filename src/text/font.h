@@ -35,7 +35,7 @@ public:
     // Whether a font is held.
     bool Loaded() const { return font != nullptr; }
     // Why the last Load failed; empty after a Load that succeeded, and before any.
-    const std::string& Error() const { return error; }
+    const char* Error() const { return error.c_str(); }
     // The pixel size of the font held; 0 when none is.
     int PixelSize() const { return font ? pixelSize : 0; }
     // The height of a line of text: the font's ascent plus descent, in pixels; 0 without a font.
