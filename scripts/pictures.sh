@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes every picture in docs/ from the programs themselves: each is one frame a program
 # uploaded, run headless through the test interposer with scripted events and a scripted clock
-# (so the same programs give the same bytes), written as PNG by the toolkit's SavePNG.
+# (so the same programs give the same bytes), written as PNG by the toolkit's SavePNG; and the
+# pictures of the pixel rules (docs/rule-*.png), drawn by the toolkit on small images.
 #
 #   scripts/pictures.sh            remakes docs/*.png
 #   scripts/pictures.sh FOLDER     writes them into FOLDER instead
@@ -15,7 +16,8 @@ cd "$(dirname "$0")/.."
 build=${KESTROVA_BUILD:-build/test}
 shim="$build/tests/libkestrova_sdl_shim.so"
 writer="$build/tests/kestrova_frame_png"
-for needed in "$shim" "$writer" "$build/kestrova" "$build/examples/kestrova_follow" \
+rules="$build/tests/kestrova_rule_pictures"
+for needed in "$shim" "$writer" "$rules" "$build/kestrova" "$build/examples/kestrova_follow" \
               "$build/examples/kestrova_edges" "$build/examples/kestrova_input" \
               "$build/examples/kestrova_text" "$build/examples/kestrova_sprites" \
               "$build/examples/kestrova_shapes"; do
@@ -54,6 +56,9 @@ picture() {
     fi
     "$writer" "$work/frame.raw" 640 480 "$output/$name"
 }
+
+# The pixel rules of the drawing operations, enlarged.
+"$rules" "$output"
 
 nothing40=$(printf ';none%.0s' $(seq 40))
 # The demo's first frame.
