@@ -51,6 +51,6 @@ if(MODE STREQUAL "installed")
   file(MAKE_DIRECTORY ${WORK}/pkgconfig)
   run(${CXX} -std=c++17 ${cxx_flags} ${SOURCE}/tests/package/pkgconfig/main.cpp ${flags}
       -o ${WORK}/pkgconfig/consumer)
-  run(${WORK}/pkgconfig/consumer ${WORK}/pkgconfig)
-  message(STATUS "an application built with pkg-config alone loaded and blitted its image")
+  run(${WORK}/pkgconfig/consumer ${WORK}/pkgconfig /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+  message(STATUS "an application built with pkg-config alone blitted its image and drew text")
 endif()
