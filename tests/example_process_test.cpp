@@ -231,7 +231,7 @@ const ExampleCase kExamples[] = {
      ArrowOnTheCorner},
     {"FollowArrowFarOutside", FOLLOW_PATH, "Kestrova: follow", "none;motion:-400:2000;none;quit",
      3, ArrowFarOutside},
-    {"Edges", EDGES_PATH, "Kestrova: edges", "none;motion:600:20;none;quit", 4,
+    {"Edges", EDGES_PATH, "Kestrova: edges", "none;motion:600:20;none;quit", 3,
      EdgesDrawnAndClipped},
     {"InputAtRest", INPUT_PATH, "Kestrova: input", "none;quit", 2, InputAtRest},
     // Right arrow (79) held for two frames, repeats included, then released.

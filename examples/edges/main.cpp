@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include <kestrova/app/pacing.h>
 #include <kestrova/app/system.h>
 #include <kestrova/geometry/vec2.h>
 #include <kestrova/raster/color.h>
@@ -19,7 +20,7 @@ constexpr CColor kCrossing{220, 40, 200, 255};
 constexpr CColor kRing{40, 220, 80, 255};
 constexpr CColor kBorder{255, 220, 0, 255};
 constexpr CColor kFullRange{255, 255, 255, 255};
-constexpr Uint32 kFramePauseMs = 20;
+constexpr int kFramesPerSecond = 50;
 
 constexpr float kPi = 3.14159265f;
 constexpr int kSpokes = 24;
@@ -76,13 +77,14 @@ int main(int, char*[]) {
     gScreen.Create("Kestrova: edges", kWidth, kHeight);
     gScreen.CreateFramebuffer();
     gSystem.StartTimer();
+    CFrameLimiter limiter(kFramesPerSecond);
 
     while (!gSystem.QuitRequested()) {
         gScreen.Clear(kBackground);
         DrawFrame(gSystem.ElapsedMs() * kFanRadiansPerMs);
         gScreen.Present();
-        gSystem.Delay(kFramePauseMs);
-        gSystem.PollEvent();
+        limiter.Wait();
+        gSystem.PollEvents();
     }
 
     gScreen.Destroy();
