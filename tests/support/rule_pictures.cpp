@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
         s.image.FillCircle(29, 5, 2, kInk);
         ok &= Write(s, folder, "circle");
     }
-    {  // FillEllipse and DrawEllipse of semi-axes 6 and 3, and a flat one (ry = 0).
+    {  // FillEllipse and DrawEllipse of semi-axes 6 and 3.
         CSketch s(29, 9);
         s.image.FillEllipse(7, 4, 6, 3, kInk);
         s.image.DrawEllipse(21, 4, 6, 3, kSecond);
