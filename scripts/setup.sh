@@ -21,7 +21,7 @@ done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "Not a Debian system: make sure a C++17 compiler, CMake, SDL 2, SDL_image and SDL_ttf are installed" \
-         "(and GoogleTest, Xvfb, xdotool, Xlib and the DejaVu fonts for the tests, Google Benchmark, pixman, cairo and SDL2_gfx for the benchmarks," \
+         "(and GoogleTest, Xvfb, xdotool, Xlib, the DejaVu fonts and pkg-config for the tests, Google Benchmark, pixman, cairo and SDL2_gfx for the benchmarks," \
          "clang for the sanitizers)." >&2
     exit 0
 fi
