@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include <kestrova/app/run.h>
 #include <kestrova/app/system.h>
 #include <kestrova/geometry/vec2.h>
 #include <kestrova/raster/color.h>
@@ -72,12 +73,13 @@ void DrawFrame(float fanAngle) {
 
 }  // namespace
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
+    if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
     gScreen.Create("Kestrova: edges", kWidth, kHeight);
     gScreen.CreateFramebuffer();
     gSystem.StartTimer();
 
-    while (!gSystem.QuitRequested()) {
+    while (gRun.Running()) {
         gScreen.Clear(kBackground);
         DrawFrame(gSystem.ElapsedMs() * kFanRadiansPerMs);
         gScreen.Present();
@@ -85,6 +87,7 @@ int main(int, char*[]) {
         gSystem.PollEvent();
     }
 
+    const int status = gRun.Finish();
     gScreen.Destroy();
-    return 0;
+    return status;
 }

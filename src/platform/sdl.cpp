@@ -153,6 +153,12 @@ int CSDL::SavePNG_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst) {
     return IMG_SavePNG_RW(surface, dst, freedst);
 }
 
+SDL_Surface* CSDL::Load_RW(SDL_RWops* src, int freesrc) { return IMG_Load_RW(src, freesrc); }
+
+SDL_Surface* CSDL::ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags) {
+    return SDL_ConvertSurfaceFormat(surface, format, flags);
+}
+
 SDL_RWops* CSDL::AllocRW() { return SDL_AllocRW(); }
 
 void CSDL::FreeRW(SDL_RWops* area) { SDL_FreeRW(area); }

@@ -89,6 +89,11 @@ public:
     int SaveBMP_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst);
     // Unchecked (SDL_image's IMG_SavePNG_RW): 0 when the surface was written to dst as a PNG.
     int SavePNG_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst);
+    // Unchecked (SDL_image's IMG_Load_RW): the image read from src as a new surface; null on
+    // failure, with SDL's error text set. freesrc non-zero closes src in either case.
+    SDL_Surface* Load_RW(SDL_RWops* src, int freesrc);
+    // Unchecked: a new copy of the surface in pixel format `format`; null on failure.
+    SDL_Surface* ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags);
     // Unchecked: an empty stream structure for the caller to fill in; null on failure.
     SDL_RWops* AllocRW();
     // Unchecked: frees a structure from AllocRW (not what it points to).

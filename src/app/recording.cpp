@@ -1,0 +1,489 @@
+#include "app/recording.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+constexpr unsigned char kFrameTag = 'F';
+constexpr unsigned char kEndTag = 'E';
+constexpr size_t kRecordHead = 5;   // tag, length
+constexpr size_t kRecordTail = 4;   // checksum
+constexpr size_t kEventHead = 8;    // type, time stamp: the smallest event
+constexpr size_t kMaxTextBytes = sizeof(SDL_TextInputEvent{}.text) - 1;
+
+// ---- little-endian numbers
+
+void Put8(std::vector<unsigned char>& out, unsigned value) {
+    out.push_back(static_cast<unsigned char>(value));
+}
+void Put16(std::vector<unsigned char>& out, unsigned value) {
+    Put8(out, value & 0xFF);
+    Put8(out, value >> 8 & 0xFF);
+}
+void Put32(std::vector<unsigned char>& out, Uint32 value) {
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                    static_cast<unsigned char>(value >> 16),
+                                    static_cast<unsigned char>(value >> 24)};
+    out.insert(out.end(), bytes, bytes + 4);
+}
+void PutSigned(std::vector<unsigned char>& out, Sint32 value) { Put32(out, static_cast<Uint32>(value)); }
+void Put64(std::vector<unsigned char>& out, Uint64 value) {
+    Put32(out, static_cast<Uint32>(value));
+    Put32(out, static_cast<Uint32>(value >> 32));
+}
+void PutFloat(std::vector<unsigned char>& out, float value) {
+    Uint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Put32(out, bits);
+}
+
+Uint64 Get(const unsigned char* at, int bytes) {
+    Uint64 value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
+    return value;
+}
+
+// A bounded reader over one stretch of bytes: every Take checks what is left first.
+struct CCursor {
+    const unsigned char* at;
+    size_t left;
+    bool Take(int bytes, Uint64* value) {
+        if (left < static_cast<size_t>(bytes)) return false;
+        *value = Get(at, bytes);
+        at += bytes;
+        left -= static_cast<size_t>(bytes);
+        return true;
+    }
+    template <typename T>
+    bool TakeInto(T* field) {
+        Uint64 value = 0;
+        if (!Take(sizeof(T), &value)) return false;
+        const auto narrow = static_cast<std::conditional_t<sizeof(T) == 1, Uint8,
+                            std::conditional_t<sizeof(T) == 2, Uint16, Uint32>>>(value);
+        static_assert(sizeof narrow == sizeof(T));
+        std::memcpy(field, &narrow, sizeof(T));
+        return true;
+    }
+};
+
+// ---- events
+
+void EncodeEvent(const SDL_Event& event, std::vector<unsigned char>& out) {
+    Put32(out, event.type);
+    Put32(out, event.common.timestamp);
+    switch (event.type) {
+    case SDL_MOUSEMOTION: {
+        const SDL_MouseMotionEvent& e = event.motion;
+        Put32(out, e.windowID), Put32(out, e.which), Put32(out, e.state);
+        PutSigned(out, e.x), PutSigned(out, e.y), PutSigned(out, e.xrel), PutSigned(out, e.yrel);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_KeyboardEvent& e = event.key;
+        // As plain numbers: an event may carry any value in these fields.
+        Uint32 scancode = 0, sym = 0;
+        static_assert(sizeof scancode == sizeof e.keysym.scancode && sizeof sym == sizeof e.keysym.sym);
+        std::memcpy(&scancode, &e.keysym.scancode, sizeof scancode);
+        std::memcpy(&sym, &e.keysym.sym, sizeof sym);
+        Put32(out, e.windowID), Put8(out, e.state), Put8(out, e.repeat);
+        Put32(out, scancode), Put32(out, sym), Put16(out, e.keysym.mod);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const SDL_MouseButtonEvent& e = event.button;
+        Put32(out, e.windowID), Put32(out, e.which);
+        Put8(out, e.button), Put8(out, e.state), Put8(out, e.clicks);
+        PutSigned(out, e.x), PutSigned(out, e.y);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        const SDL_MouseWheelEvent& e = event.wheel;
+        Put32(out, e.windowID), Put32(out, e.which), PutSigned(out, e.x), PutSigned(out, e.y);
+        Put32(out, e.direction), PutFloat(out, e.preciseX), PutFloat(out, e.preciseY);
+        PutSigned(out, e.mouseX), PutSigned(out, e.mouseY);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        const size_t length = strnlen(event.text.text, kMaxTextBytes);
+        Put32(out, event.text.windowID), Put8(out, static_cast<unsigned>(length));
+        out.insert(out.end(), event.text.text, event.text.text + length);
+        break;
+    }
+    case SDL_WINDOWEVENT: {
+        const SDL_WindowEvent& e = event.window;
+        Put32(out, e.windowID), Put8(out, e.event), PutSigned(out, e.data1), PutSigned(out, e.data2);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// One event from the cursor; false when it runs past its frame or its text is too long.
+bool DecodeEvent(CCursor& in, SDL_Event* event, std::string* why) {
+    *event = SDL_Event{};
+    bool ok = in.TakeInto(&event->type) && in.TakeInto(&event->common.timestamp);
+    switch (event->type) {
+    case SDL_MOUSEMOTION: {
+        SDL_MouseMotionEvent& e = event->motion;
+        ok = ok && in.TakeInto(&e.windowID) && in.TakeInto(&e.which) && in.TakeInto(&e.state) &&
+             in.TakeInto(&e.x) && in.TakeInto(&e.y) && in.TakeInto(&e.xrel) && in.TakeInto(&e.yrel);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        SDL_KeyboardEvent& e = event->key;
+        ok = ok && in.TakeInto(&e.windowID) && in.TakeInto(&e.state) && in.TakeInto(&e.repeat) &&
+             in.TakeInto(&e.keysym.scancode) && in.TakeInto(&e.keysym.sym) &&
+             in.TakeInto(&e.keysym.mod);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        SDL_MouseButtonEvent& e = event->button;
+        ok = ok && in.TakeInto(&e.windowID) && in.TakeInto(&e.which) && in.TakeInto(&e.button) &&
+             in.TakeInto(&e.state) && in.TakeInto(&e.clicks) && in.TakeInto(&e.x) && in.TakeInto(&e.y);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        SDL_MouseWheelEvent& e = event->wheel;
+        ok = ok && in.TakeInto(&e.windowID) && in.TakeInto(&e.which) && in.TakeInto(&e.x) &&
+             in.TakeInto(&e.y) && in.TakeInto(&e.direction) && in.TakeInto(&e.preciseX) &&
+             in.TakeInto(&e.preciseY) && in.TakeInto(&e.mouseX) && in.TakeInto(&e.mouseY);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        Uint8 length = 0;
+        ok = ok && in.TakeInto(&event->text.windowID) && in.TakeInto(&length);
+        if (ok && length > kMaxTextBytes) {
+            *why = "holds text of " + std::to_string(length) + " bytes, more than " +
+                   std::to_string(kMaxTextBytes);
+            return false;
+        }
+        ok = ok && in.left >= length;
+        if (ok) {
+            std::memcpy(event->text.text, in.at, length);
+            in.at += length;
+            in.left -= length;
+        }
+        break;
+    }
+    case SDL_WINDOWEVENT: {
+        SDL_WindowEvent& e = event->window;
+        ok = ok && in.TakeInto(&e.windowID) && in.TakeInto(&e.event) && in.TakeInto(&e.data1) &&
+             in.TakeInto(&e.data2);
+        break;
+    }
+    default:
+        break;
+    }
+    if (!ok) *why = "runs past the end of its frame";
+    return ok;
+}
+
+// ---- records
+
+// Reads `count` 8-byte readings after their count; false with the reason when the count is
+// more than the record holds.
+bool TakeReadings(CCursor& in, const char* what, std::vector<Uint64>& into, size_t* first,
+                  size_t* taken, std::string* why) {
+    Uint64 count = 0;
+    if (!in.Take(4, &count)) {
+        *why = std::string("ends before its count of ") + what;
+        return false;
+    }
+    if (count > in.left / 8) {
+        *why = "declares " + std::to_string(count) + " " + what + ", more than its " +
+               std::to_string(in.left) + " bytes left can hold";
+        return false;
+    }
+    *first = into.size();
+    *taken = static_cast<size_t>(count);
+    for (Uint64 i = 0; i < count; ++i) {
+        Uint64 value = 0;
+        in.Take(8, &value);
+        into.push_back(value);
+    }
+    return true;
+}
+
+// The payload of a frame record or of the end record.
+bool TakeFrame(CCursor in, bool end, CRecording* recording, CRecordedFrame* frame, std::string* why) {
+    if (!TakeReadings(in, "counter readings", recording->counters, &frame->firstCounter,
+                      &frame->counters, why) ||
+        !TakeReadings(in, "frequency readings", recording->frequencies, &frame->firstFrequency,
+                      &frame->frequencies, why))
+        return false;
+    Uint64 count = 0;
+    if (!in.Take(4, &count)) {
+        *why = "ends before its count of events";
+        return false;
+    }
+    if (end && count != 0) {
+        *why = "is the end record but holds " + std::to_string(count) + " events";
+        return false;
+    }
+    if (count > in.left / kEventHead) {
+        *why = "declares " + std::to_string(count) + " events, more than its " +
+               std::to_string(in.left) + " bytes left can hold";
+        return false;
+    }
+    frame->firstEvent = recording->events.size();
+    frame->events = static_cast<size_t>(count);
+    for (Uint64 i = 0; i < count; ++i) {
+        SDL_Event event;
+        std::string problem;
+        if (!DecodeEvent(in, &event, &problem)) {
+            *why = "event " + std::to_string(i + 1) + " " + problem;
+            return false;
+        }
+        recording->events.push_back(event);
+    }
+    if (in.left != 0) {
+        *why = "has " + std::to_string(in.left) + " bytes after its last event";
+        return false;
+    }
+    return true;
+}
+
+bool Refuse(std::string* reason, const std::string& text) {
+    *reason = text;
+    return false;
+}
+
+}  // namespace
+
+Uint32 RecordingChecksum(const unsigned char* data, size_t size) {
+    constexpr Uint64 kPrime = 0x100000001B3ull;
+    Uint64 hash = 0xCBF29CE484222325ull;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) hash = (hash ^ Get(data + i, 8)) * kPrime;
+    if (i < size) hash = (hash ^ Get(data + i, static_cast<int>(size - i))) * kPrime;
+    hash = (hash ^ static_cast<Uint64>(size)) * kPrime;
+    return static_cast<Uint32>(hash ^ hash >> 32);
+}
+
+bool ReadRecording(const unsigned char* data, size_t size, CRecording* recording,
+                   std::string* reason) {
+    *recording = CRecording{};
+    const size_t signature = sizeof kRecordingSignature;
+    if (size == 0 || (data && std::memcmp(data, kRecordingSignature, size < signature ? size : signature) != 0))
+        return Refuse(reason, size == 0 ? "not a Kestrova recording: the file is empty"
+                                        : "not a Kestrova recording: its signature is missing");
+    if (size < signature + 4)
+        return Refuse(reason, "truncated header: " + std::to_string(size) + " bytes");
+    const Uint64 version = Get(data + signature, 4);
+    if (version == 0) return Refuse(reason, "version 0: recordings begin at version 1");
+    if (version > kRecordingVersion)
+        return Refuse(reason, "version " + std::to_string(version) +
+                                  " is newer than this release reads (versions 1 to " +
+                                  std::to_string(kRecordingVersion) + ")");
+    if (size < kRecordingHeaderBytes)
+        return Refuse(reason, "truncated header: " + std::to_string(size) + " of " +
+                                  std::to_string(kRecordingHeaderBytes) + " bytes");
+    if (RecordingChecksum(data, kRecordingHeaderBytes - 4) != Get(data + kRecordingHeaderBytes - 4, 4))
+        return Refuse(reason, "damaged header: its checksum does not match");
+    const Uint64 flags = Get(data + 12, 4);
+    if (flags != 0) return Refuse(reason, "header flags " + std::to_string(flags) + " are not known");
+    recording->version = static_cast<Uint32>(version);
+    recording->frequency = Get(data + 16, 8);
+    recording->startCounter = Get(data + 24, 8);
+    if (recording->frequency == 0 || recording->frequency > kMaxRecordedFrequency)
+        return Refuse(reason, "a counter frequency of " + std::to_string(recording->frequency) +
+                                  " ticks a second is not 1 to 2^40");
+
+    size_t at = kRecordingHeaderBytes;
+    while (at < size) {
+        const size_t left = size - at;
+        const std::string name = "record " + std::to_string(recording->frames.size() + 1) + " ";
+        if (left < kRecordHead) return true;  // cut short inside a record's head
+        const unsigned char tag = data[at];
+        if (tag != kFrameTag && tag != kEndTag)
+            return Refuse(reason, name + "has the unknown type " + std::to_string(tag));
+        const Uint64 length = Get(data + at + 1, 4);
+        if (length > kMaxRecordBytes)
+            return Refuse(reason, name + "declares " + std::to_string(length) +
+                                      " bytes, more than the limit of " + std::to_string(kMaxRecordBytes));
+        const size_t whole = kRecordHead + static_cast<size_t>(length) + kRecordTail;
+        if (left < whole) return true;  // cut short inside a record
+        const size_t body = kRecordHead + static_cast<size_t>(length);
+        if (RecordingChecksum(data + at, body) != Get(data + at + body, 4)) {
+            if (left == whole) return true;  // a torn last write
+            return Refuse(reason, name + "is damaged: its checksum does not match");
+        }
+        CRecordedFrame frame;
+        std::string why;
+        if (!TakeFrame(CCursor{data + at + kRecordHead, static_cast<size_t>(length)}, tag == kEndTag,
+                       recording, &frame, &why))
+            return Refuse(reason, name + why);
+        at += whole;
+        if (tag == kEndTag) {
+            recording->tail = frame;
+            recording->complete = true;
+            if (at != size)
+                return Refuse(reason, std::to_string(size - at) + " bytes follow the end record");
+            return true;
+        }
+        recording->frames.push_back(frame);
+    }
+    return true;
+}
+
+bool LoadRecording(const char* path, CRecording* recording, std::string* reason) {
+    *recording = CRecording{};
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return Refuse(reason, std::string("cannot open ") + path + ": " + std::strerror(errno));
+    std::vector<unsigned char> bytes;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok && static_cast<unsigned long>(size) > kMaxRecordingBytes) {
+        std::fclose(file);
+        return Refuse(reason, std::string(path) + " is " + std::to_string(size) +
+                                  " bytes, more than the limit of " + std::to_string(kMaxRecordingBytes));
+    }
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    if (!ok) return Refuse(reason, std::string("cannot read ") + path);
+    return ReadRecording(bytes.data(), bytes.size(), recording, reason);
+}
+
+// ---- the writer
+
+bool CRecordingWriter::Open(const char* path, Uint64 frequency, Uint64 startCounter) {
+    error.clear();
+    file = std::fopen(path, "wb");
+    if (!file) {
+        error = std::string("cannot create ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    record.clear();
+    record.insert(record.end(), kRecordingSignature, kRecordingSignature + sizeof kRecordingSignature);
+    Put32(record, kRecordingVersion);
+    Put32(record, 0);
+    Put64(record, frequency);
+    Put64(record, startCounter);
+    Put32(record, RecordingChecksum(record.data(), record.size()));
+    if (std::fwrite(record.data(), 1, record.size(), file) != record.size() || std::fflush(file) != 0) {
+        Fail("cannot write the header");
+        std::remove(path);
+        return false;
+    }
+    whole = static_cast<long long>(record.size());
+    return true;
+}
+
+void CRecordingWriter::AddEvent(const SDL_Event& event) {
+    EncodeEvent(event, events);
+    ++eventCount;
+}
+
+void CRecordingWriter::Fail(const char* what) {
+    error = std::string(what) + ": " + std::strerror(errno ? errno : EIO);
+    if (file) {
+        // Whatever part of a record reached the file is cut off again, so the file ends at its
+        // last whole frame (it reads as cut short at its last whole frame even if this fails).
+        std::fflush(file);
+        if (ftruncate(fileno(file), whole) != 0) error += " (and the partial frame stays in the file)";
+        std::fclose(file);
+        file = nullptr;
+    }
+}
+
+bool CRecordingWriter::WriteRecord(unsigned char tag) {
+    record.clear();
+    Put8(record, tag);
+    Put32(record, 0);  // the length, filled in below
+    Put32(record, static_cast<Uint32>(counters.size()));
+    for (Uint64 value : counters) Put64(record, value);
+    Put32(record, static_cast<Uint32>(frequencies.size()));
+    for (Uint64 value : frequencies) Put64(record, value);
+    Put32(record, static_cast<Uint32>(eventCount));
+    record.insert(record.end(), events.begin(), events.end());
+    counters.clear();
+    frequencies.clear();
+    events.clear();
+    eventCount = 0;
+    const size_t length = record.size() - kRecordHead;
+    if (length > kMaxRecordBytes) {
+        errno = EFBIG;
+        Fail("a frame too large to record");
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) record[1 + i] = static_cast<unsigned char>(length >> (8 * i));
+    Put32(record, RecordingChecksum(record.data(), record.size()));
+    errno = 0;
+    if (std::fwrite(record.data(), 1, record.size(), file) != record.size() || std::fflush(file) != 0) {
+        Fail("cannot write a frame");
+        return false;
+    }
+    whole += static_cast<long long>(record.size());
+    return true;
+}
+
+bool CRecordingWriter::EndFrame() {
+    if (!file) return false;
+    return WriteRecord(kFrameTag);
+}
+
+bool CRecordingWriter::Close() {
+    if (!file) return false;
+    if (!WriteRecord(kEndTag)) return false;
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
+    if (!closed) error = std::string("cannot close the file: ") + std::strerror(errno);
+    return closed;
+}
+
+// ---- the replay
+
+bool CReplay::Load(const char* path, std::string* reason) {
+    if (!LoadRecording(path, &recording, reason)) return false;
+    next = 0;
+    counterTaken = frequencyTaken = eventTaken = 0;
+    lastCounter = recording.startCounter;
+    lastFrequency = recording.frequency;
+    return true;
+}
+
+const CRecordedFrame& CReplay::Current() const {
+    static const CRecordedFrame kNone;
+    if (next < recording.frames.size()) return recording.frames[next];
+    return next == recording.frames.size() ? recording.tail : kNone;
+}
+
+Uint64 CReplay::NextCounter() {
+    const CRecordedFrame& frame = Current();
+    if (counterTaken < frame.counters) lastCounter = recording.counters[frame.firstCounter + counterTaken++];
+    return lastCounter;
+}
+
+Uint64 CReplay::NextFrequency() {
+    const CRecordedFrame& frame = Current();
+    if (frequencyTaken < frame.frequencies)
+        lastFrequency = recording.frequencies[frame.firstFrequency + frequencyTaken++];
+    return lastFrequency;
+}
+
+bool CReplay::NextEvent(SDL_Event* event) {
+    if (next >= recording.frames.size()) return false;
+    const CRecordedFrame& frame = recording.frames[next];
+    if (eventTaken >= frame.events) return false;
+    *event = recording.events[frame.firstEvent + eventTaken++];
+    return true;
+}
+
+void CReplay::EndFrame() {
+    // After the last frame the tail's readings come, and after the next poll call none.
+    if (next <= recording.frames.size()) ++next;
+    counterTaken = frequencyTaken = eventTaken = 0;
+}
