@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <kestrova/app/pacing.h>
 #include <kestrova/app/recording.h>
 #include <kestrova/app/system.h>
 
@@ -245,7 +246,7 @@ TEST_F(RecordingTest, AQuitFromSDLStopsAReplay) {
     EXPECT_EQ(gSystem.ReplayedFrames(), 2u);
 }
 
-TEST_F(RecordingTest, AReplayThatReadsMoreThanWasRecordedGetsTheLastValueAndPausesAtOnce) {
+TEST_F(RecordingTest, ReadingsBeyondTheRecordedOnesMoveOnlyByThePausesWhichAreNotWaitedFor) {
     const std::string path = TempPath("short.krec");
     ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
     const Uint64 c1 = gSystem.PerformanceCounter();
@@ -254,13 +255,20 @@ TEST_F(RecordingTest, AReplayThatReadsMoreThanWasRecordedGetsTheLastValueAndPaus
     ASSERT_TRUE(gSystem.StopRecording());
     gSystem = CSystem();
     ASSERT_TRUE(gSystem.StartReplay(path.c_str()));
+    const Uint64 perMs = SDL_GetPerformanceFrequency() / 1000;
     EXPECT_EQ(gSystem.PerformanceCounter(), c1);
     EXPECT_EQ(gSystem.PerformanceCounter(), c1);  // one reading was recorded in this frame
     const Uint64 before = SDL_GetPerformanceCounter();
     gSystem.Delay(500);
     EXPECT_LT(SDL_GetPerformanceCounter() - before, SDL_GetPerformanceFrequency() / 4);
+    EXPECT_EQ(gSystem.PerformanceCounter(), c1 + 500 * perMs);
     gSystem.PollEvents();
-    EXPECT_EQ(gSystem.PerformanceCounter(), c1);
+    gSystem.Delay(4294967295u);
+    gSystem.Delay(4294967295u);
+    EXPECT_EQ(gSystem.PerformanceCounter(), c1 + 500 * perMs + 2 * 4294967295ull * perMs);
+    // So a limiter's wait loop ends in a replay that holds fewer readings than it makes.
+    CFrameLimiter limiter(60);
+    for (int i = 0; i < 5; ++i) limiter.Wait();
     EXPECT_FALSE(gSystem.StartReplay(path.c_str()));
     EXPECT_STREQ(gSystem.ReplayError(), "already replaying");
 }

@@ -252,6 +252,9 @@ bool TakeFrame(CCursor in, bool end, CRecording* recording, CRecordedFrame* fram
     return true;
 }
 
+// a + b, held at the largest value.
+Uint64 AddHeld(Uint64 a, Uint64 b) { return a > ~Uint64{0} - b ? ~Uint64{0} : a + b; }
+
 bool Refuse(std::string* reason, const std::string& text) {
     *reason = text;
     return false;
@@ -463,8 +466,19 @@ const CRecordedFrame& CReplay::Current() const {
 
 Uint64 CReplay::NextCounter() {
     const CRecordedFrame& frame = Current();
-    if (counterTaken < frame.counters) lastCounter = recording.counters[frame.firstCounter + counterTaken++];
-    return lastCounter;
+    if (counterTaken < frame.counters) {
+        lastCounter = recording.counters[frame.firstCounter + counterTaken++];
+        paused = 0;
+        return lastCounter;
+    }
+    return AddHeld(lastCounter, paused);
+}
+
+void CReplay::Paused(Uint32 ms) {
+    // ms × frequency / 1000 in two parts, so that no product overflows.
+    const Uint64 perMs = lastFrequency / 1000;
+    const Uint64 whole = ms > 0 && perMs > ~Uint64{0} / ms ? ~Uint64{0} : Uint64{ms} * perMs;
+    paused = AddHeld(paused, AddHeld(whole, Uint64{ms} * (lastFrequency % 1000) / 1000));
 }
 
 Uint64 CReplay::NextFrequency() {

@@ -114,10 +114,15 @@ class CReplay {
 public:
     // Reads the file; false with the reason in *reason when the reader refuses it.
     bool Load(const char* path, std::string* reason);
-    // The next reading of the current frame. Once a frame has no more, the last value handed
-    // out (or the header's) comes back again: time stands still.
+    // The next reading of the current frame. Once the frame has no more, the last value handed
+    // out (at first the header's) comes back, moved on by the pauses made since its reading
+    // (Paused): so a program that reads the counter more often than the recorded run did still
+    // gets through a wait loop.
     Uint64 NextCounter();
     Uint64 NextFrequency();
+    // A pause of ms milliseconds, which is not waited for: it only moves on the readings that
+    // the recording does not hold.
+    void Paused(Uint32 ms);
     // The next event of the current frame into *event; false when it has no more.
     bool NextEvent(SDL_Event* event);
     // The poll call that ends the current frame has been made: the next frame begins.
@@ -137,4 +142,5 @@ private:
     size_t next = 0;  // the frame being played; Frames() for the tail, and beyond it after that
     size_t counterTaken = 0, frequencyTaken = 0, eventTaken = 0;  // of the current frame
     Uint64 lastCounter = 0, lastFrequency = 1;
+    Uint64 paused = 0;  // ticks of the pauses since lastCounter was read
 };

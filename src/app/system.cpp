@@ -38,7 +38,10 @@ void SetReason(char (&into)[N], const char* text) {
 }  // namespace
 
 void CSystem::Delay(Uint32 ms) {
-    if (!replay) gSDL.Delay(ms);
+    if (replay)
+        replay->Paused(ms);
+    else
+        gSDL.Delay(ms);
 }
 
 bool CSystem::QuitRequested() const { return quit; }

@@ -47,7 +47,8 @@ public:
     static constexpr int kMaxReason = 255;
 
     // Pauses the thread for ms milliseconds; returns at once while replaying (the recorded
-    // counter readings already hold the time the pauses took).
+    // counter readings already hold the time the pauses took; readings beyond the recorded ones
+    // move on by the pauses, see ReplayEnded).
     void Delay(Uint32 ms);
     // True once a quit event has been taken, and from then on.
     bool QuitRequested() const;
@@ -135,7 +136,9 @@ public:
     bool Replaying() const;
     // True once the poll call of the recording's last frame has been made: every frame was
     // replayed (a complete recording's quit, if it had one, came with its frame). Poll calls
-    // after that take no events, and counter readings give the last value again. Also true
+    // after that take no events. A counter reading beyond the ones a frame recorded (after the
+    // end, or in a program that does not draw from its inputs alone) gives the last value again,
+    // moved on by the pauses made since, so a wait loop still ends. Also true
     // once SDL reports a quit (the window closed, Ctrl-C) during the replay: SDL's own events
     // are taken and dropped at every poll call of a replay, a quit stopping it. The application
     // decides what to do next.
