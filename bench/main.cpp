@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     RegisterLineRows();
     RegisterFrameRows();
     RegisterEventRows();
+    RegisterRecordRows();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     CloseTargets();

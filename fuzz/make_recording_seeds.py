@@ -15,9 +15,13 @@ MOTION, BUTTONDOWN, BUTTONUP, WHEEL, USER = 0x400, 0x401, 0x402, 0x403, 0x8000
 
 
 def checksum(data):
-    h = 0xCBF29CE484222325
+    lanes = [0xCBF29CE484222325, 0x84222325CBF29CE4, 0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F]
     for i in range(0, len(data), 8):
-        h = ((h ^ int.from_bytes(data[i:i + 8], "little")) * PRIME) & MASK
+        k = (i // 8) % 4
+        lanes[k] = ((lanes[k] ^ int.from_bytes(data[i:i + 8], "little")) * PRIME) & MASK
+    h = 0xCBF29CE484222325
+    for lane in lanes:
+        h = ((h ^ lane) * PRIME) & MASK
     h = ((h ^ len(data)) * PRIME) & MASK
     return (h ^ (h >> 32)) & 0xFFFFFFFF
 
@@ -32,9 +36,9 @@ def event(kind, stamp, fields=b""):
 
 
 def record(tag, counters, frequencies, events):
-    payload = struct.pack("<I", len(counters)) + b"".join(struct.pack("<Q", c) for c in counters)
+    payload = struct.pack("<I", len(events)) + b"".join(events)
+    payload += struct.pack("<I", len(counters)) + b"".join(struct.pack("<Q", c) for c in counters)
     payload += struct.pack("<I", len(frequencies)) + b"".join(struct.pack("<Q", f) for f in frequencies)
-    payload += struct.pack("<I", len(events)) + b"".join(events)
     body = tag + struct.pack("<I", len(payload)) + payload
     return body + struct.pack("<I", checksum(body))
 

@@ -438,15 +438,16 @@ Bytes Header(HeaderFields h = {}) {
     return out;
 }
 
-// A frame payload: counts as given, then the bytes that follow them.
+// A frame payload: the event count and the bytes of its events, then the readings' counts
+// (with up to four values each).
 Bytes Payload(Uint64 counters, Uint64 frequencies, Uint64 events, const Bytes& eventBytes = {}) {
     Bytes out;
+    Put32(out, events);
+    out.insert(out.end(), eventBytes.begin(), eventBytes.end());
     Put32(out, counters);
     for (Uint64 i = 0; i < counters && i < 4; ++i) Put64(out, 1000 + i);
     Put32(out, frequencies);
     for (Uint64 i = 0; i < frequencies && i < 4; ++i) Put64(out, 1000000);
-    Put32(out, events);
-    out.insert(out.end(), eventBytes.begin(), eventBytes.end());
     return out;
 }
 
@@ -519,9 +520,11 @@ TEST(RecordingReader, RefusesHostileFilesWithTheirReason) {
          "event 1 runs past the end of its frame"},
         {"text too long", Join({Header(), Record('F', Payload(0, 0, 1, text)), kEnd}),
          "event 1 holds text of 200 bytes, more than 31"},
-        {"bytes after the events", Join({Header(), Record('F', Payload(0, 0, 1, Join({Motion(), {1, 2, 3}}))), kEnd}),
-         "has 3 bytes after its last event"},
+        {"bytes after the readings", Join({Header(), Record('F', Join({Payload(1, 1, 1, Motion()), {1, 2, 3}})), kEnd}),
+         "has 3 bytes after its last reading"},
         {"a record without its counts", Join({Header(), Record('F', {1, 0}), kEnd}),
+         "ends before its count of events"},
+        {"a record without its reading counts", Join({Header(), Record('F', Join({{1, 0, 0, 0}, Motion()})), kEnd}),
          "ends before its count of counter readings"},
         {"an end record with events", Join({Header(), Record('E', Payload(0, 0, 1, Motion()))}),
          "the end record but holds 1 events"},

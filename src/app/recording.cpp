@@ -1,5 +1,8 @@
 #include "app/recording.h"
 
+#include <SDL_endian.h>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,35 +18,34 @@ constexpr size_t kRecordTail = 4;   // checksum
 constexpr size_t kEventHead = 8;    // type, time stamp: the smallest event
 constexpr size_t kMaxTextBytes = sizeof(SDL_TextInputEvent{}.text) - 1;
 
-// ---- little-endian numbers
+// ---- little-endian numbers, stored at p, which moves on past them
 
-void Put8(std::vector<unsigned char>& out, unsigned value) {
-    out.push_back(static_cast<unsigned char>(value));
+unsigned char* Store(unsigned char* p, Uint64 value, int bytes) {
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    std::memcpy(p, &value, static_cast<size_t>(bytes));  // the low bytes come first in memory
+#else
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+#endif
+    return p + bytes;
 }
-void Put16(std::vector<unsigned char>& out, unsigned value) {
-    Put8(out, value & 0xFF);
-    Put8(out, value >> 8 & 0xFF);
-}
-void Put32(std::vector<unsigned char>& out, Uint32 value) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16),
-                                    static_cast<unsigned char>(value >> 24)};
-    out.insert(out.end(), bytes, bytes + 4);
-}
-void PutSigned(std::vector<unsigned char>& out, Sint32 value) { Put32(out, static_cast<Uint32>(value)); }
-void Put64(std::vector<unsigned char>& out, Uint64 value) {
-    Put32(out, static_cast<Uint32>(value));
-    Put32(out, static_cast<Uint32>(value >> 32));
-}
-void PutFloat(std::vector<unsigned char>& out, float value) {
+unsigned char* S8(unsigned char* p, unsigned value) { return Store(p, value, 1); }
+unsigned char* S16(unsigned char* p, unsigned value) { return Store(p, value, 2); }
+unsigned char* S32(unsigned char* p, Uint32 value) { return Store(p, value, 4); }
+unsigned char* SSigned(unsigned char* p, Sint32 value) { return Store(p, static_cast<Uint32>(value), 4); }
+unsigned char* S64(unsigned char* p, Uint64 value) { return Store(p, value, 8); }
+unsigned char* SFloat(unsigned char* p, float value) {
     Uint32 bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    Put32(out, bits);
+    return S32(p, bits);
 }
 
 Uint64 Get(const unsigned char* at, int bytes) {
     Uint64 value = 0;
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    std::memcpy(&value, at, static_cast<size_t>(bytes));
+#else
     for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
+#endif
     return value;
 }
 
@@ -72,15 +74,19 @@ struct CCursor {
 
 // ---- events
 
-void EncodeEvent(const SDL_Event& event, std::vector<unsigned char>& out) {
-    Put32(out, event.type);
-    Put32(out, event.common.timestamp);
+// The most bytes one event takes: type, time stamp and the largest kind's fields (a wheel, or a
+// text of 31 bytes).
+constexpr size_t kMaxEventBytes = 8 + 36;
+
+// Stores the event at p, at most kMaxEventBytes; returns the end.
+unsigned char* EncodeEvent(const SDL_Event& event, unsigned char* p) {
+    p = S32(p, event.type);
+    p = S32(p, event.common.timestamp);
     switch (event.type) {
     case SDL_MOUSEMOTION: {
         const SDL_MouseMotionEvent& e = event.motion;
-        Put32(out, e.windowID), Put32(out, e.which), Put32(out, e.state);
-        PutSigned(out, e.x), PutSigned(out, e.y), PutSigned(out, e.xrel), PutSigned(out, e.yrel);
-        break;
+        p = S32(S32(S32(p, e.windowID), e.which), e.state);
+        return SSigned(SSigned(SSigned(SSigned(p, e.x), e.y), e.xrel), e.yrel);
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -90,38 +96,33 @@ void EncodeEvent(const SDL_Event& event, std::vector<unsigned char>& out) {
         static_assert(sizeof scancode == sizeof e.keysym.scancode && sizeof sym == sizeof e.keysym.sym);
         std::memcpy(&scancode, &e.keysym.scancode, sizeof scancode);
         std::memcpy(&sym, &e.keysym.sym, sizeof sym);
-        Put32(out, e.windowID), Put8(out, e.state), Put8(out, e.repeat);
-        Put32(out, scancode), Put32(out, sym), Put16(out, e.keysym.mod);
-        break;
+        p = S8(S8(S32(p, e.windowID), e.state), e.repeat);
+        return S16(S32(S32(p, scancode), sym), e.keysym.mod);
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const SDL_MouseButtonEvent& e = event.button;
-        Put32(out, e.windowID), Put32(out, e.which);
-        Put8(out, e.button), Put8(out, e.state), Put8(out, e.clicks);
-        PutSigned(out, e.x), PutSigned(out, e.y);
-        break;
+        p = S8(S8(S8(S32(S32(p, e.windowID), e.which), e.button), e.state), e.clicks);
+        return SSigned(SSigned(p, e.x), e.y);
     }
     case SDL_MOUSEWHEEL: {
         const SDL_MouseWheelEvent& e = event.wheel;
-        Put32(out, e.windowID), Put32(out, e.which), PutSigned(out, e.x), PutSigned(out, e.y);
-        Put32(out, e.direction), PutFloat(out, e.preciseX), PutFloat(out, e.preciseY);
-        PutSigned(out, e.mouseX), PutSigned(out, e.mouseY);
-        break;
+        p = SSigned(SSigned(S32(S32(p, e.windowID), e.which), e.x), e.y);
+        p = SFloat(SFloat(S32(p, e.direction), e.preciseX), e.preciseY);
+        return SSigned(SSigned(p, e.mouseX), e.mouseY);
     }
     case SDL_TEXTINPUT: {
         const size_t length = strnlen(event.text.text, kMaxTextBytes);
-        Put32(out, event.text.windowID), Put8(out, static_cast<unsigned>(length));
-        out.insert(out.end(), event.text.text, event.text.text + length);
-        break;
+        p = S8(S32(p, event.text.windowID), static_cast<unsigned>(length));
+        std::memcpy(p, event.text.text, length);
+        return p + length;
     }
     case SDL_WINDOWEVENT: {
         const SDL_WindowEvent& e = event.window;
-        Put32(out, e.windowID), Put8(out, e.event), PutSigned(out, e.data1), PutSigned(out, e.data2);
-        break;
+        return SSigned(SSigned(S8(S32(p, e.windowID), e.event), e.data1), e.data2);
     }
     default:
-        break;
+        return p;
     }
 }
 
@@ -213,13 +214,8 @@ bool TakeReadings(CCursor& in, const char* what, std::vector<Uint64>& into, size
     return true;
 }
 
-// The payload of a frame record or of the end record.
+// The payload of a frame record or of the end record: the events, then the readings.
 bool TakeFrame(CCursor in, bool end, CRecording* recording, CRecordedFrame* frame, std::string* why) {
-    if (!TakeReadings(in, "counter readings", recording->counters, &frame->firstCounter,
-                      &frame->counters, why) ||
-        !TakeReadings(in, "frequency readings", recording->frequencies, &frame->firstFrequency,
-                      &frame->frequencies, why))
-        return false;
     Uint64 count = 0;
     if (!in.Take(4, &count)) {
         *why = "ends before its count of events";
@@ -245,8 +241,13 @@ bool TakeFrame(CCursor in, bool end, CRecording* recording, CRecordedFrame* fram
         }
         recording->events.push_back(event);
     }
+    if (!TakeReadings(in, "counter readings", recording->counters, &frame->firstCounter,
+                      &frame->counters, why) ||
+        !TakeReadings(in, "frequency readings", recording->frequencies, &frame->firstFrequency,
+                      &frame->frequencies, why))
+        return false;
     if (in.left != 0) {
-        *why = "has " + std::to_string(in.left) + " bytes after its last event";
+        *why = "has " + std::to_string(in.left) + " bytes after its last reading";
         return false;
     }
     return true;
@@ -264,10 +265,18 @@ bool Refuse(std::string* reason, const std::string& text) {
 
 Uint32 RecordingChecksum(const unsigned char* data, size_t size) {
     constexpr Uint64 kPrime = 0x100000001B3ull;
-    Uint64 hash = 0xCBF29CE484222325ull;
+    // Four lanes, word i in lane i mod 4, so that the multiplications overlap.
+    Uint64 lane[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 0x9E3779B97F4A7C15ull,
+                      0xC2B2AE3D27D4EB4Full};
     size_t i = 0;
-    for (; i + 8 <= size; i += 8) hash = (hash ^ Get(data + i, 8)) * kPrime;
-    if (i < size) hash = (hash ^ Get(data + i, static_cast<int>(size - i))) * kPrime;
+    for (; i + 32 <= size; i += 32)
+        for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ Get(data + i + 8 * k, 8)) * kPrime;
+    for (int k = 0; i < size; i += 8, ++k) {
+        const size_t bytes = size - i < 8 ? size - i : 8;
+        lane[k] = (lane[k] ^ Get(data + i, static_cast<int>(bytes))) * kPrime;
+    }
+    Uint64 hash = 0xCBF29CE484222325ull;
+    for (Uint64 value : lane) hash = (hash ^ value) * kPrime;
     hash = (hash ^ static_cast<Uint64>(size)) * kPrime;
     return static_cast<Uint32>(hash ^ hash >> 32);
 }
@@ -362,87 +371,117 @@ bool LoadRecording(const char* path, CRecording* recording, std::string* reason)
 
 // ---- the writer
 
+namespace {
+
+constexpr size_t kFrameHead = kRecordHead + 4;  // tag, length, event count
+
+// Writes all of size bytes at data to the file; false with errno set when it cannot.
+bool WriteAll(int fd, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void CRecordingWriter::Reserve(size_t bytes) {
+    if (used + bytes > buffer.size()) buffer.resize(2 * (used + bytes));
+}
+
 bool CRecordingWriter::Open(const char* path, Uint64 frequency, Uint64 startCounter) {
     error.clear();
-    file = std::fopen(path, "wb");
-    if (!file) {
+    errno = 0;
+    fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
         error = std::string("cannot create ") + path + ": " + std::strerror(errno);
         return false;
     }
-    record.clear();
-    record.insert(record.end(), kRecordingSignature, kRecordingSignature + sizeof kRecordingSignature);
-    Put32(record, kRecordingVersion);
-    Put32(record, 0);
-    Put64(record, frequency);
-    Put64(record, startCounter);
-    Put32(record, RecordingChecksum(record.data(), record.size()));
-    if (std::fwrite(record.data(), 1, record.size(), file) != record.size() || std::fflush(file) != 0) {
+    unsigned char header[kRecordingHeaderBytes];
+    std::memcpy(header, kRecordingSignature, sizeof kRecordingSignature);
+    unsigned char* p = S64(S64(S32(S32(header + sizeof kRecordingSignature, kRecordingVersion), 0),
+                               frequency),
+                           startCounter);
+    S32(p, RecordingChecksum(header, kRecordingHeaderBytes - 4));
+    if (!WriteAll(fd, header, sizeof header)) {
         Fail("cannot write the header");
-        std::remove(path);
+        unlink(path);
         return false;
     }
-    whole = static_cast<long long>(record.size());
+    whole = static_cast<long long>(sizeof header);
+    buffer.resize(1 << 16);
+    used = kFrameHead;
     return true;
 }
 
 void CRecordingWriter::AddEvent(const SDL_Event& event) {
-    EncodeEvent(event, events);
+    Reserve(kMaxEventBytes);
+    used = static_cast<size_t>(EncodeEvent(event, buffer.data() + used) - buffer.data());
     ++eventCount;
 }
 
 void CRecordingWriter::Fail(const char* what) {
     error = std::string(what) + ": " + std::strerror(errno ? errno : EIO);
-    if (file) {
+    if (fd >= 0) {
         // Whatever part of a record reached the file is cut off again, so the file ends at its
         // last whole frame (it reads as cut short at its last whole frame even if this fails).
-        std::fflush(file);
-        if (ftruncate(fileno(file), whole) != 0) error += " (and the partial frame stays in the file)";
-        std::fclose(file);
-        file = nullptr;
+        if (ftruncate(fd, whole) != 0) error += " (and the partial frame stays in the file)";
+        close(fd);
+        fd = -1;
     }
 }
 
 bool CRecordingWriter::WriteRecord(unsigned char tag) {
-    record.clear();
-    Put8(record, tag);
-    Put32(record, 0);  // the length, filled in below
-    Put32(record, static_cast<Uint32>(counters.size()));
-    for (Uint64 value : counters) Put64(record, value);
-    Put32(record, static_cast<Uint32>(frequencies.size()));
-    for (Uint64 value : frequencies) Put64(record, value);
-    Put32(record, static_cast<Uint32>(eventCount));
-    record.insert(record.end(), events.begin(), events.end());
+    // The events are in place after the head; the readings follow them, then the checksum.
+    Reserve(8 + 8 * (counters.size() + frequencies.size()) + kRecordTail);
+    unsigned char* p = S32(buffer.data() + used, static_cast<Uint32>(counters.size()));
+    for (Uint64 value : counters) p = S64(p, value);
+    p = S32(p, static_cast<Uint32>(frequencies.size()));
+    for (Uint64 value : frequencies) p = S64(p, value);
+    const size_t length = static_cast<size_t>(p - buffer.data()) - kRecordHead;
+    S32(S32(S8(buffer.data(), tag), static_cast<Uint32>(length)), static_cast<Uint32>(eventCount));
     counters.clear();
     frequencies.clear();
-    events.clear();
     eventCount = 0;
-    const size_t length = record.size() - kRecordHead;
+    used = kFrameHead;
     if (length > kMaxRecordBytes) {
         errno = EFBIG;
         Fail("a frame too large to record");
         return false;
     }
-    for (int i = 0; i < 4; ++i) record[1 + i] = static_cast<unsigned char>(length >> (8 * i));
-    Put32(record, RecordingChecksum(record.data(), record.size()));
+    p = S32(p, RecordingChecksum(buffer.data(), kRecordHead + length));
     errno = 0;
-    if (std::fwrite(record.data(), 1, record.size(), file) != record.size() || std::fflush(file) != 0) {
+    const size_t size = static_cast<size_t>(p - buffer.data());
+    if (!WriteAll(fd, buffer.data(), size)) {
         Fail("cannot write a frame");
         return false;
     }
-    whole += static_cast<long long>(record.size());
+    whole += static_cast<long long>(size);
     return true;
 }
 
 bool CRecordingWriter::EndFrame() {
-    if (!file) return false;
+    if (fd < 0) return false;
     return WriteRecord(kFrameTag);
 }
 
 bool CRecordingWriter::Close() {
-    if (!file) return false;
+    if (fd < 0) return false;
+    if (eventCount > 0) {
+        errno = EINVAL;
+        Fail("events after the last frame");
+        return false;
+    }
     if (!WriteRecord(kEndTag)) return false;
-    const bool closed = std::fclose(file) == 0;
-    file = nullptr;
+    const bool closed = close(fd) == 0;
+    fd = -1;
     if (!closed) error = std::string("cannot close the file: ") + std::strerror(errno);
     return closed;
 }

@@ -4,7 +4,6 @@
 #include <SDL_stdinc.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,9 +12,9 @@
 // record per frame, then an end record. Every number is little-endian.
 //
 // A frame of a recording ends with a poll call (CSystem::PollEvent or PollEvents): it holds the
-// counter readings and the frequency readings made since the previous poll call (or since the
-// recording began), each kind in the order they were made, then the events that poll call took,
-// in order. The end record holds the readings made after the last poll call. Each record is
+// events that poll call took, in order, and the counter readings and the frequency readings
+// made since the previous poll call (or since the recording began), each kind in the order
+// they were made. The end record holds the readings made after the last poll call. Each record is
 // written whole and flushed when its frame ends, with a length before it and a checksum after
 // it, so a recording cut short (a crash, a kill, a full disk) ends at its last whole frame.
 //
@@ -37,9 +36,9 @@ constexpr Uint32 kMaxRecordBytes = Uint32{1} << 24;
 // The largest counter frequency a header may state (as CFrameClock allows).
 constexpr Uint64 kMaxRecordedFrequency = Uint64{1} << 40;
 
-// The checksum of a record or of the header: 64-bit FNV-1a over the bytes taken as
-// little-endian 8-byte words (the last one padded with zero bytes), then the length, folded to
-// 32 bits. Written out exactly in docs/recording.md.
+// The checksum of a record or of the header: FNV-1a-style multiplications over the bytes taken
+// as little-endian 8-byte words (the last one padded with zero bytes) in four lanes, the lanes
+// and the length combined, folded to 32 bits. Written out exactly in docs/recording.md.
 Uint32 RecordingChecksum(const unsigned char* data, size_t size);
 
 // One frame of a recording that was read: where its readings and events are in CRecording's
@@ -99,13 +98,14 @@ public:
 private:
     bool WriteRecord(unsigned char tag);
     void Fail(const char* what);
+    void Reserve(size_t bytes);  // room for `bytes` more after `used`
 
-    std::FILE* file = nullptr;
+    int fd = -1;
     long long whole = 0;  // bytes of the file that hold whole records
     std::vector<Uint64> counters, frequencies;
     size_t eventCount = 0;
-    std::vector<unsigned char> events;  // the frame's events, encoded
-    std::vector<unsigned char> record;  // the record being written
+    std::vector<unsigned char> buffer;  // the record being made: head, then the events so far
+    size_t used = 0;                    // bytes of it in use
     std::string error;
 };
 
