@@ -254,7 +254,7 @@ void MoveThenClose(int pid, void* context) {
         kStartSeconds))
         << "no follow window showed its arrow";
     const std::string id = std::to_string(window);
-    for (const std::pair<int, int> at : {std::pair{100, 100}, {300, 120}, {520, 400}}) {
+    for (const std::pair<int, int>& at : {std::pair{100, 100}, {300, 120}, {520, 400}}) {
         ASSERT_TRUE(Xdotool(session, {"mousemove", "--window", id, std::to_string(at.first),
                                       std::to_string(at.second)}));
         ASSERT_TRUE(WaitFor([&] { return ArrowAt(display.get(), window, at.first, at.second, 50); },
