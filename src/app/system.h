@@ -5,8 +5,8 @@
 #include <SDL_stdinc.h>
 
 // Frame services for the loop: events, the quit flag, the last mouse position, the keyboard,
-// the mouse buttons, the wheel and typed text, a fixed pause, the performance counter and a
-// millisecond stopwatch.
+// the mouse buttons, the wheel and typed text, a fixed pause, the performance counter, a
+// millisecond stopwatch, and the recording and replay of all of these inputs.
 //
 // A poll call is PollEvent or PollEvents. At the start of each poll call the frame's edges
 // start afresh: no key or button has been pressed or released, the wheel has not moved and no
@@ -20,8 +20,8 @@
 // So a run can be recorded and replayed (docs/recording.md). A frame, for a recording, is what
 // happens from one poll call to the next and ends with the next: the counter and frequency
 // readings made after the previous poll call (or after the recording began), then the events
-// the poll call takes. While recording, each frame is written and flushed as the poll call that
-// ends it returns. While replaying, the inputs come from the recording instead of SDL: each poll
+// the poll call takes. While recording, each frame is written to the file (one write call) as
+// the poll call that ends it returns. While replaying, the inputs come from the recording instead of SDL: each poll
 // call takes the events of the recording's next frame, and the readings made before it that
 // frame's readings, in order; so a program that draws from its inputs alone draws the recorded
 // run's frames, bit for bit.
