@@ -349,10 +349,83 @@ TEST_F(RecordingTest, AFullDiskEndsTheRecordingAtItsLastWholeFrame) {
     ASSERT_TRUE(ReadRecording(bytes.data(), bytes.size(), &recording, &reason)) << reason;
     EXPECT_FALSE(recording.complete);
     EXPECT_GE(recording.frames.size(), 5u);
-    // Cut back to whole records: nothing of the frame that failed is left.
-    size_t expected = kRecordingHeaderBytes;
-    for (const CRecordedFrame& frame : recording.frames) expected += 5 + 12 + 8 * (frame.counters + frame.frequencies) + 36 * frame.events + 4;
-    EXPECT_EQ(bytes.size(), expected);
+    // Every whole frame that reached the file is read, and after them at most a part of the
+    // next one (each frame is a record of 381 bytes: ten motions and no readings).
+    size_t whole = kRecordingHeaderBytes;
+    for (const CRecordedFrame& frame : recording.frames) whole += 5 + 12 + 8 * (frame.counters + frame.frequencies) + 36 * frame.events + 4;
+    EXPECT_GE(bytes.size(), whole);
+    EXPECT_LT(bytes.size(), whole + 381);
+}
+
+// Frames wait in memory and reach the file a block at a time: every kRecordingBlockFrames
+// frames, once kRecordingBlockBytes wait, on FlushRecording and on StopRecording.
+TEST_F(RecordingTest, FramesReachTheFileInBlocksAndOnFlush) {
+    const std::string path = TempPath("blocks.krec");
+    const auto framesInFile = [&path] {
+        const Bytes bytes = ReadFile(path);
+        CRecording recording;
+        std::string reason;
+        EXPECT_TRUE(ReadRecording(bytes.data(), bytes.size(), &recording, &reason)) << reason;
+        return recording.frames.size();
+    };
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
+    EXPECT_EQ(ReadFile(path).size(), kRecordingHeaderBytes);  // the header is written at once
+    for (size_t i = 1; i < kRecordingBlockFrames; ++i) gSystem.PollEvents();
+    EXPECT_EQ(framesInFile(), 0u);
+    gSystem.PollEvents();
+    EXPECT_EQ(framesInFile(), kRecordingBlockFrames);
+    gSystem.PerformanceCounter();
+    gSystem.PollEvents();
+    EXPECT_EQ(framesInFile(), kRecordingBlockFrames);
+    EXPECT_TRUE(gSystem.FlushRecording()) << gSystem.RecordingError();
+    EXPECT_EQ(framesInFile(), kRecordingBlockFrames + 1);
+    EXPECT_TRUE(gSystem.FlushRecording());  // nothing waits: nothing changes
+    EXPECT_EQ(framesInFile(), kRecordingBlockFrames + 1);
+    // One frame larger than a block goes to the file with its poll call.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    for (size_t i = 0; i < kRecordingBlockBytes / 36 + 1; ++i) SDL_PushEvent(&motion);
+    gSystem.PollEvents();
+    EXPECT_EQ(framesInFile(), kRecordingBlockFrames + 2);
+    const Uint64 last = gSystem.PerformanceCounter();  // after the last poll call: the end record
+    ASSERT_TRUE(gSystem.StopRecording());
+    CRecording recording;
+    std::string reason;
+    ASSERT_TRUE(LoadRecording(path.c_str(), &recording, &reason)) << reason;
+    EXPECT_TRUE(recording.complete);
+    ASSERT_EQ(recording.frames.size(), kRecordingBlockFrames + 2);
+    EXPECT_EQ(recording.frames[kRecordingBlockFrames].counters, 1u);
+    EXPECT_EQ(recording.frames.back().events, kRecordingBlockBytes / 36 + 1);
+    ASSERT_EQ(recording.tail.counters, 1u);
+    EXPECT_EQ(recording.counters[recording.tail.firstCounter], last);
+    EXPECT_FALSE(gSystem.FlushRecording());
+    EXPECT_STREQ(gSystem.RecordingError(), "not recording");
+}
+
+// A program killed while recording loses at most the frames of the block that was waiting: the
+// file reads as cut short after the blocks written before.
+TEST_F(RecordingTest, AKillLosesAtMostTheWaitingBlock) {
+    const std::string path = TempPath("killed.krec");
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!gSystem.StartRecording(path.c_str())) _exit(10);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        for (size_t frame = 0; frame < 2 * kRecordingBlockFrames + 20; ++frame) {
+            SDL_PushEvent(&motion);
+            gSystem.PollEvents();
+        }
+        raise(SIGKILL);
+        _exit(11);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    CRecording recording;
+    std::string reason;
+    ASSERT_TRUE(LoadRecording(path.c_str(), &recording, &reason)) << reason;
+    EXPECT_FALSE(recording.complete);
+    EXPECT_EQ(recording.frames.size(), 2 * kRecordingBlockFrames);
 }
 
 // ---- cut short anywhere
@@ -365,6 +438,7 @@ TEST_F(RecordingTest, ARecordingCutAtAnyByteGivesItsWholeFramesOrARefusedHeader)
         gSystem.PerformanceCounter();
         for (int i = 0; i < frame; ++i) SDL_PushEvent(&EveryKind()[static_cast<size_t>(i)]);
         gSystem.PollEvents();
+        ASSERT_TRUE(gSystem.FlushRecording()) << gSystem.RecordingError();
         ends.push_back(ReadFile(path).size());
     }
     ASSERT_TRUE(gSystem.StopRecording());

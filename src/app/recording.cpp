@@ -2,8 +2,7 @@
 
 #include <SDL_endian.h>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/sdl.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -348,24 +347,34 @@ bool ReadRecording(const unsigned char* data, size_t size, CRecording* recording
     return true;
 }
 
+namespace {
+
+// The reason of a failed stream call: the system's text when the C library left one (SDL's
+// file streams sit on it where there is one), else SDL's.
+std::string StreamReason() {
+    return errno != 0 ? std::strerror(errno) : gSDL.GetError();
+}
+
+}  // namespace
+
 bool LoadRecording(const char* path, CRecording* recording, std::string* reason) {
     *recording = CRecording{};
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return Refuse(reason, std::string("cannot open ") + path + ": " + std::strerror(errno));
-    std::vector<unsigned char> bytes;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok && static_cast<unsigned long>(size) > kMaxRecordingBytes) {
-        std::fclose(file);
+    errno = 0;
+    SDL_RWops* file = gSDL.RWFromFile(path, "rb");
+    if (!file) return Refuse(reason, std::string("cannot open ") + path + ": " + StreamReason());
+    const Sint64 size = gSDL.RWsize(file);
+    if (size >= 0 && static_cast<Uint64>(size) > kMaxRecordingBytes) {
+        gSDL.RWclose(file);
         return Refuse(reason, std::string(path) + " is " + std::to_string(size) +
                                   " bytes, more than the limit of " + std::to_string(kMaxRecordingBytes));
     }
+    std::vector<unsigned char> bytes;
+    bool ok = size >= 0;
     if (ok) {
         bytes.resize(static_cast<size_t>(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        ok = bytes.empty() || gSDL.RWread(file, bytes.data(), bytes.size(), 1) == 1;
     }
-    std::fclose(file);
+    gSDL.RWclose(file);
     if (!ok) return Refuse(reason, std::string("cannot read ") + path);
     return ReadRecording(bytes.data(), bytes.size(), recording, reason);
 }
@@ -376,21 +385,6 @@ namespace {
 
 constexpr size_t kFrameHead = kRecordHead + 4;  // tag, length, event count
 
-// Writes all of size bytes at data to the file; false with errno set when it cannot.
-bool WriteAll(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 void CRecordingWriter::Reserve(size_t bytes) {
@@ -400,25 +394,26 @@ void CRecordingWriter::Reserve(size_t bytes) {
 bool CRecordingWriter::Open(const char* path, Uint64 frequency, Uint64 startCounter) {
     error.clear();
     errno = 0;
-    fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::string("cannot create ") + path + ": " + std::strerror(errno);
+    file = gSDL.RWFromFile(path, "wb");
+    if (!file) {
+        error = std::string("cannot create ") + path + ": " + StreamReason();
         return false;
     }
-    unsigned char header[kRecordingHeaderBytes];
-    std::memcpy(header, kRecordingSignature, sizeof kRecordingSignature);
-    unsigned char* p = S64(S64(S32(S32(header + sizeof kRecordingSignature, kRecordingVersion), 0),
+    buffer.resize(kRecordingBlockBytes + kRecordingBlockBytes / 2);
+    std::memcpy(buffer.data(), kRecordingSignature, sizeof kRecordingSignature);
+    unsigned char* p = S64(S64(S32(S32(buffer.data() + sizeof kRecordingSignature, kRecordingVersion), 0),
                                frequency),
                            startCounter);
-    S32(p, RecordingChecksum(header, kRecordingHeaderBytes - 4));
-    if (!WriteAll(fd, header, sizeof header)) {
-        Fail("cannot write the header");
-        unlink(path);
+    S32(p, RecordingChecksum(buffer.data(), kRecordingHeaderBytes - 4));
+    pending = kRecordingHeaderBytes;
+    used = pending + kFrameHead;
+    if (!WriteBlock()) {
+        error = std::string("cannot write the header: ") + StreamReason();
+        gSDL.RWclose(file);
+        file = nullptr;
+        std::remove(path);
         return false;
     }
-    whole = static_cast<long long>(sizeof header);
-    buffer.resize(1 << 16);
-    used = kFrameHead;
     return true;
 }
 
@@ -428,63 +423,85 @@ void CRecordingWriter::AddEvent(const SDL_Event& event) {
     ++eventCount;
 }
 
-void CRecordingWriter::Fail(const char* what) {
-    error = std::string(what) + ": " + std::strerror(errno ? errno : EIO);
-    if (fd >= 0) {
-        // Whatever part of a record reached the file is cut off again, so the file ends at its
-        // last whole frame (it reads as cut short at its last whole frame even if this fails).
-        if (ftruncate(fd, whole) != 0) error += " (and the partial frame stays in the file)";
-        close(fd);
-        fd = -1;
-    }
+bool CRecordingWriter::WriteBlock() {
+    // A seek to where the stream stands makes the C library hand what it still holds to the
+    // system (and report it when that fails): a written block is in the file, not in a buffer.
+    errno = 0;
+    const bool written = (pending == 0 || gSDL.RWwrite(file, buffer.data(), pending, 1) == 1) &&
+                         gSDL.RWseek(file, 0, RW_SEEK_CUR) >= 0;
+    // The record being made moves to the front.
+    std::memmove(buffer.data(), buffer.data() + pending, used - pending);
+    used -= pending;
+    pending = 0;
+    pendingFrames = 0;
+    return written;
+}
+
+void CRecordingWriter::Fail(const std::string& why) {
+    error = why;
+    // What reached the file of a block that failed ends inside a frame, which the reader takes
+    // as a recording cut short at its last whole frame.
+    gSDL.RWclose(file);
+    file = nullptr;
 }
 
 bool CRecordingWriter::WriteRecord(unsigned char tag) {
-    // The events are in place after the head; the readings follow them, then the checksum.
-    Reserve(8 + 8 * (counters.size() + frequencies.size()) + kRecordTail);
+    // The events are in place after the head; the readings follow them, then the checksum, then
+    // room for the next record's head.
+    Reserve(8 + 8 * (counters.size() + frequencies.size()) + kRecordTail + kFrameHead);
+    unsigned char* const head = buffer.data() + pending;
     unsigned char* p = S32(buffer.data() + used, static_cast<Uint32>(counters.size()));
     for (Uint64 value : counters) p = S64(p, value);
     p = S32(p, static_cast<Uint32>(frequencies.size()));
     for (Uint64 value : frequencies) p = S64(p, value);
-    const size_t length = static_cast<size_t>(p - buffer.data()) - kRecordHead;
-    S32(S32(S8(buffer.data(), tag), static_cast<Uint32>(length)), static_cast<Uint32>(eventCount));
+    const size_t length = static_cast<size_t>(p - head) - kRecordHead;
+    S32(S32(S8(head, tag), static_cast<Uint32>(length)), static_cast<Uint32>(eventCount));
     counters.clear();
     frequencies.clear();
     eventCount = 0;
-    used = kFrameHead;
     if (length > kMaxRecordBytes) {
-        errno = EFBIG;
-        Fail("a frame too large to record");
+        used = pending;  // the frame is dropped; the whole ones before it are written
+        const bool written = WriteBlock();
+        Fail(written ? "a frame too large to record: " + std::to_string(length) +
+                           " bytes, more than the limit of " + std::to_string(kMaxRecordBytes)
+                     : "cannot write a frame: " + StreamReason());
         return false;
     }
-    p = S32(p, RecordingChecksum(buffer.data(), kRecordHead + length));
-    errno = 0;
-    const size_t size = static_cast<size_t>(p - buffer.data());
-    if (!WriteAll(fd, buffer.data(), size)) {
-        Fail("cannot write a frame");
-        return false;
-    }
-    whole += static_cast<long long>(size);
+    p = S32(p, RecordingChecksum(head, kRecordHead + length));
+    pending = static_cast<size_t>(p - buffer.data());
+    used = pending + kFrameHead;
+    ++pendingFrames;
     return true;
 }
 
+bool CRecordingWriter::Flush() {
+    if (!file) return false;
+    if (WriteBlock()) return true;
+    Fail("cannot write a frame: " + StreamReason());
+    return false;
+}
+
 bool CRecordingWriter::EndFrame() {
-    if (fd < 0) return false;
-    return WriteRecord(kFrameTag);
+    if (!file || !WriteRecord(kFrameTag)) return false;
+    return pending < kRecordingBlockBytes && pendingFrames < kRecordingBlockFrames ? true : Flush();
 }
 
 bool CRecordingWriter::Close() {
-    if (fd < 0) return false;
+    if (!file) return false;
     if (eventCount > 0) {
-        errno = EINVAL;
+        used = pending;
+        WriteBlock();
         Fail("events after the last frame");
         return false;
     }
     if (!WriteRecord(kEndTag)) return false;
-    const bool closed = close(fd) == 0;
-    fd = -1;
-    if (!closed) error = std::string("cannot close the file: ") + std::strerror(errno);
-    return closed;
+    const bool written = WriteBlock();
+    error = written ? "" : "cannot write a frame: " + StreamReason();
+    errno = 0;
+    const bool closed = gSDL.RWclose(file) == 0;
+    file = nullptr;
+    if (written && !closed) error = "cannot close the file: " + StreamReason();
+    return written && closed;
 }
 
 // ---- the replay

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL_events.h>
+#include <SDL_rwops.h>
 #include <SDL_stdinc.h>
 
 #include <cstddef>
@@ -14,9 +15,9 @@
 // A frame of a recording ends with a poll call (CSystem::PollEvent or PollEvents): it holds the
 // events that poll call took, in order, and the counter readings and the frequency readings
 // made since the previous poll call (or since the recording began), each kind in the order
-// they were made. The end record holds the readings made after the last poll call. Each record is
-// written whole and flushed when its frame ends, with a length before it and a checksum after
-// it, so a recording cut short (a crash, a kill, a full disk) ends at its last whole frame.
+// they were made. The end record holds the readings made after the last poll call. Each record
+// has a length before it and a checksum after it, so a recording cut short (a crash, a kill, a
+// full disk, even in the middle of a write) reads as its whole frames.
 //
 // Of an event, the fields CSystem's handler reads are kept for each type, with the fields
 // beside them (window, device, state): quit; mouse motion; key down and up (scancode, key code,
@@ -75,37 +76,51 @@ bool ReadRecording(const unsigned char* data, size_t size, CRecording* recording
 // kMaxRecordingBytes (checked before it is read).
 bool LoadRecording(const char* path, CRecording* recording, std::string* reason);
 
-// Writes a recording to a file, frame by frame. Used by CSystem; the calls below do nothing
-// once a write has failed, and the file then ends at its last whole frame.
+// Whole frames wait in memory and go to the file in blocks: once kRecordingBlockBytes are
+// waiting, once kRecordingBlockFrames frames are, on Flush and on Close. So a crash or a kill
+// loses at most the frames of one block, and the file ends at its last whole frame or inside
+// the frame after it (what a torn block write leaves), which the reader takes as cut short.
+constexpr size_t kRecordingBlockBytes = size_t{1} << 16;
+constexpr size_t kRecordingBlockFrames = 60;
+
+// Writes a recording to a file (an SDL file stream), frame by frame. Used by CSystem; the calls
+// below do nothing once a write has failed, and the file then reads as cut short at its last
+// whole frame.
 class CRecordingWriter {
 public:
-    // Creates (or replaces) the file at path and writes the header. False, with the reason in
-    // Error(), when it cannot; then no file is left at path.
+    // Creates (or replaces) the file at path and writes the header to it. False, with the
+    // reason in Error(), when it cannot; then no file is left at path.
     bool Open(const char* path, Uint64 frequency, Uint64 startCounter);
     // The frame's inputs, in the order they are made.
     void AddCounter(Uint64 value) { counters.push_back(value); }
     void AddFrequency(Uint64 value) { frequencies.push_back(value); }
     void AddEvent(const SDL_Event& event);
-    // Writes the frame so far as one record and flushes it; false when the write failed (the
-    // file is cut back to its last whole frame and closed; the reason is in Error()).
+    // Ends the frame so far as one record, and writes the waiting frames as a block when they
+    // are kRecordingBlockBytes or kRecordingBlockFrames; false when that write failed (the
+    // file is closed; the reason is in Error()).
     bool EndFrame();
-    // Writes the end record (the readings since the last frame) and closes the file: true when
-    // the whole recording is in the file.
+    // Writes the waiting whole frames to the file now; false, as EndFrame, when that fails.
+    bool Flush();
+    // Writes the waiting frames and the end record (the readings since the last frame) and
+    // closes the file: true when the whole recording is in the file.
     bool Close();
     // Why the last Open or write failed; empty when none did.
     const char* Error() const { return error.c_str(); }
 
 private:
     bool WriteRecord(unsigned char tag);
-    void Fail(const char* what);
+    bool WriteBlock();  // writes the waiting records; keeps the one being made
+    void Fail(const std::string& why);
     void Reserve(size_t bytes);  // room for `bytes` more after `used`
 
-    int fd = -1;
-    long long whole = 0;  // bytes of the file that hold whole records
+    SDL_RWops* file = nullptr;
     std::vector<Uint64> counters, frequencies;
     size_t eventCount = 0;
-    std::vector<unsigned char> buffer;  // the record being made: head, then the events so far
-    size_t used = 0;                    // bytes of it in use
+    // The waiting whole records (bytes 0 … pending − 1), then the record being made: its head,
+    // then its events so far (up to used).
+    std::vector<unsigned char> buffer;
+    size_t pending = 0, used = 0;
+    size_t pendingFrames = 0;
     std::string error;
 };
 

@@ -68,13 +68,15 @@ Uint64 CSystem::ReadFrequency() {
     return value;
 }
 
+void CSystem::RecordingFailed() {
+    SetReason(recordingError, recorder->Error());
+    recordingFailed = true;
+    delete recorder;
+    recorder = nullptr;
+}
+
 void CSystem::EndPoll() {
-    if (recorder && !recorder->EndFrame()) {
-        SetReason(recordingError, recorder->Error());
-        recordingFailed = true;
-        delete recorder;
-        recorder = nullptr;
-    }
+    if (recorder && !recorder->EndFrame()) RecordingFailed();
     if (replay) {
         replay->EndFrame();
         // SDL's own events are not the program's input now; a quit among them stops the replay.
@@ -255,6 +257,16 @@ bool CSystem::StopRecording() {
     delete recorder;
     recorder = nullptr;
     return written;
+}
+
+bool CSystem::FlushRecording() {
+    if (!recorder) {
+        if (!recordingFailed) SetReason(recordingError, "not recording");
+        return false;
+    }
+    if (recorder->Flush()) return true;
+    RecordingFailed();
+    return false;
 }
 
 bool CSystem::Recording() const { return recorder != nullptr; }

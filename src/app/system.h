@@ -20,11 +20,13 @@
 // So a run can be recorded and replayed (docs/recording.md). A frame, for a recording, is what
 // happens from one poll call to the next and ends with the next: the counter and frequency
 // readings made after the previous poll call (or after the recording began), then the events
-// the poll call takes. While recording, each frame is written to the file (one write call) as
-// the poll call that ends it returns. While replaying, the inputs come from the recording instead of SDL: each poll
-// call takes the events of the recording's next frame, and the readings made before it that
-// frame's readings, in order; so a program that draws from its inputs alone draws the recorded
-// run's frames, bit for bit.
+// the poll call takes. While recording, each frame ends as the poll call that ends it returns
+// and waits in memory; the waiting frames are written to the file as one block once they are
+// 64 KiB or 60 frames, on FlushRecording and on StopRecording, so a crash or a kill loses at
+// most the frames of one block. While replaying, the inputs come from the recording instead of
+// SDL: each poll call takes the events of the recording's next frame, and the readings made
+// before it that frame's readings, in order; so a program that draws from its inputs alone
+// draws the recorded run's frames, bit for bit.
 class CRecordingWriter;
 class CReplay;
 
@@ -110,15 +112,21 @@ public:
     // False, with the reason in RecordingError, when already recording or when the file cannot
     // be created or its header written; then no file is left at path.
     bool StartRecording(const char* path);
-    // Writes the end record (the readings made after the last poll call) and closes the file.
-    // True when the whole recording is in it. False, with the reason in RecordingError, when no
-    // recording was started or a write failed: a frame that cannot be written ends the
-    // recording there (the program goes on, nothing more is written), and the file holds every
-    // frame before it, reading as a recording cut short.
+    // Writes the waiting frames and the end record (the readings made after the last poll
+    // call) and closes the file. True when the whole recording is in it. False, with the reason
+    // in RecordingError, when no recording was started or a write failed: a block that cannot
+    // be written ends the recording there (the program goes on, nothing more is written), and
+    // the file reads as a recording cut short at its last whole frame (it holds every frame
+    // before the block, and may end with a part of it).
     bool StopRecording();
+    // Writes the frames that wait in memory to the file now (a crash from here on loses none of
+    // them). True when they were written; false, with the reason in RecordingError, when not
+    // recording or the write failed (then the recording ends as a failed block ends it, and
+    // StopRecording returns false too).
+    bool FlushRecording();
     // True from a successful StartRecording until StopRecording or a failed write.
     bool Recording() const;
-    // Why the last recording call or frame write failed (the system's reason, e.g. "cannot
+    // Why the last recording call or block write failed (the system's reason, e.g. "cannot
     // write a frame: No space left on device"); empty when none did. Never null.
     const char* RecordingError() const;
 
@@ -162,6 +170,8 @@ private:
     void BeginPoll();
     // The end of a poll call, and of a frame: it is recorded, or the replay moves on.
     void EndPoll();
+    // A write of the recording failed: it ends, with the writer's reason.
+    void RecordingFailed();
     // What one event changes.
     void HandleEvent(const SDL_Event& event);
     // Takes and handles events until SDL's poll cycle ends or `limit` are taken; how many.
