@@ -37,11 +37,16 @@ public:
     // Reads a PNG, BMP, JPEG or QOI file and converts it to ARGB8888 (a format without alpha
     // comes out opaque, a PNG's transparent colour with alpha 0); the clip is reset. The format is
     // told by the file's first bytes, whose declared size is checked against the limits before
-    // any decoder runs; a PNG's chunks are checked whole and against their CRCs too. False when
-    // the file is missing ("cannot open"), empty ("empty"), too short for its header or cut short
-    // ("truncated"), of another format ("unsupported format"), declares no pixels ("no pixels")
-    // or too many ("too large"), has a damaged PNG chunk ("CRC") or fails to decode ("cannot
-    // decode", with SDL_image's reason).
+    // any decoder runs. A PNG is checked whole before it is decoded: every chunk against its CRC,
+    // the header's fields, the PLTE and tRNS chunks, and the image data inflated once and
+    // compared with the size the header needs, row by row; the chunks the pixels do not depend on
+    // (text, colour profiles, gamma ...) are passed over unread. A PNG may have at most 1000000
+    // pixels on a side (the decoder's limit). False when the file is missing ("cannot open"),
+    // empty ("empty"), too short for its header or cut short ("truncated"), of another format
+    // ("unsupported format", also a PNG with an unknown critical chunk), declares no pixels ("no
+    // pixels") or too many ("too large"), has a damaged PNG chunk ("CRC"), breaks the PNG rules
+    // ("corrupt PNG", with what is wrong) or fails to decode ("cannot decode", with SDL_image's
+    // reason).
     bool Load(const char* path);
     // The same from size bytes in memory (which the image does not keep).
     bool LoadFromMemory(const void* bytes, size_t size);
