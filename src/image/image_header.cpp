@@ -379,7 +379,8 @@ bool CheckPngChunks(SDL_RWops* stream, char* reason, size_t size) {
         if (!IsLetters(type)) return Fail(reason, size, "corrupt PNG: a chunk type that is not four letters");
         const bool isData = Is(type, "IDAT");
         if (first != Is(type, "IHDR"))
-            return Fail(reason, size, first ? "corrupt PNG: the first chunk is not IHDR" : "corrupt PNG: a second IHDR chunk");
+            return Fail(reason, size,
+                        first ? "corrupt PNG: the first chunk is not IHDR" : "corrupt PNG: a second IHDR chunk");
         if (isData) {
             if (idat == kAfter) return Fail(reason, size, "corrupt PNG: IDAT chunks not consecutive");
             if (layout.colour == 3 && chunks.entries == 0)
