@@ -45,9 +45,9 @@ public:
     // on a side (the decoder's limit). False when the file is missing ("cannot open"), empty
     // ("empty"), too short for its header or cut short ("truncated"), of another format
     // ("unsupported format"; "unsupported PNG" for an unknown critical chunk), declares no pixels
-    // ("no pixels") or too many ("too large"), has a damaged PNG chunk ("CRC"), breaks the PNG
-    // rules ("corrupt PNG", with what is wrong) or fails to decode ("cannot decode", with
-    // SDL_image's reason).
+    // ("no pixels") or too many ("too large"), breaks its format's rules ("corrupt PNG",
+    // "corrupt BMP", "corrupt JPEG", with what is wrong: a PNG chunk failing its CRC among
+    // them) or fails to decode ("cannot decode", with SDL_image's reason).
     bool Load(const char* path);
     // The same from size bytes in memory (which the image does not keep).
     bool LoadFromMemory(const void* bytes, size_t size);
