@@ -164,6 +164,20 @@ bool ArrowAt(Display* display, Window window, int x, int y, int minInk = 100) {
     return ink >= minInk;
 }
 
+// The follow window once it shows its arrow (in the top-left corner, or where the pointer
+// already is); None when it has not after kStartSeconds.
+Window WaitForFollowWindow(Display* display, const std::string& title) {
+    Window window = None;
+    const bool shown = WaitFor(
+        [&] {
+            window = FindWindowByTitle(display, title);
+            const Screenshot shot = TakeScreenshot(display, window);
+            return std::count(shot.pixels.begin(), shot.pixels.end(), kArrow) >= 10;
+        },
+        kStartSeconds);
+    return shown ? window : None;
+}
+
 struct BurstSession : Session {
     int framesToCatchUp = -1;  // frames presented from the burst's end to the arrow at the pointer
 };
@@ -173,16 +187,8 @@ void BurstThenClose(int pid, void* context) {
     const KillUnlessClosed guard{pid, session};
     const DisplayPtr display = OpenDisplay(session.display);
     ASSERT_TRUE(display) << "cannot connect to " << session.display;
-    // The arrow shows in the top-left corner, or where the pointer already is.
-    Window window = None;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            window = FindWindowByTitle(display.get(), session.title);
-            const Screenshot shot = TakeScreenshot(display.get(), window);
-            return std::count(shot.pixels.begin(), shot.pixels.end(), kArrow) >= 10;
-        },
-        kStartSeconds))
-        << "no follow window showed its arrow";
+    const Window window = WaitForFollowWindow(display.get(), session.title);
+    ASSERT_NE(window, None) << "no follow window showed its arrow";
 
     ASSERT_TRUE(Xdotool(session, BurstTo(window, 500, 380)));
     XSync(display.get(), False);
@@ -244,15 +250,8 @@ void MoveThenClose(int pid, void* context) {
     const KillUnlessClosed guard{pid, session};
     const DisplayPtr display = OpenDisplay(session.display);
     ASSERT_TRUE(display) << "cannot connect to " << session.display;
-    Window window = None;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            window = FindWindowByTitle(display.get(), session.title);
-            const Screenshot shot = TakeScreenshot(display.get(), window);
-            return std::count(shot.pixels.begin(), shot.pixels.end(), kArrow) >= 10;
-        },
-        kStartSeconds))
-        << "no follow window showed its arrow";
+    const Window window = WaitForFollowWindow(display.get(), session.title);
+    ASSERT_NE(window, None) << "no follow window showed its arrow";
     const std::string id = std::to_string(window);
     for (const std::pair<int, int>& at : {std::pair{100, 100}, {300, 120}, {520, 400}}) {
         ASSERT_TRUE(Xdotool(session, {"mousemove", "--window", id, std::to_string(at.first),

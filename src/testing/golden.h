@@ -39,13 +39,13 @@ struct CGoldenResult {
 constexpr int kGoldenListed = 10;
 
 // Compares width × height colours, row-major (as gScreen.pixels), with the PNG at goldenPath
-// (read through SDL_image, any format it reads, converted to ARGB8888). Fails, with the
+// (read as CImage::Load reads it: PNG, BMP, JPEG or QOI, converted to ARGB8888). Fails, with the
 // reason, when the golden file cannot be read (the message says how to write it) or its size
 // differs; both write the actual frame next to it.
 CGoldenResult CompareWithGolden(const CColor* pixels, int width, int height, const char* goldenPath,
                                 CGoldenMode mode = CGoldenMode::kFromEnvironment);
 
-// Runs `program` (a path) with the arguments "--replay RECORDING --frames FRAMES --save-frame
+// Runs `program` (a path; on POSIX systems, through posix_spawn) with the arguments "--replay RECORDING --frames FRAMES --save-frame
 // OUTPUT", which a program that reads its arguments with gRun (kestrova/app/run.h) takes, waits
 // for it, and compares the frame it saved with the golden one as CompareWithGolden does. The
 // program runs without a display: SDL_VIDEODRIVER=dummy and SDL_RENDER_DRIVER=software are set
