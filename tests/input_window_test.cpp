@@ -41,16 +41,6 @@ struct Session {
     int presentsAtClose = 0;
 };
 
-// Kills the program unless the checks got as far as closing its window, so that a failed
-// check never waits for the run's timeout.
-struct KillUnlessClosed {
-    int pid;
-    const Session& session;
-    ~KillUnlessClosed() {
-        if (!session.closeSent) kill(pid, SIGKILL);
-    }
-};
-
 // The program's window once it shows a frame whose pixel (x, y) has colour `color`.
 Window WaitForFrame(Display* display, const char* title, int x, int y, std::uint32_t color) {
     Window window = None;
@@ -80,7 +70,7 @@ void Close(Display* display, Window window, Session& session) {
 
 void PressKeysAndButtons(int pid, void* context) {
     Session& session = *static_cast<Session*>(context);
-    const KillUnlessClosed guard{pid, session};
+    const KillUnlessClosed guard{pid, session.closeSent};
     const DisplayPtr display = OpenDisplay(session.display);
     ASSERT_TRUE(display) << "cannot connect to " << session.display;
     const Window window = WaitForFrame(display.get(), session.title, 0, 0, 0x0000FF);
@@ -184,7 +174,7 @@ struct BurstSession : Session {
 
 void BurstThenClose(int pid, void* context) {
     BurstSession& session = *static_cast<BurstSession*>(context);
-    const KillUnlessClosed guard{pid, session};
+    const KillUnlessClosed guard{pid, session.closeSent};
     const DisplayPtr display = OpenDisplay(session.display);
     ASSERT_TRUE(display) << "cannot connect to " << session.display;
     const Window window = WaitForFollowWindow(display.get(), session.title);
@@ -247,7 +237,7 @@ struct RecordSession : Session {
 
 void MoveThenClose(int pid, void* context) {
     RecordSession& session = *static_cast<RecordSession*>(context);
-    const KillUnlessClosed guard{pid, session};
+    const KillUnlessClosed guard{pid, session.closeSent};
     const DisplayPtr display = OpenDisplay(session.display);
     ASSERT_TRUE(display) << "cannot connect to " << session.display;
     const Window window = WaitForFollowWindow(display.get(), session.title);

@@ -83,13 +83,7 @@ bool PressReaches(Display* display, Window window, int x, int y, const std::stri
 
 void DriveThenClose(int pid, void* context) {
     Session& session = *static_cast<Session*>(context);
-    struct KillUnlessClosed {
-        int pid;
-        const Session& session;
-        ~KillUnlessClosed() {
-            if (!session.closeSent) kill(pid, SIGKILL);
-        }
-    } guard{pid, session};
+    const KillUnlessClosed guard{pid, session.closeSent};
 
     const DisplayPtr display = OpenDisplay(session.display);
     ASSERT_TRUE(display) << "cannot connect to " << session.display;

@@ -40,13 +40,7 @@ struct Session {
 // that point is not reached, so that a failure here never waits for the run's timeout.
 void InspectThenClose(int pid, void* context) {
     Session& session = *static_cast<Session*>(context);
-    struct KillUnlessClosed {
-        int pid;
-        const Session& session;
-        ~KillUnlessClosed() {
-            if (!session.closeSent) kill(pid, SIGKILL);
-        }
-    } guard{pid, session};
+    const KillUnlessClosed guard{pid, session.closeSent};
 
     const DisplayPtr display = OpenDisplay(session.display);
     ASSERT_TRUE(display) << "cannot connect to " << session.display;

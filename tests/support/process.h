@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -30,6 +31,16 @@ ProcessResult RunCommand(const std::string& program, const std::vector<std::stri
                          const Environment& env, double timeoutSeconds = 20,
                          void (*onStart)(int pid, void* context) = nullptr,
                          void* context = nullptr);
+
+// Kills the child at the end of the scope unless `closed` says the checks got as far as asking
+// it to close, so that a failed check never waits for the run's timeout.
+struct KillUnlessClosed {
+    pid_t pid;
+    const bool& closed;
+    ~KillUnlessClosed() {
+        if (!closed) kill(pid, SIGKILL);
+    }
+};
 
 // Seconds on a clock that only moves forwards.
 double MonotonicSeconds();
