@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,12 +26,21 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+// A file in this test program's own folder, which goes with what it holds when the program ends.
 std::string TempPath(const char* name) {
-    static const std::string folder = [] {
+    static const struct Folder {
+        std::string path;
+        pid_t owner = getpid();
+        ~Folder() {
+            std::error_code ignored;
+            if (getpid() == owner) std::filesystem::remove_all(path, ignored);
+        }
+    } folder{[] {
         char pattern[] = "/tmp/kestrova-recording-XXXXXX";
-        return std::string(mkdtemp(pattern) ? pattern : "/tmp");
-    }();
-    return folder + "/" + name;
+        if (!mkdtemp(pattern)) std::abort();
+        return std::string(pattern);
+    }()};
+    return folder.path + "/" + name;
 }
 
 Bytes ReadFile(const std::string& path) {

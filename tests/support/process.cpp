@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 double MonotonicSeconds() {
@@ -98,10 +99,28 @@ ProcessResult RunCommand(const std::string& program, const std::vector<std::stri
     return Run(program, &args, env, timeoutSeconds, onStart, context);
 }
 
+namespace {
+
+// The folders MakeTempDir made, removed with what they hold when the test program ends (not
+// when a forked child does).
+struct TempDirs {
+    pid_t owner = getpid();
+    std::vector<std::string> paths;
+    ~TempDirs() {
+        if (getpid() != owner) return;
+        std::error_code ignored;
+        for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
 std::string MakeTempDir() {
+    static TempDirs made;
     const char* base = getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrova-test-XXXXXX";
     if (!mkdtemp(pattern.data())) return "/tmp";
+    made.paths.push_back(pattern);
     return pattern;
 }
 
