@@ -4,6 +4,8 @@
 #   --tests   GoogleTest, and Xvfb with Xlib's headers for the real-window test
 #   --bench   Google Benchmark
 #   --clang   clang with its sanitizer and fuzzer runtimes
+#   --web     emscripten, chromium, Debian's acorn for emscripten's optimiser, dpkg-dev to
+#             unpack SDL's source package, and npm where no npm is installed
 # As root it installs what is missing with apt-get; otherwise it prints the line to run.
 set -euo pipefail
 
@@ -13,14 +15,17 @@ for flag in "$@"; do
         --tests) packages+=(libgtest-dev xvfb libx11-dev) ;;
         --bench) packages+=(libbenchmark-dev) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
-        *) echo "usage: $0 [--tests] [--bench] [--clang]" >&2; exit 2 ;;
+        --web)
+            packages+=(emscripten chromium node-acorn dpkg-dev)
+            command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
+        *) echo "usage: $0 [--tests] [--bench] [--clang] [--web]" >&2; exit 2 ;;
     esac
 done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "Not a Debian system: make sure a C++17 compiler, CMake and SDL 2 are installed" \
          "(and GoogleTest, Xvfb and Xlib for the tests, Google Benchmark for the benchmarks," \
-         "clang for the sanitizers)." >&2
+         "clang for the sanitizers, emscripten, chromium and npm for the web build)." >&2
     exit 0
 fi
 

@@ -1,0 +1,264 @@
+#!/usr/bin/env bash
+# Kestrova in the browser: the demo and every example built for WebAssembly.
+#
+#   scripts/web.sh              installs what is missing, builds SDL 2 for WebAssembly (once;
+#                               kept in build/web-deps), then the pages into build/web:
+#                               kestrova.html for the demo, <example>.html for each example
+#   scripts/web.sh serve [PORT] builds, then serves build/web on http://127.0.0.1:PORT/ (8000)
+#   scripts/web.sh test         builds, then runs the pages in headless chromium (tests/web)
+#   scripts/web.sh screenshot   builds, then writes docs/web.png: the demo's page in chromium
+#   scripts/web.sh bench        4000 random lines, the WebAssembly build under node against
+#                               the native build, and their ratio
+#
+# Everything comes from Debian's packages (emscripten, chromium, node-acorn, and SDL's own
+# source package) and from npm (puppeteer-core, pinned by tests/web/package-lock.json);
+# emscripten's ports, which download from elsewhere, are not used. KESTROVA_JOBS sets the
+# number of parallel build jobs (default: every core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+deps=$repo/build/web-deps
+web=$repo/build/web
+jobs=${KESTROVA_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# emscripten's optimiser loads Debian's acorn; a node that is not Debian's own does not look
+# in Debian's module folder by itself. The startup check of emcc runs node on every call and
+# proves nothing a failed build would not: skip it.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+export EMCC_SKIP_SANITY_CHECK=1
+
+install_tools() {
+    scripts/setup.sh --web
+}
+
+# --- Debian source packages ----------------------------------------------------------------
+
+# deb-src lines for the Debian mirror this machine's apt already uses: every enabled `deb`
+# entry for the release itself (not its -updates or -security suites), in either format.
+source_entries() {
+    local codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ -n "$codename" ] || { echo "cannot tell the Debian release from /etc/os-release" >&2; return 1; }
+    local file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        # deb [options] URI suite components...
+        awk -v suite="$codename" '
+            $1 == "deb" {
+                options = ""; i = 2
+                if ($2 ~ /^\[/) { while ($i !~ /\]$/) { options = options $i " "; i++ }
+                                  options = options $i " "; i++ }
+                if ($(i + 1) == suite) print "deb-src " options $i " " suite " main"
+            }' "$file"
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        # Stanzas of "Field: value" lines, separated by blank lines.
+        awk -v suite="$codename" '
+            function flush() {
+                if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") &&
+                    enabled != "no" && uris != "") {
+                    n = split(uris, list, " ")
+                    for (j = 1; j <= n; j++)
+                        print "deb-src " (signed ~ /^\// ? "[signed-by=" signed "] " : "") \
+                              list[j] " " suite " main"
+                }
+                types = suites = uris = signed = enabled = ""
+            }
+            /^[ \t]*$/ { flush(); next }
+            /^#/ { next }
+            { field = tolower($1); sub(/^[^:]*:[ \t]*/, ""); value = $0 }
+            field == "types:" { types = value }
+            field == "suites:" { suites = value }
+            field == "uris:" { uris = value }
+            field == "signed-by:" { signed = value }
+            field == "enabled:" { enabled = tolower(value) }
+            END { flush() }' "$file"
+    done
+}
+
+# apt with a private list of sources and its own state under build/web-deps/apt: the machine's
+# apt configuration is left as it is, and no root is needed.
+apt_private=()
+prepare_sources() {
+    [ ${#apt_private[@]} -eq 0 ] || return 0
+    local dir=$deps/apt
+    mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
+    source_entries | sort -u > "$dir/sources.list"
+    if [ ! -s "$dir/sources.list" ]; then
+        echo "no Debian mirror found in /etc/apt/sources.list or /etc/apt/sources.list.d" >&2
+        return 1
+    fi
+    apt_private=(-o "Dir::Etc::SourceList=$dir/sources.list" -o "Dir::Etc::SourceParts=$dir/none"
+                 -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir/cache"
+                 -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+    echo "Reading the source package lists of $(wc -l < "$dir/sources.list") Debian mirror entries ..."
+    apt-get "${apt_private[@]}" update -q > "$dir/update.log" 2>&1 || {
+        cat "$dir/update.log" >&2
+        return 1
+    }
+}
+
+# Downloads Debian's source package $1 and unpacks it, Debian's patches applied, into $2.
+fetch_source() {
+    local package=$1 dest=$2
+    prepare_sources
+    local downloads=$deps/src/$package
+    rm -rf "$downloads" "$dest"
+    mkdir -p "$downloads"
+    (cd "$downloads" && apt-get "${apt_private[@]}" source --download-only -q "$package")
+    dpkg-source --no-check -x "$downloads"/*.dsc "$dest" > /dev/null
+}
+
+# --- WebAssembly dependencies --------------------------------------------------------------
+
+# Builds Debian's source package $2 with CMake for WebAssembly and installs it into
+# build/web-deps/$1; the remaining arguments are its CMake options. A finished install is
+# kept as long as the recipe (package, emscripten, options) stays the same. Adding SDL_image
+# or SDL_ttf is one more call of this, with their source packages and options.
+web_dependency() {
+    local name=$1 package=$2
+    shift 2
+    local prefix=$deps/$name
+    local stamp=$prefix/kestrova-recipe.txt
+    local recipe
+    recipe="$package; $(emcc --version | head -n 1); $*"
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
+        return 0
+    fi
+    echo "Building $package for WebAssembly into build/web-deps/$name ..."
+    local source=$deps/src/$name-source build=$deps/src/$name-build
+    fetch_source "$package" "$source"
+    rm -rf "$build" "$prefix"
+    cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/emscripten.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_PREFIX_PATH="$deps/sdl2" "$@" > "$deps/$name-configure.log" 2>&1 || {
+        tail -n 30 "$deps/$name-configure.log" >&2
+        return 1
+    }
+    cmake --build "$build" --parallel "$jobs" > "$deps/$name-build.log" 2>&1 || {
+        tail -n 30 "$deps/$name-build.log" >&2
+        return 1
+    }
+    cmake --install "$build" > /dev/null
+    echo "$recipe" > "$stamp"
+    rm -rf "$build" "$source"
+}
+
+# SDL 2, static, without threads (a page then needs no cross-origin isolation) and without
+# its test programs.
+build_sdl2() {
+    web_dependency sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+        -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_PTHREADS=OFF
+}
+
+# --- the pages -----------------------------------------------------------------------------
+
+# The examples are the folders of examples/ with a main.cpp; each has its page.
+examples() {
+    local folder
+    for folder in examples/*/; do
+        [ -f "$folder/main.cpp" ] && basename "$folder"
+    done
+}
+
+build_pages() {
+    install_tools
+    build_sdl2
+    cmake --preset web > "$deps/web-configure.log" 2>&1 || {
+        cat "$deps/web-configure.log" >&2
+        return 1
+    }
+    cmake --build --preset web --parallel "$jobs"
+    local page missing=0
+    for page in kestrova $(examples); do
+        for file in "$page.html" "$page.js" "$page.wasm"; do
+            if [ ! -s "$web/$file" ]; then
+                echo "missing: build/web/$file" >&2
+                missing=1
+            fi
+        done
+    done
+    [ "$missing" -eq 0 ] || return 1
+    echo "Pages in build/web: kestrova.html $(examples | sed 's/$/.html/' | tr '\n' ' ')"
+}
+
+# puppeteer-core, as tests/web/package-lock.json pins it, in build/web-deps/node_modules. It
+# drives the chromium installed from Debian; it downloads no browser of its own.
+install_driver() {
+    if cmp -s tests/web/package-lock.json "$deps/package-lock.json" &&
+        [ -f "$deps/node_modules/puppeteer-core/package.json" ]; then
+        return 0
+    fi
+    cp tests/web/package.json tests/web/package-lock.json "$deps/"
+    echo "Installing puppeteer-core into build/web-deps/node_modules ..."
+    PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$deps" --ignore-scripts --no-audit --no-fund \
+        --loglevel=error
+}
+
+# Runs one of the browser scripts of tests/web with the driver, the pages and chromium.
+run_browser_script() {
+    install_driver
+    local native=""
+    for candidate in build/test/kestrova build/release/kestrova build/dev/kestrova; do
+        if [ -x "$candidate" ]; then
+            native=$repo/$candidate
+            break
+        fi
+    done
+    NODE_PATH=$deps/node_modules KESTROVA_WEB_DIR=$web KESTROVA_NATIVE_DEMO=$native \
+        KESTROVA_CHROMIUM=$(command -v chromium) node "$@"
+}
+
+# --- speed ---------------------------------------------------------------------------------
+
+bench() {
+    build_pages
+    scripts/setup.sh --bench
+    cmake --preset bench > /dev/null
+    cmake --build --preset bench --parallel "$jobs" --target kestrova_line_timing > /dev/null
+    local native=build/bench/bench/kestrova_line_timing
+    local wasm=build/web-cmake/bench/kestrova_line_timing.js
+    # Three rounds, the two builds taking turns, so that a noisy moment lands on both.
+    local round results=()
+    for round in 1 2 3; do
+        results+=("native $("$native")" "wasm $(node "$wasm")")
+    done
+    printf '%s\n' "${results[@]}" | awk '
+        { side = $1; us[side, ++n[side]] = $7; sum[side, $9] = 1; sums[$9] = 1 }
+        END {
+            count = 0; for (s in sums) count++
+            if (count != 1) { print "the two builds drew different pixels"; exit 1 }
+            for (side in n) {
+                # the median of the rounds
+                k = n[side]
+                for (i = 1; i <= k; i++) v[i] = us[side, i]
+                for (i = 1; i <= k; i++) for (j = i + 1; j <= k; j++)
+                    if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+                median[side] = v[int((k + 1) / 2)]
+            }
+            printf "4000 random lines, median of %d passes, median of %d rounds:\n", 301, n["native"]
+            printf "  native (g++, -O3)              %8.1f us\n", median["native"]
+            printf "  WebAssembly under node (-O3, SIMD) %4.1f us\n", median["wasm"]
+            printf "  ratio wasm / native            %8.2f (goal <= 2.0)\n", median["wasm"] / median["native"]
+        }'
+}
+
+case "${1:-build}" in
+    build)
+        build_pages ;;
+    serve)
+        build_pages
+        node scripts/web_server.js "$web" "${2:-8000}" ;;
+    test)
+        build_pages
+        run_browser_script tests/web/web_test.js ;;
+    screenshot)
+        build_pages
+        run_browser_script tests/web/screenshot.js "${2:-docs/web.png}" ;;
+    bench)
+        bench ;;
+    *)
+        echo "usage: $0 [build | serve [PORT] | test | screenshot [FILE] | bench]" >&2
+        exit 2 ;;
+esac
