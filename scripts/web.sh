@@ -106,7 +106,11 @@ fetch_source() {
     local downloads=$deps/src/$package
     rm -rf "$downloads" "$dest"
     mkdir -p "$downloads"
-    (cd "$downloads" && apt-get "${apt_private[@]}" source --download-only -q "$package")
+    (cd "$downloads" && apt-get "${apt_private[@]}" source --download-only -q "$package") \
+        > "$deps/$package-download.log" 2>&1 || {
+        cat "$deps/$package-download.log" >&2
+        return 1
+    }
     dpkg-source --no-check -x "$downloads"/*.dsc "$dest" > /dev/null
 }
 
@@ -121,8 +125,9 @@ web_dependency() {
     shift 2
     local prefix=$deps/$name
     local stamp=$prefix/kestrova-recipe.txt
-    local recipe
-    recipe="$package; $(emcc --version | head -n 1); $*"
+    local emcc_version recipe
+    emcc_version=$(emcc --version)
+    recipe="$package; ${emcc_version%%$'\n'*}; $*"
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
         return 0
     fi
@@ -142,7 +147,7 @@ web_dependency() {
     }
     cmake --install "$build" > /dev/null
     echo "$recipe" > "$stamp"
-    rm -rf "$build" "$source"
+    rm -rf "$deps/src"
 }
 
 # SDL 2, static, without threads (a page then needs no cross-origin isolation) and without
@@ -212,6 +217,11 @@ run_browser_script() {
 
 # --- speed ---------------------------------------------------------------------------------
 
+# The median of the numbers given.
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
 bench() {
     build_pages
     scripts/setup.sh --bench
@@ -219,29 +229,29 @@ bench() {
     cmake --build --preset bench --parallel "$jobs" --target kestrova_line_timing > /dev/null
     local native=build/bench/bench/kestrova_line_timing
     local wasm=build/web-cmake/bench/kestrova_line_timing.js
-    # Three rounds, the two builds taking turns, so that a noisy moment lands on both.
-    local round results=()
+    # Each run prints "lines 4000 passes P median_us T checksum C". Three rounds, the two
+    # builds taking turns, so that a noisy moment of the machine lands on both.
+    local round line native_us=() wasm_us=() sums=()
     for round in 1 2 3; do
-        results+=("native $("$native")" "wasm $(node "$wasm")")
+        read -r -a line <<< "$("$native")"
+        native_us+=("${line[5]}")
+        sums+=("${line[7]}")
+        read -r -a line <<< "$(node "$wasm")"
+        wasm_us+=("${line[5]}")
+        sums+=("${line[7]}")
     done
-    printf '%s\n' "${results[@]}" | awk '
-        { side = $1; us[side, ++n[side]] = $7; sum[side, $9] = 1; sums[$9] = 1 }
-        END {
-            count = 0; for (s in sums) count++
-            if (count != 1) { print "the two builds drew different pixels"; exit 1 }
-            for (side in n) {
-                # the median of the rounds
-                k = n[side]
-                for (i = 1; i <= k; i++) v[i] = us[side, i]
-                for (i = 1; i <= k; i++) for (j = i + 1; j <= k; j++)
-                    if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
-                median[side] = v[int((k + 1) / 2)]
-            }
-            printf "4000 random lines, median of %d passes, median of %d rounds:\n", 301, n["native"]
-            printf "  native (g++, -O3)              %8.1f us\n", median["native"]
-            printf "  WebAssembly under node (-O3, SIMD) %4.1f us\n", median["wasm"]
-            printf "  ratio wasm / native            %8.2f (goal <= 2.0)\n", median["wasm"] / median["native"]
-        }'
+    if [ "$(printf '%s\n' "${sums[@]}" | sort -u | wc -l)" -ne 1 ]; then
+        echo "the two builds drew different pixels: ${sums[*]}" >&2
+        return 1
+    fi
+    local n w
+    n=$(median "${native_us[@]}")
+    w=$(median "${wasm_us[@]}")
+    echo "4000 random lines on a 640 x 480 array, the median time of one pass (${line[3]} passes a run,"
+    echo "the median of 3 runs each, the builds taking turns; the same pixels: checksum ${sums[0]}):"
+    echo "  native (g++ -O3):                    $n us"
+    echo "  WebAssembly (-O3 -msimd128) on node $(node --version): $w us"
+    awk -v n="$n" -v w="$w" 'BEGIN { printf "  ratio WebAssembly / native: %.2f (goal: at most 2.0)\n", w / n }'
 }
 
 case "${1:-build}" in

@@ -215,8 +215,9 @@ async function failureLineWithoutWebGL() {
     check(lines.length === 1, `the console shows ${lines.length} lines: ${JSON.stringify(lines)}`);
     check(/^log: Error in CSDL::CreateRenderer : \S.*$/.test(lines[0]), `the console shows ${lines[0]}`);
     const native = nativeFailureLine();
-    if (native !== null)
-      check(native === `${console[0].text}\n`, `the native demo prints ${JSON.stringify(native)}`);
+    if (native === null) return 'no native build here to compare the line with';
+    check(native === `${console[0].text}\n`, `the native demo prints ${JSON.stringify(native)}`);
+    return 'the same line as the native demo prints';
   } finally {
     await session.close();
   }
@@ -254,8 +255,8 @@ async function main() {
       }
       const start = Date.now();
       try {
-        await (test.own ? test.run() : test.run(session));
-        console.log(`ok    ${test.name} (${Date.now() - start} ms)`);
+        const note = await (test.own ? test.run() : test.run(session));
+        console.log(`ok    ${test.name} (${Date.now() - start} ms${note ? `; ${note}` : ''})`);
         ++passed;
       } catch (error) {
         console.log(`FAIL  ${test.name}: ${error.message}`);
