@@ -7,7 +7,8 @@
 set(KESTROVA_WEB_OUTPUT_DIR "${PROJECT_BINARY_DIR}/web" CACHE PATH "Where the web pages are written")
 set(KESTROVA_WEB_SHELL "${CMAKE_CURRENT_LIST_DIR}/web/shell.html")
 
-# WebAssembly SIMD for every target: the fills and the compiler's vectorised loops use it.
+# WebAssembly SIMD for every target: the compiler may then use 128-bit vectors (the block
+# copies of the fills, vectorised loops).
 add_compile_options(-msimd128)
 add_link_options(-msimd128)
 

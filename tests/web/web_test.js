@@ -101,7 +101,8 @@ async function demoShowsItsFrame(session) {
   const {tab, console, errors} = await openPage(session, 'kestrova.html');
   const picture = await poll(() => canvasHas(kCyan)(tab), kLoadMs);
   check(picture, 'the demo drew no cyan pixel');
-  check(differences(picture, demoFrame()) === null, differences(picture, demoFrame()));
+  const wrong = differences(picture, demoFrame());
+  check(wrong === null, wrong);
 
   const page = await tab.evaluate(() => {
     const canvas = document.getElementById('canvas');
@@ -134,11 +135,13 @@ async function scaledDemoStaysSharp(session) {
     canvas.style.width = `${2 * canvas.width}px`;
     canvas.style.height = `${2 * canvas.height}px`;
   });
-  const result = await poll(async () => {
-    const wrong = differences(await screenCanvas(tab), demoFrame(), 2);
-    return wrong === null ? 'same' : null;
+  // The page may show a frame or two at the old size first.
+  let wrong = null;
+  const same = await poll(async () => {
+    wrong = differences(await screenCanvas(tab), demoFrame(), 2);
+    return wrong === null;
   }, kFrameMs);
-  check(result, differences(await screenCanvas(tab), demoFrame(), 2));
+  check(same, wrong);
   await tab.close();
 }
 
