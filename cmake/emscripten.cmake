@@ -16,3 +16,9 @@ if(NOT EMSCRIPTEN_ROOT_PATH)
 endif()
 include("${EMSCRIPTEN_ROOT_PATH}/cmake/Modules/Platform/Emscripten.cmake")
 
+# Every configure-time check (try_compile) is a small project of its own that reads this file
+# again, and emscripten's file asks emcc for its versions each time unless they are known:
+# hand the check projects what was found once. With SDL's few hundred checks, that is most of
+# its configure time.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES
+  EMSCRIPTEN_ROOT_PATH EMSCRIPTEN_VERSION CMAKE_C_COMPILER_VERSION CMAKE_CXX_COMPILER_VERSION)

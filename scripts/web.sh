@@ -26,6 +26,10 @@ jobs=${KESTROVA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # proves nothing a failed build would not: skip it.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export EMCC_SKIP_SANITY_CHECK=1
+# emcc and em-config are Python programs: run them with Debian's python3, which emscripten's
+# package depends on, not with the first python3 on PATH; a version manager's shim there costs
+# a tenth of a second a call, and SDL's configure makes a few thousand calls.
+if [ -x /usr/bin/python3 ]; then export EMSDK_PYTHON=/usr/bin/python3; fi
 
 install_tools() {
     scripts/setup.sh --web
@@ -163,7 +167,7 @@ build_sdl2() {
 examples() {
     local folder
     for folder in examples/*/; do
-        [ -f "$folder/main.cpp" ] && basename "$folder"
+        if [ -f "$folder/main.cpp" ]; then basename "$folder"; fi
     done
 }
 
