@@ -233,10 +233,10 @@ bench() {
     cmake --build --preset bench --parallel "$jobs" --target kestrova_line_timing > /dev/null
     local native=build/bench/bench/kestrova_line_timing
     local wasm=build/web-cmake/bench/kestrova_line_timing.js
-    # Each run prints "lines 4000 passes P median_us T checksum C". Three rounds, the two
+    # Each run prints "lines 4000 passes P median_us T checksum C". Five rounds, the two
     # builds taking turns, so that a noisy moment of the machine lands on both.
     local round line native_us=() wasm_us=() sums=()
-    for round in 1 2 3; do
+    for round in 1 2 3 4 5; do
         read -r -a line <<< "$("$native")"
         native_us+=("${line[5]}")
         sums+=("${line[7]}")
@@ -252,7 +252,7 @@ bench() {
     n=$(median "${native_us[@]}")
     w=$(median "${wasm_us[@]}")
     echo "4000 random lines on a 640 x 480 array, the median time of one pass (${line[3]} passes a run,"
-    echo "the median of 3 runs each, the builds taking turns; the same pixels: checksum ${sums[0]}):"
+    echo "the median of 5 runs each, the builds taking turns; the same pixels: checksum ${sums[0]}):"
     echo "  native (g++ -O3):                    $n us"
     echo "  WebAssembly (-O3 -msimd128) on node $(node --version): $w us"
     awk -v n="$n" -v w="$w" 'BEGIN { printf "  ratio WebAssembly / native: %.2f (goal: at most 2.0)\n", w / n }'
