@@ -7,7 +7,8 @@
 #   --bench   Google Benchmark, and pixman, cairo and SDL2_gfx, the benchmarks' peers
 #   --clang   clang with its sanitizer and fuzzer runtimes
 #   --web     emscripten, chromium, Debian's acorn for emscripten's optimiser, dpkg-dev to
-#             unpack SDL's source package, and npm where no npm is installed
+#             unpack the libraries' source packages, the DejaVu fonts the text example's
+#             page packs, and npm where no npm is installed
 # As root it installs what is missing with apt-get; otherwise it prints the line to run.
 set -euo pipefail
 
@@ -18,7 +19,7 @@ for flag in "$@"; do
         --bench) packages+=(libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev libsdl2-gfx-dev) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
         --web)
-            packages+=(emscripten chromium node-acorn dpkg-dev)
+            packages+=(emscripten chromium node-acorn dpkg-dev fonts-dejavu-core)
             command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
         *) echo "usage: $0 [--tests] [--bench] [--clang] [--web]" >&2; exit 2 ;;
     esac

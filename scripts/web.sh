@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Kestrova in the browser: the demo and every example built for WebAssembly.
 #
-#   scripts/web.sh              installs what is missing, builds SDL 2 for WebAssembly (once;
-#                               kept in build/web-deps), then the pages into build/web:
+#   scripts/web.sh              installs what is missing, builds SDL 2, zlib, SDL_image,
+#                               FreeType and SDL_ttf for WebAssembly (once; kept in
+#                               build/web-deps), then the pages into build/web:
 #                               kestrova.html for the demo, <example>.html for each example
 #   scripts/web.sh serve [PORT] builds, then serves build/web on http://127.0.0.1:PORT/ (8000)
 #   scripts/web.sh test         builds, then runs the pages in headless chromium (tests/web)
@@ -10,8 +11,8 @@
 #   scripts/web.sh bench        4000 random lines, the WebAssembly build under node against
 #                               the native build, and their ratio
 #
-# Everything comes from Debian's packages (emscripten, chromium, node-acorn, and SDL's own
-# source package) and from npm (puppeteer-core, pinned by tests/web/package-lock.json);
+# Everything comes from Debian's packages (emscripten, chromium, node-acorn, and the source
+# packages of SDL, zlib, SDL_image, FreeType and SDL_ttf) and from npm (puppeteer-core, pinned by tests/web/package-lock.json);
 # emscripten's ports, which download from elsewhere, are not used. KESTROVA_JOBS sets the
 # number of parallel build jobs (default: every core).
 set -euo pipefail
@@ -120,10 +121,21 @@ fetch_source() {
 
 # --- WebAssembly dependencies --------------------------------------------------------------
 
-# Builds Debian's source package $2 with CMake for WebAssembly and installs it into
-# build/web-deps/$1; the remaining arguments are its CMake options. A finished install is
-# kept as long as the recipe (package, emscripten, options) stays the same. Adding SDL_image
-# or SDL_ttf is one more call of this, with their source packages and options.
+# Runs a command with its output in build/web-deps/$1.log; on failure shows the end of it.
+logged() {
+    local log=$deps/$1.log
+    shift
+    "$@" > "$log" 2>&1 || {
+        tail -n 30 "$log" >&2
+        return 1
+    }
+}
+
+# Builds Debian's source package $2 for WebAssembly and installs it into build/web-deps/$1;
+# the remaining arguments are its CMake options or, after --configure, the options of the
+# package's own configure script. A finished install is kept as long as the recipe (package,
+# emscripten, options) stays the same. The toolchain file finds every finished install there
+# (cmake/emscripten.cmake), so a library built later finds those built before it.
 web_dependency() {
     local name=$1 package=$2
     shift 2
@@ -139,26 +151,45 @@ web_dependency() {
     local source=$deps/src/$name-source build=$deps/src/$name-build
     fetch_source "$package" "$source"
     rm -rf "$build" "$prefix"
-    cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/emscripten.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_PREFIX_PATH="$deps/sdl2" "$@" > "$deps/$name-configure.log" 2>&1 || {
-        tail -n 30 "$deps/$name-configure.log" >&2
-        return 1
-    }
-    cmake --build "$build" --parallel "$jobs" > "$deps/$name-build.log" 2>&1 || {
-        tail -n 30 "$deps/$name-build.log" >&2
-        return 1
-    }
-    cmake --install "$build" > /dev/null
+    if [ "${1:-}" = --configure ]; then
+        shift
+        (cd "$source" && logged "$name-configure" emconfigure ./configure --prefix="$prefix" "$@")
+        logged "$name-build" emmake make -C "$source" -j "$jobs" install
+    else
+        logged "$name-configure" cmake -S "$source" -B "$build" \
+            -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/emscripten.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+        logged "$name-build" cmake --build "$build" --parallel "$jobs"
+        cmake --install "$build" > /dev/null
+    fi
     echo "$recipe" > "$stamp"
     rm -rf "$deps/src"
 }
 
-# SDL 2, static, without threads (a page then needs no cross-origin isolation) and without
-# its test programs.
-build_sdl2() {
+# The libraries the toolkit links, each static, from Debian's own source packages:
+# - SDL 2, without threads (a page then needs no cross-origin isolation) and its tests;
+# - zlib, with its own configure script: its CMake list names a Windows resource file that
+#   Debian's source leaves out;
+# - SDL_image with the formats the toolkit reads (BMP, PNG, JPEG, QOI), decoded by its
+#   built-in stb_image and PNG saved by its built-in miniz writer: no libpng or libjpeg.
+#   "Vendored" only tells its package config not to look for them;
+# - FreeType without its optional libraries (gzip-compressed fonts through its own copy of
+#   inflate), and SDL_ttf on it, without HarfBuzz.
+build_libraries() {
     web_dependency sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
         -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_PTHREADS=OFF
+    web_dependency zlib zlib --configure --static
+    web_dependency sdl2-image libsdl2-image -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_SAMPLES=OFF \
+        -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=ON -DSDL2IMAGE_BACKEND_STB=ON \
+        -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_QOI=ON \
+        -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF \
+        -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+        -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
+        -DSDL2IMAGE_XV=OFF
+    web_dependency freetype freetype -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
+        -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    web_dependency sdl2-ttf libsdl2-ttf -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF \
+        -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
 }
 
 # --- the pages -----------------------------------------------------------------------------
@@ -173,7 +204,7 @@ examples() {
 
 build_pages() {
     install_tools
-    build_sdl2
+    build_libraries
     cmake --preset web > "$deps/web-configure.log" 2>&1 || {
         cat "$deps/web-configure.log" >&2
         return 1
