@@ -1,11 +1,11 @@
 // The web build in a real browser: Debian's chromium, headless, WebGL on SwiftShader, driven
 // over the DevTools protocol. Run by scripts/web.sh test, which builds the pages first; ends
-// with "N passed, N failed" (and the skipped count) and a non-zero status on any failure.
+// with "N passed, N failed" and a non-zero status on any failure.
 'use strict';
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {openBrowser, openPage, canvasBox, screenCanvas, poll, webDir} = require('./browser.js');
+const {openBrowser, openPage, canvasBox, screenCanvas, decodePng, poll, webDir} = require('./browser.js');
 
 const kWidth = 640;
 const kHeight = 480;
@@ -171,25 +171,214 @@ async function followArrowGoesToThePointer(session) {
   await tab.close();
 }
 
-// Key presses sent through the DevTools protocol reach the input example: what it draws
-// changes with the keys. Runs when the input example is part of the build (examples/input).
-async function keysReachTheInputExample(session) {
-  const {tab} = await openPage(session, 'input.html', {width: 1400, height: 1000});
-  // Drawn once some pixel differs from the top-left one.
-  const first = await poll(async () => {
+// The input example's frame, as its code draws it: black; the square's outline (the corners
+// `half` pixels from its centre, (x, y) from the middle of the screen) in palette colour
+// `colour`, and a second one 4 pixels inside while a button is held; `bars` white bars along
+// the bottom; the 10 × 10 lamp top left, green while text input is on.
+const kPalette = [0xffc800, 0x28dc50, 0x285adc, 0xdc28c8];
+const kWhite = 0xffffff;
+const kLampOn = 0x28dc50;
+const kLampOff = 0x6e6e6e;
+function inputFrame({x, y, colour = 0, held = false, bars = 0, lamp = true}) {
+  const cx = kWidth / 2 + x, cy = kHeight / 2 + y;
+  const onSquare = (px, py, half) =>
+    ((px === cx - half || px === cx + half) && py >= cy - half && py <= cy + half) ||
+    ((py === cy - half || py === cy + half) && px >= cx - half && px <= cx + half);
+  return (px, py) => {
+    if (px >= 10 && px <= 19 && py >= 10 && py <= 19) return lamp ? kLampOn : kLampOff;
+    if (py >= 458 && py <= 470 && px >= 10 && (px - 10) % 6 === 0 && (px - 10) / 6 < bars) return kWhite;
+    return onSquare(px, py, 40) || (held && onSquare(px, py, 36)) ? kPalette[colour] : kBlack;
+  };
+}
+
+// Where the input example's square is, from the middle of the screen: its top-left corner is
+// the first pixel of a palette colour outside the lamp. Null when there is none.
+function squareOf(picture) {
+  for (let y = 0; y < kHeight; ++y)
+    for (let x = 0; x < kWidth; ++x)
+      if ((x > 19 || y > 19) && kPalette.includes(picture.at(x, y)))
+        return {x: x + 40 - kWidth / 2, y: y + 40 - kHeight / 2};
+  return null;
+}
+
+// Once the square has stopped (in the same place in two frames 200 ms apart), the frame
+// `frame(position)` expects with it there: resolves to that position, or throws what differs.
+async function squareSettles(tab, frame, what) {
+  let wrong = 'no square';
+  const position = await poll(async () => {
+    const before = squareOf(await screenCanvas(tab));
+    await new Promise((resolve) => setTimeout(resolve, 200));
     const picture = await screenCanvas(tab);
-    for (let y = 0; y < picture.height; ++y)
-      for (let x = 0; x < picture.width; ++x) if (picture.at(x, y) !== picture.at(0, 0)) return picture;
-    return null;
-  }, kLoadMs);
-  check(first, 'the input example drew nothing');
-  await tab.focus('#canvas');
-  for (const key of ['ArrowRight', 'ArrowRight', 'ArrowDown', 'Space', 'KeyC']) await tab.keyboard.press(key);
-  const changed = await poll(async () => {
-    const picture = await screenCanvas(tab);
-    return Buffer.compare(picture.rgb, first.rgb) !== 0;
+    const after = squareOf(picture);
+    if (!before || !after || before.x !== after.x || before.y !== after.y) return null;
+    wrong = differences(picture, frame(after));
+    return wrong === null ? after : null;
   }, kFrameMs);
-  check(changed, 'the input example drew the same frame after the key presses');
+  check(position, `${what}: ${wrong}`);
+  return position;
+}
+
+// Real key presses and clicks through the DevTools protocol reach the input example: a held
+// arrow key or WASD letter moves its square 4 pixels a frame and stops with the key's release,
+// the letter typed adds a bar, and the mouse buttons recolour it; every frame is exactly what
+// its code draws. Runs when the input example is part of the build (examples/input).
+async function keysReachTheInputExample(session) {
+  const {tab, console, errors} = await openPage(session, 'input.html', {width: 1400, height: 1000});
+  let wrong = null;
+  const first = await poll(async () => {
+    wrong = differences(await screenCanvas(tab), inputFrame({x: 0, y: 0}));
+    return wrong === null;
+  }, kLoadMs);
+  check(first, `the input example's first frame: ${wrong}`);
+  await tab.focus('#canvas');
+
+  // Right arrow held until the square is 40 pixels on: it moved right only, whole steps.
+  await tab.keyboard.down('ArrowRight');
+  const moved = await poll(async () => {
+    const square = squareOf(await screenCanvas(tab));
+    return square && square.x >= 40;
+  }, kFrameMs);
+  await tab.keyboard.up('ArrowRight');
+  check(moved, 'the square did not move right while the right arrow was held');
+  const right = await squareSettles(tab, (at) => inputFrame(at), 'after the right arrow');
+  check(right.y === 0 && right.x % 4 === 0, `the right arrow took the square to (${right.x}, ${right.y})`);
+
+  // S held: down, and the "s" typed is a bar.
+  await tab.keyboard.down('KeyS');
+  const down = await poll(async () => {
+    const square = squareOf(await screenCanvas(tab));
+    return square && square.y >= 40;
+  }, kFrameMs);
+  await tab.keyboard.up('KeyS');
+  check(down, 'the square did not move down while S was held');
+  const after = await squareSettles(tab, (at) => inputFrame({...at, bars: 1}), 'after S');
+  check(after.x === right.x && after.y % 4 === 0, `S took the square from (${right.x}, 0) to (${after.x}, ${after.y})`);
+
+  // The left button: a second outline while it is held, the next colour once clicked; the
+  // right button: the colour before.
+  const box = await canvasBox(tab);
+  const expectFrame = async (frame, what) => {
+    let differs = null;
+    check(await poll(async () => (differs = differences(await screenCanvas(tab), frame)) === null, kFrameMs),
+          `${what}: ${differs}`);
+  };
+  await tab.mouse.move(box.x + 100, box.y + 300);
+  await tab.mouse.down();
+  await expectFrame(inputFrame({...after, bars: 1, colour: 1, held: true}), 'the left button held');
+  await tab.mouse.up();
+  await expectFrame(inputFrame({...after, bars: 1, colour: 1}), 'after a left click');
+  await tab.mouse.click(box.x + 100, box.y + 300, {button: 'right'});
+  await expectFrame(inputFrame({...after, bars: 1, colour: 0}), 'after a right click');
+  check(console.length === 0 && errors.length === 0,
+        `the page logged: ${JSON.stringify([...console, ...errors])}`);
+  await tab.close();
+}
+
+// --- the other examples ---------------------------------------------------------------------
+
+// A native frame of docs/ (written by scripts/pictures.sh from the native program) as a
+// function of (x, y).
+function docsFrame(name) {
+  const picture = decodePng(fs.readFileSync(path.join(__dirname, '../../docs', name)));
+  return (x, y) => picture.at(x, y);
+}
+
+// Opens `page` and waits until `compare(picture)` finds nothing wrong with its canvas (it
+// returns null or what differs); nothing may be logged, so a file the program could not open
+// fails the test.
+async function pageShows(session, page, compare) {
+  const {tab, console, errors} = await openPage(session, page);
+  let wrong = 'nothing drawn';
+  const same = await poll(async () => (wrong = compare(await screenCanvas(tab))) === null, kLoadMs);
+  check(same, wrong);
+  check(console.length === 0 && errors.length === 0,
+        `the page logged: ${JSON.stringify([...console, ...errors])}`);
+  await tab.close();
+}
+
+// The shapes example draws the same frame every time: exactly the native one, docs/shapes.png.
+async function shapesShowTheNativeFrame(session) {
+  const native = docsFrame('shapes.png');
+  await pageShows(session, 'shapes.html', (picture) => differences(picture, native));
+}
+
+// The text example: the built-in font's table and lines exactly as the native frame
+// (docs/font.png) has them, and below them the DejaVu line through SDL_ttf and FreeType, the
+// font packed with the page at its path on the build machine. That line's glyphs are FreeType's
+// as natively, but the web build's SDL_ttf places them with FreeType's kerning where the native
+// one shapes with HarfBuzz: the same rows of ink, the same first column, glyphs up to a column
+// apart. So below kTrueTypeTop the ink is compared, not each pixel.
+const kTextBackground = 0x101420;
+const kTextColour = 0xe6ebf5;
+const kTrueTypeTop = 344;  // the line's top: its code's table, lines and gaps
+function textCompare(native) {
+  // Rows with ink, first and last ink columns, and the amount of ink (in 1/255 of a full pixel)
+  // below kTrueTypeTop.
+  const ink = (at) => {
+    const rows = [];
+    let first = kWidth, last = -1, amount = 0;
+    for (let y = kTrueTypeTop; y < kHeight; ++y) {
+      let any = false;
+      for (let x = 0; x < kWidth; ++x) {
+        const colour = at(x, y);
+        if (colour === kTextBackground) continue;
+        any = true;
+        first = Math.min(first, x);
+        last = Math.max(last, x);
+        amount += ((colour >> 8) & 0xff) - ((kTextBackground >> 8) & 0xff);
+      }
+      if (any) rows.push(y);
+    }
+    return {rows: rows.join(), first, last, amount};
+  };
+  const want = ink(native);
+  return (picture) => {
+    const above = differences(picture, (x, y) => (y < kTrueTypeTop ? native(x, y) : picture.at(x, y)));
+    if (above !== null) return `above the TrueType line ${above}`;
+    const got = ink((x, y) => picture.at(x, y));
+    if (got.rows !== want.rows) return `the TrueType line has ink on rows ${got.rows}, not ${want.rows}`;
+    if (got.first !== want.first || Math.abs(got.last - want.last) > 2)
+      return `the TrueType line spans columns ${got.first} to ${got.last}, not ${want.first} to ${want.last}`;
+    if (Math.abs(got.amount - want.amount) > 0.02 * want.amount)
+      return `the TrueType line has ${got.amount} of ink, not about ${want.amount}`;
+    let full = false;
+    for (let y = kTrueTypeTop; y < kHeight && !full; ++y)
+      for (let x = 0; x < kWidth && !full; ++x) full = picture.at(x, y) === kTextColour;
+    return full ? null : 'the TrueType line has no pixel of the text colour';
+  };
+}
+
+async function textShowsTheNativeFrame(session) {
+  await pageShows(session, 'text.html', textCompare(docsFrame('font.png')));
+}
+
+// The sprites example loads its PNG files from the "sprites" folder packed with the page: where
+// nothing moves over the tiled background (between the ships' rows and the balls' columns),
+// every pixel is the tile's, tile.png as the build wrote it; the title's white letters are
+// there; the picture moves on; nothing is logged.
+async function spritesShowTheirPictures(session) {
+  const {tab, console, errors} = await openPage(session, 'sprites.html');
+  const tile = decodePng(fs.readFileSync(path.join(webDir, 'sprites', 'tile.png')));
+  let wrong = 'nothing drawn';
+  const shown = await poll(async () => {
+    const picture = await screenCanvas(tab);
+    let differ = 0, white = 0;
+    for (let y = 90; y < 150; ++y)
+      for (let x = 70; x < 130; ++x)
+        if (picture.at(x, y) !== tile.at(x % tile.width, y % tile.height)) ++differ;
+    for (let y = 16; y < 32; ++y)
+      for (let x = 16; x < 16 + 33 * 16; ++x) white += picture.at(x, y) === kWhite;
+    wrong = `${differ} background pixels are not the tile's, ${white} white title pixels`;
+    return differ === 0 && white > 500;
+  }, kLoadMs);
+  check(shown, wrong);
+  // The frame limiter's pauses (SDL_Delay through Asyncify) leave the page running: the ships
+  // move on.
+  const first = await screenCanvas(tab);
+  const moving = await poll(async () => Buffer.compare((await screenCanvas(tab)).rgb, first.rgb) !== 0, kFrameMs);
+  check(moving, 'the sprites stand still');
+  check(console.length === 0 && errors.length === 0,
+        `the page logged: ${JSON.stringify([...console, ...errors])}`);
   await tab.close();
 }
 
@@ -232,11 +421,10 @@ const kTests = [
   {name: 'the demo page shows the demo frame pixel for pixel', run: demoShowsItsFrame},
   {name: 'the demo page scaled twice stays sharp', run: scaledDemoStaysSharp},
   {name: 'pointer moves put the follow arrow at the pointer', run: followArrowGoesToThePointer},
-  {
-    name: 'key presses reach the input example',
-    run: keysReachTheInputExample,
-    needs: 'input.html',
-  },
+  {name: 'keys move the input square, clicks recolour it', run: keysReachTheInputExample},
+  {name: 'the shapes page shows the native frame pixel for pixel', run: shapesShowTheNativeFrame},
+  {name: 'the text page shows the native frame, its TrueType line as FreeType draws it', run: textShowsTheNativeFrame},
+  {name: 'the sprites page shows its PNG pictures and its title', run: spritesShowTheirPictures},
   {name: 'without WebGL the console shows the failure line alone', run: failureLineWithoutWebGL, own: true},
 ];
 
@@ -247,15 +435,10 @@ async function main() {
     console.log('0 passed, 1 failed');
     process.exit(1);
   }, 240000);
-  let passed = 0, failed = 0, skipped = 0;
+  let passed = 0, failed = 0;
   const session = await openBrowser();
   try {
     for (const test of kTests) {
-      if (test.needs && !fs.existsSync(path.join(webDir, test.needs))) {
-        console.log(`skip  ${test.name} (no ${test.needs} in this build)`);
-        ++skipped;
-        continue;
-      }
       const start = Date.now();
       try {
         const note = await (test.own ? test.run() : test.run(session));
@@ -270,7 +453,7 @@ async function main() {
     await session.close();
     clearTimeout(watchdog);
   }
-  console.log(`${passed} passed, ${failed} failed` + (skipped ? `, ${skipped} skipped` : ''));
+  console.log(`${passed} passed, ${failed} failed`);
   process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
 }
 
