@@ -11,10 +11,11 @@
 #   scripts/web.sh bench        4000 random lines, the WebAssembly build under node against
 #                               the native build, and their ratio
 #
-# Everything comes from Debian's packages (emscripten, chromium, node-acorn, and the source
-# packages of SDL, zlib, SDL_image, FreeType and SDL_ttf) and from npm (puppeteer-core, pinned by tests/web/package-lock.json);
-# emscripten's ports, which download from elsewhere, are not used. KESTROVA_JOBS sets the
-# number of parallel build jobs (default: every core).
+# Everything comes from Debian's packages (emscripten, chromium, node-acorn, fonts-dejavu-core,
+# and the source packages of SDL, zlib, SDL_image, FreeType and SDL_ttf) and from npm
+# (puppeteer-core, pinned by tests/web/package-lock.json); emscripten's ports, which download
+# from elsewhere, are not used. KESTROVA_JOBS sets the number of parallel build jobs (default:
+# every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
