@@ -1,3 +1,4 @@
+#include <SDL_image.h>
 #include <pixman.h>
 
 #include <cstring>
@@ -136,6 +137,52 @@ void OpaqueTheirs(benchmark::State& state) {
     }
 }
 
+// A 640 x 480 PNG in memory, as SDL_image writes one: smooth gradients with a little noise.
+const std::vector<unsigned char>& PngFile() {
+    static const auto bytes = [] {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        Uint32 seed = 1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                static_cast<Uint32*>(surface->pixels)[y * kWidth + x] =
+                    CColor(x / 3, y / 2, (x + y) / 5 + ((seed >> 16) & 7), 255).Word();
+            }
+        std::vector<unsigned char> file(size_t{8} << 20);
+        SDL_RWops* stream = SDL_RWFromMem(file.data(), static_cast<int>(file.size()));
+        IMG_SavePNG_RW(surface, stream, 0);
+        file.resize(static_cast<size_t>(SDL_RWtell(stream)));
+        SDL_RWclose(stream);
+        SDL_FreeSurface(surface);
+        return file;
+    }();
+    return bytes;
+}
+
+void LoadPngOurs(benchmark::State& state) {
+    const auto& file = PngFile();
+    CImage image;
+    for (auto _ : state) {
+        if (!image.LoadFromMemory(file.data(), file.size())) state.SkipWithError(image.Error());
+        benchmark::ClobberMemory();
+    }
+    image.Destroy();
+}
+
+void LoadPngTheirs(benchmark::State& state) {
+    const auto& file = PngFile();
+    for (auto _ : state) {
+        SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+        SDL_Surface* decoded = IMG_LoadPNG_RW(stream);
+        SDL_Surface* converted = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (!converted) state.SkipWithError("SDL_image failed");
+        SDL_FreeSurface(converted);
+        SDL_FreeSurface(decoded);
+        SDL_RWclose(stream);
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
 void RegisterImageRows() {
@@ -148,4 +195,7 @@ void RegisterImageRows() {
     RegisterRow({"BlitScreen", "one opaque Blit of a 640 x 480 image onto the screen",
                  "memcpy of the same 1.2 MB", 1.1},
                 OpaqueOurs, OpaqueTheirs);
+    RegisterRow({"LoadPng", "LoadFromMemory of a 640 x 480 RGBA PNG (checked whole, data inflated once more)",
+                 "IMG_LoadPNG_RW and SDL_ConvertSurfaceFormat to ARGB8888, unchecked", 1.6},
+                LoadPngOurs, LoadPngTheirs);
 }

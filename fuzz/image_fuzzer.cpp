@@ -1,11 +1,15 @@
 // Fuzz target: bytes handed to the image loader through memory. Whatever they are, LoadFromMemory
 // answers true with an image inside the limits or false with a reason, leaving the image it had
-// as it was; a sanitizer report, a leak or an abort fails the run.
+// as it was; a sanitizer report, a leak or an abort fails the run. A PNG is loaded a second time
+// with every chunk's CRC made right, so that changed bytes reach the checks behind the CRCs (and
+// the decoder, which must then say nothing on standard error: the run's logs show it if it does).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <zlib.h>
 
 #include <kestrova/image/image.h>
 
@@ -17,9 +21,22 @@ namespace {
     std::abort();
 }
 
-}  // namespace
+uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+// The bytes with the CRC of every whole chunk after the 8-byte signature rewritten.
+std::vector<uint8_t> WithRightCrcs(const uint8_t* bytes, size_t size) {
+    std::vector<uint8_t> copy(bytes, bytes + size);
+    for (size_t at = 8; at + 12 <= size;) {
+        const uint32_t length = Big32(&copy[at]);
+        if (length > size - at - 12) break;
+        const uint32_t crc = static_cast<uint32_t>(crc32(0, &copy[at + 4], length + 4));
+        for (int i = 0; i < 4; ++i) copy[at + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        at += size_t{length} + 12;
+    }
+    return copy;
+}
+
+void Load(const uint8_t* bytes, size_t size) {
     CImage image;
     if (!image.Create(2, 2)) Fault("Create(2, 2) failed");
     image.pixels[1] = CColor(1, 2, 3, 4);
@@ -41,5 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             Fault("a failed LoadFromMemory changed the image");
     }
     image.Destroy();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    Load(bytes, size);
+    if (size >= 8 && std::memcmp(bytes, "\x89PNG", 4) == 0) {
+        const std::vector<uint8_t> fixed = WithRightCrcs(bytes, size);
+        Load(fixed.data(), fixed.size());
+    }
     return 0;
 }

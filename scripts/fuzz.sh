@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 each=${1:-20}
 shift || true
 scripts/build.sh fuzz --clang
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KESTROVA_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}  # workers per fuzzer
 
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include <kestrova/image/image.h>
 
@@ -134,7 +137,8 @@ TEST_P(GoodFiles, LoadGivesTheStoredPixels) {
 }
 
 const GoodFile kGoodFiles[] = {
-    {"rgba.png", true}, {"rgb.png", false}, {"palette.png", true}, {"rgb.bmp", false}, {"rgba.qoi", true}};
+    {"rgba.png", true}, {"rgb.png", false}, {"palette.png", true}, {"interlaced.png", true},
+    {"ancillary.png", true}, {"rgb.bmp", false}, {"rgba.qoi", true}};
 
 INSTANTIATE_TEST_SUITE_P(Images, GoodFiles, ::testing::ValuesIn(kGoodFiles),
                          [](const auto& info) {
@@ -144,14 +148,46 @@ INSTANTIATE_TEST_SUITE_P(Images, GoodFiles, ::testing::ValuesIn(kGoodFiles),
                              return name;
                          });
 
+// The hostile corpus: each file's name and the keyword of its reason.
+std::vector<std::pair<std::string, std::string>> HostileFiles() {
+    std::ifstream reasons(kHostile + "reasons.txt");
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string name, keyword;
+    while (reasons >> name && std::getline(reasons >> std::ws, keyword)) files.emplace_back(name, keyword);
+    return files;
+}
+
+// What the process writes on standard error (file descriptor 2) between Start and Stop.
+class CStderrCapture {
+public:
+    void Start() {
+        std::fflush(stderr);
+        file = std::tmpfile();
+        saved = dup(2);
+        ASSERT_TRUE(file && saved >= 0);
+        ASSERT_GE(dup2(fileno(file), 2), 0);
+    }
+    std::string Stop() {
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        std::string text;
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+        std::fclose(file);
+        return text;
+    }
+
+private:
+    std::FILE* file = nullptr;
+    int saved = -1;
+};
+
 // Every file of the hostile corpus, from the file and from memory: false, the reason's keyword,
 // the image as it was.
 TEST(Image, HostileFilesAreRefusedAndLoseNothing) {
-    std::ifstream reasons(kHostile + "reasons.txt");
-    ASSERT_TRUE(reasons.good());
-    std::string name, keyword;
     int files = 0;
-    while (reasons >> name && std::getline(reasons >> std::ws, keyword)) {
+    for (const auto& [name, keyword] : HostileFiles()) {
         SCOPED_TRACE(name);
         ++files;
         const auto bytes = ReadFile(kHostile + name);
@@ -167,6 +203,25 @@ TEST(Image, HostileFilesAreRefusedAndLoseNothing) {
         image.Destroy();
     }
     EXPECT_GT(files, 0);
+}
+
+// Loading, refused or not, prints nothing: not the decoders' own complaints either (the PNG
+// decoder reports damaged data and chunks on standard error, unless the loader keeps it from them).
+TEST(Image, LoadingPrintsNothing) {
+    std::vector<std::string> paths;
+    for (const auto& file : HostileFiles()) paths.push_back(kHostile + file.first);
+    for (const GoodFile& file : kGoodFiles) paths.push_back(kImages + file.name);
+    ASSERT_GT(paths.size(), std::size(kGoodFiles));
+    CStderrCapture capture;
+    capture.Start();
+    for (const std::string& path : paths) {
+        const auto bytes = ReadFile(path);
+        CImage image;
+        image.Load(path.c_str());
+        image.LoadFromMemory(bytes.data(), bytes.size());
+        image.Destroy();
+    }
+    EXPECT_EQ(capture.Stop(), "");
 }
 
 TEST(Image, MissingFilesAndNoBytes) {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "process.h"
@@ -162,6 +164,20 @@ bool ArrowAt(Display* display, Window window, int x, int y, int minInk = 100) {
     return ink >= minInk;
 }
 
+// The follow window once it shows its arrow (in the top-left corner, or where the pointer
+// already is); None when it has not after kStartSeconds.
+Window WaitForFollowWindow(Display* display, const std::string& title) {
+    Window window = None;
+    const bool shown = WaitFor(
+        [&] {
+            window = FindWindowByTitle(display, title);
+            const Screenshot shot = TakeScreenshot(display, window);
+            return std::count(shot.pixels.begin(), shot.pixels.end(), kArrow) >= 10;
+        },
+        kStartSeconds);
+    return shown ? window : None;
+}
+
 struct BurstSession : Session {
     int framesToCatchUp = -1;  // frames presented from the burst's end to the arrow at the pointer
 };
@@ -171,16 +187,8 @@ void BurstThenClose(int pid, void* context) {
     const KillUnlessClosed guard{pid, session};
     const DisplayPtr display = OpenDisplay(session.display);
     ASSERT_TRUE(display) << "cannot connect to " << session.display;
-    // The arrow shows in the top-left corner, or where the pointer already is.
-    Window window = None;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            window = FindWindowByTitle(display.get(), session.title);
-            const Screenshot shot = TakeScreenshot(display.get(), window);
-            return std::count(shot.pixels.begin(), shot.pixels.end(), kArrow) >= 10;
-        },
-        kStartSeconds))
-        << "no follow window showed its arrow";
+    const Window window = WaitForFollowWindow(display.get(), session.title);
+    ASSERT_NE(window, None) << "no follow window showed its arrow";
 
     ASSERT_TRUE(Xdotool(session, BurstTo(window, 500, 380)));
     XSync(display.get(), False);
@@ -217,6 +225,119 @@ TEST(RealInput, FollowCatchesUpWithABurstAndClosesAtOnce) {
         << "frames from the close to the end";
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "SDL_Quit");
+}
+
+
+// ---- recorded on the display with real input, replayed headless frame for frame
+
+// A replay of `recording` without a display; the hashes of its frames, in order.
+std::vector<std::string> ReplayHeadless(const char* program, const std::string& recording,
+                                        ProcessResult* result) {
+    const std::string hashes = MakeTempDir() + "/replay.hashes";
+    *result = RunCommand(program, {"--replay", recording},
+                         {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"},
+                          {"LD_PRELOAD", SHIM_PATH}, {"SHIM_HASH_LOG", hashes}},
+                         60);
+    return ReadLines(hashes);
+}
+
+struct RecordSession : Session {
+    bool inputSent = false;
+};
+
+void MoveThenClose(int pid, void* context) {
+    RecordSession& session = *static_cast<RecordSession*>(context);
+    const KillUnlessClosed guard{pid, session};
+    const DisplayPtr display = OpenDisplay(session.display);
+    ASSERT_TRUE(display) << "cannot connect to " << session.display;
+    const Window window = WaitForFollowWindow(display.get(), session.title);
+    ASSERT_NE(window, None) << "no follow window showed its arrow";
+    const std::string id = std::to_string(window);
+    for (const std::pair<int, int>& at : {std::pair{100, 100}, {300, 120}, {520, 400}}) {
+        ASSERT_TRUE(Xdotool(session, {"mousemove", "--window", id, std::to_string(at.first),
+                                      std::to_string(at.second)}));
+        ASSERT_TRUE(WaitFor([&] { return ArrowAt(display.get(), window, at.first, at.second, 50); },
+                            kSeeSeconds));
+    }
+    ASSERT_TRUE(Xdotool(session, BurstTo(window, 300, 200)));
+    session.inputSent = true;
+    Close(display.get(), window, session);
+}
+
+TEST(RealInput, FollowRecordedOnTheDisplayReplaysHeadlessFrameForFrame) {
+    const XvfbServer server(XVFB_PATH, kStartSeconds);
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start:\n" << server.Log();
+    RecordSession session;
+    session.display = server.Name();
+    session.title = "Kestrova: follow";
+    const std::string folder = MakeTempDir();
+    const std::string recording = folder + "/follow.krec";
+    Environment env = OnDisplay(server.Name());
+    env.push_back({"LD_PRELOAD", SHIM_PATH});
+    env.push_back({"SHIM_HASH_LOG", folder + "/record.hashes"});
+    const ProcessResult result =
+        RunCommand(FOLLOW_PATH, {"--record", recording}, env, kExitSeconds + 30, MoveThenClose, &session);
+    ASSERT_TRUE(session.inputSent && session.closeSent) << result.errors;
+    ASSERT_TRUE(result.exited && result.status == 0) << result.errors;
+    const std::vector<std::string> recorded = ReadLines(folder + "/record.hashes");
+    ASSERT_GE(recorded.size(), 10u);
+
+    ProcessResult replay;
+    const std::vector<std::string> replayed = ReplayHeadless(FOLLOW_PATH, recording, &replay);
+    EXPECT_TRUE(replay.exited && replay.status == 0) << replay.errors;
+    EXPECT_EQ(replay.errors, "");
+    ASSERT_EQ(replayed.size(), recorded.size());
+    EXPECT_TRUE(replayed == recorded) << "the replay drew other frames";
+}
+
+void TypeClickAndEscape(int pid, void* context) {
+    RecordSession& session = *static_cast<RecordSession*>(context);
+    const DisplayPtr display = OpenDisplay(session.display);
+    ASSERT_TRUE(display) << "cannot connect to " << session.display;
+    // The lamp at the top left shows once the first frame is up.
+    const Window window = WaitForFrame(display.get(), session.title, 12, 12, 0x28DC50);
+    if (window == None) kill(pid, SIGKILL);
+    ASSERT_NE(window, None) << "no input window showed a frame";
+    const std::string id = std::to_string(window);
+    const bool sent =
+        Xdotool(session, {"mousemove", "--window", id, "320", "240"}) &&
+        Xdotool(session, {"keydown", "Right", "sleep", "0.3", "keyup", "Right", "click", "1",
+                          "click", "4", "click", "4", "type", "kestrova", "key", "BackSpace",
+                          "mousedown", "3", "sleep", "0.2", "mouseup", "3", "key", "Tab",
+                          "type", "xyz", "key", "Tab", "type", "ok", "sleep", "0.2"}) &&
+        Xdotool(session, {"key", "Escape"});
+    if (!sent) kill(pid, SIGKILL);
+    ASSERT_TRUE(sent);
+    session.inputSent = true;
+}
+
+TEST(RealInput, InputRecordedOnTheDisplayReplaysHeadlessFrameForFrame) {
+    const XvfbServer server(XVFB_PATH, kStartSeconds);
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start:\n" << server.Log();
+    RecordSession session;
+    session.display = server.Name();
+    session.title = "Kestrova: input";
+    const std::string folder = MakeTempDir();
+    const std::string recording = folder + "/input.krec";
+    Environment env = OnDisplay(server.Name());
+    env.push_back({"SDL_MOUSE_FOCUS_CLICKTHROUGH", "1"});
+    env.push_back({"LD_PRELOAD", SHIM_PATH});
+    env.push_back({"SHIM_HASH_LOG", folder + "/record.hashes"});
+    const ProcessResult result = RunCommand(INPUT_PATH, {"--record", recording}, env, kStartSeconds + 30,
+                                            TypeClickAndEscape, &session);
+    ASSERT_TRUE(session.inputSent) << result.errors;
+    ASSERT_TRUE(result.exited && result.status == 0) << result.errors;  // Escape ended it
+    const std::vector<std::string> recorded = ReadLines(folder + "/record.hashes");
+    ASSERT_GE(recorded.size(), 10u);
+    // The input changed the picture: more than a few different frames.
+    EXPECT_GE(std::set<std::string>(recorded.begin(), recorded.end()).size(), 5u);
+
+    ProcessResult replay;
+    const std::vector<std::string> replayed = ReplayHeadless(INPUT_PATH, recording, &replay);
+    EXPECT_TRUE(replay.exited && replay.status == 0) << replay.errors;
+    EXPECT_EQ(replay.errors, "");
+    ASSERT_EQ(replayed.size(), recorded.size());
+    EXPECT_TRUE(replayed == recorded) << "the replay drew other frames";
 }
 
 }  // namespace

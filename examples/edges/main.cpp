@@ -5,6 +5,7 @@
 #include <climits>
 
 #include <kestrova/app/pacing.h>
+#include <kestrova/app/run.h>
 #include <kestrova/app/system.h>
 #include <kestrova/geometry/vec2.h>
 #include <kestrova/raster/color.h>
@@ -73,13 +74,14 @@ void DrawFrame(float fanAngle) {
 
 }  // namespace
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
+    if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
     gScreen.Create("Kestrova: edges", kWidth, kHeight);
     gScreen.CreateFramebuffer();
     gSystem.StartTimer();
     CFrameLimiter limiter(kFramesPerSecond);
 
-    while (!gSystem.QuitRequested()) {
+    while (gRun.Running()) {
         gScreen.Clear(kBackground);
         DrawFrame(gSystem.ElapsedMs() * kFanRadiansPerMs);
         gScreen.Present();
@@ -87,6 +89,7 @@ int main(int, char*[]) {
         gSystem.PollEvents();
     }
 
+    const int status = gRun.Finish();
     gScreen.Destroy();
-    return 0;
+    return status;
 }

@@ -2,6 +2,7 @@
 #include <SDL.h>  // on platforms that need it, this renames main for SDL's entry library
 
 #include <kestrova/app/pacing.h>
+#include <kestrova/app/run.h>
 #include <kestrova/app/system.h>
 #include <kestrova/geometry/vec2.h>
 #include <kestrova/raster/color.h>
@@ -19,13 +20,14 @@ constexpr float kRadiansPerMs = 2 * kPi / 4000;  // one full turn every four sec
 
 }  // namespace
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
+    if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
     gScreen.Create("Kestrova: follow", 640, 480);
     gScreen.CreateFramebuffer();
     gSystem.StartTimer();
     CFrameLimiter limiter(kFramesPerSecond);
 
-    while (!gSystem.QuitRequested()) {
+    while (gRun.Running()) {
         const float angle = gSystem.ElapsedMs() * kRadiansPerMs;
 
         // Two unit vectors: where the arrow points, and across it. On screen y points down,
@@ -57,6 +59,7 @@ int main(int, char*[]) {
         gSystem.PollEvents();
     }
 
+    const int status = gRun.Finish();
     gScreen.Destroy();
-    return 0;
+    return status;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <kestrova/app/pacing.h>
+#include <kestrova/app/run.h>
 #include <kestrova/app/system.h>
 #include <kestrova/geometry/vec2.h>
 #include <kestrova/raster/color.h>
@@ -49,7 +50,8 @@ void DrawSquare(CVec2 centre, float half, CColor color) {
 
 }  // namespace
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
+    if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
     gScreen.Create("Kestrova: input", kWidth, kHeight);
     gScreen.CreateFramebuffer();
     gSystem.StartTextInput();
@@ -60,7 +62,7 @@ int main(int, char*[]) {
     int colour = 0;
     int bars = 0;
 
-    while (!gSystem.QuitRequested() && !gSystem.KeyPressed(SDL_SCANCODE_ESCAPE)) {
+    while (gRun.Running() && !gSystem.KeyPressed(SDL_SCANCODE_ESCAPE)) {
         // Held keys move the square, kept on the screen.
         if (Held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A)) position.x -= kStep;
         if (Held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D)) position.x += kStep;
@@ -100,6 +102,7 @@ int main(int, char*[]) {
         gSystem.PollEvents();
     }
 
+    const int status = gRun.Finish();
     gScreen.Destroy();
-    return 0;
+    return status;
 }

@@ -4,6 +4,7 @@
 #include <SDL.h>  // on platforms that need it, this renames main for SDL's entry library
 
 #include <kestrova/app/pacing.h>
+#include <kestrova/app/run.h>
 #include <kestrova/app/system.h>
 #include <kestrova/geometry/point.h>
 #include <kestrova/raster/color.h>
@@ -98,18 +99,20 @@ void DrawScene() {
 
 }  // namespace
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
+    if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
     gScreen.Create("Kestrova: shapes", 640, 480);
     gScreen.CreateFramebuffer();
     CFrameLimiter limiter(kFramesPerSecond);
 
-    while (!gSystem.QuitRequested()) {
+    while (gRun.Running()) {
         DrawScene();
         gScreen.Present();
         limiter.Wait();
         gSystem.PollEvents();
     }
 
+    const int status = gRun.Finish();
     gScreen.Destroy();
-    return 0;
+    return status;
 }

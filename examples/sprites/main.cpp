@@ -10,6 +10,7 @@
 #include <string>
 
 #include <kestrova/app/pacing.h>
+#include <kestrova/app/run.h>
 #include <kestrova/app/system.h>
 #include <kestrova/image/image.h>
 #include <kestrova/platform/sdl.h>
@@ -80,7 +81,8 @@ void DrawFrame(int frame) {
 
 }  // namespace
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
+    if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
     gScreen.Create("Kestrova: sprites", kWidth, kHeight);
     gScreen.CreateFramebuffer();
     if (!LoadSprites()) {
@@ -88,13 +90,14 @@ int main(int, char*[]) {
         return 1;
     }
     CFrameLimiter limiter(kFramesPerSecond);
-    for (int frame = 0; !gSystem.QuitRequested(); ++frame) {
+    for (int frame = 0; gRun.Running(); ++frame) {
         DrawFrame(frame);
         gScreen.Present();
         limiter.Wait();
         gSystem.PollEvents();
     }
+    const int status = gRun.Finish();
     for (CImage* image : {&tile, &ship, &ball, &star}) image->Destroy();
     gScreen.Destroy();
-    return 0;
+    return status;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <kestrova/app/pacing.h>
+#include <kestrova/app/run.h>
 #include <kestrova/app/system.h>
 #include <kestrova/raster/color.h>
 #include <kestrova/raster/screen.h>
@@ -60,7 +61,8 @@ void DrawSamples(const CFont& font) {
 
 }  // namespace
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
+    if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
     gScreen.Create("Kestrova: text", kWidth, kHeight);
     gScreen.CreateFramebuffer();
     CFont font;
@@ -68,7 +70,7 @@ int main(int, char*[]) {
         std::fprintf(stderr, "No TrueType line: %s\n", font.Error());
     CFrameLimiter limiter(kFramesPerSecond);
 
-    while (!gSystem.QuitRequested()) {
+    while (gRun.Running()) {
         gScreen.Clear(kBackground);
         DrawTable();
         DrawSamples(font);
@@ -77,7 +79,8 @@ int main(int, char*[]) {
         gSystem.PollEvents();
     }
 
+    const int status = gRun.Finish();
     font.Destroy();
     gScreen.Destroy();
-    return 0;
+    return status;
 }

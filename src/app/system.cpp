@@ -1,9 +1,13 @@
 #include "app/system.h"
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <string>
 #include <type_traits>
 
+#include "app/recording.h"
 #include "platform/sdl.h"
 
 // gSystem lives for the whole run and nothing of it runs at exit.
@@ -26,19 +30,64 @@ int AddClamped(int sum, Sint64 step) {
     return static_cast<int>(total);
 }
 
+template <size_t N>
+void SetReason(char (&into)[N], const char* text) {
+    std::snprintf(into, N, "%s", text);
+}
+
 }  // namespace
 
-void CSystem::Delay(Uint32 ms) { gSDL.Delay(ms); }
+void CSystem::Delay(Uint32 ms) {
+    if (replay)
+        replay->Paused(ms);
+    else
+        gSDL.Delay(ms);
+}
 
 bool CSystem::QuitRequested() const { return quit; }
 
-bool CSystem::TakeEvent(SDL_Event* event) { return gSDL.PollEvent(event) != 0; }
+bool CSystem::TakeEvent(SDL_Event* event) {
+    if (replay) {
+        if (!replay->NextEvent(event)) return false;
+    } else if (gSDL.PollEvent(event) == 0) {
+        return false;
+    }
+    if (recorder) recorder->AddEvent(*event);
+    return true;
+}
 
-Uint64 CSystem::ReadCounter() { return gSDL.GetPerformanceCounter(); }
+Uint64 CSystem::ReadCounter() {
+    const Uint64 value = replay ? replay->NextCounter() : gSDL.GetPerformanceCounter();
+    if (recorder) recorder->AddCounter(value);
+    return value;
+}
 
-Uint64 CSystem::ReadFrequency() { return gSDL.GetPerformanceFrequency(); }
+Uint64 CSystem::ReadFrequency() {
+    const Uint64 value = replay ? replay->NextFrequency() : gSDL.GetPerformanceFrequency();
+    if (recorder) recorder->AddFrequency(value);
+    return value;
+}
+
+void CSystem::RecordingFailed() {
+    SetReason(recordingError, recorder->Error());
+    recordingFailed = true;
+    delete recorder;
+    recorder = nullptr;
+}
+
+void CSystem::EndPoll() {
+    if (recorder && !recorder->EndFrame()) RecordingFailed();
+    if (replay) {
+        replay->EndFrame();
+        // SDL's own events are not the program's input now; a quit among them stops the replay.
+        SDL_Event event;
+        for (int i = 0; i < kMaxEventsPerPoll && gSDL.PollEvent(&event) != 0; ++i)
+            if (event.type == SDL_QUIT) replayStopped = true;
+    }
+}
 
 void CSystem::BeginPoll() {
+    ++pollCalls;
     std::memset(keyPressed, 0, sizeof keyPressed);
     std::memset(keyReleased, 0, sizeof keyReleased);
     buttonsPressed = 0;
@@ -114,6 +163,7 @@ void CSystem::PollEvent() {
     SDL_Event event;
     cycleOpen = TakeEvent(&event);
     if (cycleOpen) HandleEvent(event);
+    EndPoll();
 }
 
 int CSystem::TakeUntilEmpty(int limit) {
@@ -131,6 +181,7 @@ void CSystem::PollEvents() {
     // cycle takes those.
     if (cycleOpen) TakeUntilEmpty(kMaxEventsPerPoll - taken);
     cycleOpen = false;
+    EndPoll();
 }
 
 void CSystem::StartTimer() { timerStart = ReadCounter(); }
@@ -171,3 +222,91 @@ bool CSystem::TextInputActive() { return gSDL.IsTextInputActive() == SDL_TRUE; }
 Uint64 CSystem::PerformanceCounter() { return ReadCounter(); }
 
 Uint64 CSystem::PerformanceFrequency() { return ReadFrequency(); }
+
+Uint64 CSystem::PollCalls() const { return pollCalls; }
+
+bool CSystem::StartRecording(const char* path) {
+    if (recorder) {
+        SetReason(recordingError, "already recording");
+        return false;
+    }
+    auto* writer = new (std::nothrow) CRecordingWriter;
+    if (!writer) {
+        SetReason(recordingError, "out of memory");
+        return false;
+    }
+    if (!writer->Open(path, gSDL.GetPerformanceFrequency(), gSDL.GetPerformanceCounter())) {
+        SetReason(recordingError, writer->Error());
+        delete writer;
+        return false;
+    }
+    recorder = writer;
+    recordingFailed = false;
+    recordingError[0] = '\0';
+    return true;
+}
+
+bool CSystem::StopRecording() {
+    if (!recorder) {
+        if (!recordingFailed) SetReason(recordingError, "not recording");
+        recordingFailed = false;
+        return false;
+    }
+    const bool written = recorder->Close();
+    if (!written) SetReason(recordingError, recorder->Error());
+    delete recorder;
+    recorder = nullptr;
+    return written;
+}
+
+bool CSystem::FlushRecording() {
+    if (!recorder) {
+        if (!recordingFailed) SetReason(recordingError, "not recording");
+        return false;
+    }
+    if (recorder->Flush()) return true;
+    RecordingFailed();
+    return false;
+}
+
+bool CSystem::Recording() const { return recorder != nullptr; }
+
+const char* CSystem::RecordingError() const { return recordingError; }
+
+bool CSystem::StartReplay(const char* path) {
+    if (replay) {
+        SetReason(replayError, "already replaying");
+        return false;
+    }
+    auto* loaded = new (std::nothrow) CReplay;
+    std::string reason;
+    if (!loaded || !loaded->Load(path, &reason)) {
+        SetReason(replayError, loaded ? reason.c_str() : "out of memory");
+        delete loaded;
+        return false;
+    }
+    replay = loaded;
+    replayStopped = false;
+    replayError[0] = '\0';
+    return true;
+}
+
+bool CSystem::StopReplay() {
+    if (!replay) return false;
+    delete replay;
+    replay = nullptr;
+    replayStopped = false;
+    return true;
+}
+
+bool CSystem::Replaying() const { return replay != nullptr; }
+
+bool CSystem::ReplayEnded() const { return replay && (replay->Ended() || replayStopped); }
+
+bool CSystem::ReplayCutShort() const { return replay && !replay->Complete(); }
+
+Uint64 CSystem::ReplayFrames() const { return replay ? replay->Frames() : 0; }
+
+Uint64 CSystem::ReplayedFrames() const { return replay ? replay->Played() : 0; }
+
+const char* CSystem::ReplayError() const { return replayError; }

@@ -5,8 +5,8 @@
 #include <SDL_stdinc.h>
 
 // Frame services for the loop: events, the quit flag, the last mouse position, the keyboard,
-// the mouse buttons, the wheel and typed text, a fixed pause, the performance counter and a
-// millisecond stopwatch.
+// the mouse buttons, the wheel and typed text, a fixed pause, the performance counter, a
+// millisecond stopwatch, and the recording and replay of all of these inputs.
 //
 // A poll call is PollEvent or PollEvents. At the start of each poll call the frame's edges
 // start afresh: no key or button has been pressed or released, the wheel has not moved and no
@@ -16,6 +16,20 @@
 // Every outside input of a frame passes through one private function of CSystem: each event
 // taken from SDL's queue (TakeEvent), each reading of the performance counter and of its
 // frequency (ReadCounter, ReadFrequency), whoever asks for it (the stopwatch, the pacing).
+//
+// So a run can be recorded and replayed (docs/recording.md). A frame, for a recording, is what
+// happens from one poll call to the next and ends with the next: the counter and frequency
+// readings made after the previous poll call (or after the recording began), then the events
+// the poll call takes. While recording, each frame ends as the poll call that ends it returns
+// and waits in memory; the waiting frames are written to the file as one block once they are
+// 64 KiB or 60 frames, on FlushRecording and on StopRecording, so a crash or a kill loses at
+// most the frames of one block. While replaying, the inputs come from the recording instead of
+// SDL: each poll call takes the events of the recording's next frame, and the readings made
+// before it that frame's readings, in order; so a program that draws from its inputs alone
+// draws the recorded run's frames, bit for bit.
+class CRecordingWriter;
+class CReplay;
+
 class CSystem {
 public:
     // The most text one poll call keeps, in bytes; text typed beyond that in the same call is
@@ -31,7 +45,12 @@ public:
     bool quit = false;      // true once a quit event has been taken; never cleared
     Uint64 timerStart = 0;  // the counter value taken by StartTimer
 
-    // Pauses the thread for ms milliseconds.
+    // The longest reason RecordingError and ReplayError give, in bytes.
+    static constexpr int kMaxReason = 255;
+
+    // Pauses the thread for ms milliseconds; returns at once while replaying (the recorded
+    // counter readings already hold the time the pauses took; readings beyond the recorded ones
+    // move on by the pauses, see ReplayEnded).
     void Delay(Uint32 ms);
     // True once a quit event has been taken, and from then on.
     bool QuitRequested() const;
@@ -83,6 +102,63 @@ public:
     Uint64 PerformanceCounter();
     Uint64 PerformanceFrequency();
 
+    // Poll calls made so far.
+    Uint64 PollCalls() const;
+
+    // ---- recording
+
+    // Starts writing every frame's inputs to a new file at path (replacing one there); the first
+    // frame ends with the next poll call. Inputs made while replaying are recorded as replayed.
+    // False, with the reason in RecordingError, when already recording or when the file cannot
+    // be created or its header written; then no file is left at path.
+    bool StartRecording(const char* path);
+    // Writes the waiting frames and the end record (the readings made after the last poll
+    // call) and closes the file. True when the whole recording is in it. False, with the reason
+    // in RecordingError, when no recording was started or a write failed: a block that cannot
+    // be written ends the recording there (the program goes on, nothing more is written), and
+    // the file reads as a recording cut short at its last whole frame (it holds every frame
+    // before the block, and may end with a part of it).
+    bool StopRecording();
+    // Writes the frames that wait in memory to the file now (a crash from here on loses none of
+    // them). True when they were written; false, with the reason in RecordingError, when not
+    // recording or the write failed (then the recording ends as a failed block ends it, and
+    // StopRecording returns false too).
+    bool FlushRecording();
+    // True from a successful StartRecording until StopRecording or a failed write.
+    bool Recording() const;
+    // Why the last recording call or block write failed (the system's reason, e.g. "cannot
+    // write a frame: No space left on device"); empty when none did. Never null.
+    const char* RecordingError() const;
+
+    // ---- replay
+
+    // Reads the recording at path whole and from now on takes every input from it. False, with
+    // the reader's reason in ReplayError, when already replaying or the file is refused (not a
+    // recording, a truncated or damaged header, a newer version, a damaged record, counts or
+    // lengths beyond its size or limits); then nothing changes. A recording cut short is taken:
+    // its whole frames are replayed.
+    bool StartReplay(const char* path);
+    // Ends the replay: the inputs come from SDL again. False when not replaying.
+    bool StopReplay();
+    // True from a successful StartReplay until StopReplay.
+    bool Replaying() const;
+    // True once the poll call of the recording's last frame has been made: every frame was
+    // replayed (a complete recording's quit, if it had one, came with its frame). Poll calls
+    // after that take no events. A counter reading beyond the ones a frame recorded (after the
+    // end, or in a program that does not draw from its inputs alone) gives the last value again,
+    // moved on by the pauses made since, so a wait loop still ends. Also true
+    // once SDL reports a quit (the window closed, Ctrl-C) during the replay: SDL's own events
+    // are taken and dropped at every poll call of a replay, a quit stopping it. The application
+    // decides what to do next.
+    bool ReplayEnded() const;
+    // True when the recording being replayed did not end with its end record: it was cut short.
+    bool ReplayCutShort() const;
+    // The frames in the recording, and how many have been replayed.
+    Uint64 ReplayFrames() const;
+    Uint64 ReplayedFrames() const;
+    // Why the last StartReplay failed; empty when it did not. Never null.
+    const char* ReplayError() const;
+
 private:
     // The one place events come from: the next event of SDL's queue into *event; false when
     // the queue is empty.
@@ -92,12 +168,24 @@ private:
     Uint64 ReadFrequency();
     // The start of a poll call: the edges, the wheel and the text start afresh.
     void BeginPoll();
+    // The end of a poll call, and of a frame: it is recorded, or the replay moves on.
+    void EndPoll();
+    // A write of the recording failed: it ends, with the writer's reason.
+    void RecordingFailed();
     // What one event changes.
     void HandleEvent(const SDL_Event& event);
     // Takes and handles events until SDL's poll cycle ends or `limit` are taken; how many.
     int TakeUntilEmpty(int limit);
 
     bool cycleOpen = false;  // the last poll call was a PollEvent that took an event
+    Uint64 pollCalls = 0;
+
+    CRecordingWriter* recorder = nullptr;  // while recording
+    CReplay* replay = nullptr;             // while replaying
+    bool replayStopped = false;                  // SDL reported a quit during the replay
+    bool recordingFailed = false;                // a frame of the last recording was not written
+    char recordingError[kMaxReason + 1] = {};
+    char replayError[kMaxReason + 1] = {};
 
     bool keyDown[SDL_NUM_SCANCODES] = {};
     bool keyPressed[SDL_NUM_SCANCODES] = {};

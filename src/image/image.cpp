@@ -6,6 +6,7 @@
 #include <new>
 
 #include "image/image_header.h"
+#include "image/png_view.h"
 #include "platform/sdl.h"
 #include "raster/save.h"
 
@@ -30,7 +31,10 @@ void DeleteArray(CColor* array) {
 // The decoder of a format; each reads from the stream's current offset.
 SDL_Surface* DecodeAs(CImageFormat format, SDL_RWops* stream) {
     switch (format) {
-        case CImageFormat::kPNG: return gSDL.LoadPNG_RW(stream);
+        case CImageFormat::kPNG: {
+            CPngView view(stream);
+            return gSDL.LoadPNG_RW(view.Stream());
+        }
         case CImageFormat::kBMP: return gSDL.LoadBMP_RW(stream);
         case CImageFormat::kJPEG: return gSDL.LoadJPG_RW(stream);
         case CImageFormat::kQOI: return gSDL.LoadQOI_RW(stream);

@@ -18,7 +18,8 @@ struct SDL_RWops;
 class CImage : public CSurface {
 public:
     // The most pixels an image may have: 2^26 (8192 × 8192, 256 MiB of colours). Every size
-    // 1 ≤ width, 1 ≤ height with width × height ≤ kMaxPixels is allowed, from Create or a file.
+    // 1 ≤ width, 1 ≤ height with width × height ≤ kMaxPixels is allowed, from Create or a file
+    // (from a PNG file with at most 1000000 on a side).
     static constexpr int64_t kMaxPixels = int64_t{1} << 26;
     // The pixel array starts on a boundary of this many bytes, a cache line.
     static constexpr size_t kPixelAlignment = 64;
@@ -37,11 +38,16 @@ public:
     // Reads a PNG, BMP, JPEG or QOI file and converts it to ARGB8888 (a format without alpha
     // comes out opaque, a PNG's transparent colour with alpha 0); the clip is reset. The format is
     // told by the file's first bytes, whose declared size is checked against the limits before
-    // any decoder runs; a PNG's chunks are checked whole and against their CRCs too. False when
-    // the file is missing ("cannot open"), empty ("empty"), too short for its header or cut short
-    // ("truncated"), of another format ("unsupported format"), declares no pixels ("no pixels")
-    // or too many ("too large"), has a damaged PNG chunk ("CRC") or fails to decode ("cannot
-    // decode", with SDL_image's reason).
+    // any decoder runs. A PNG is checked whole before it is decoded: every chunk against its CRC,
+    // the header's fields, the PLTE and tRNS chunks, and the image data inflated once and
+    // compared with the rows the header needs; the chunks the pixels do not depend on (text,
+    // colour profiles, gamma ...) are kept from the decoder. A PNG may have at most 1000000 pixels
+    // on a side (the decoder's limit). False when the file is missing ("cannot open"), empty
+    // ("empty"), too short for its header or cut short ("truncated"), of another format
+    // ("unsupported format"; "unsupported PNG" for an unknown critical chunk), declares no pixels
+    // ("no pixels") or too many ("too large"), breaks its format's rules ("corrupt PNG",
+    // "corrupt BMP", "corrupt JPEG", with what is wrong: a PNG chunk failing its CRC among
+    // them) or fails to decode ("cannot decode", with SDL_image's reason).
     bool Load(const char* path);
     // The same from size bytes in memory (which the image does not keep).
     bool LoadFromMemory(const void* bytes, size_t size);

@@ -1,7 +1,11 @@
 #include "image/image_header.h"
 
+#include <zlib.h>
+
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/sdl.h"
 
@@ -22,23 +26,6 @@ bool Fail(char* reason, size_t size, const char* text) {
 // Reads exactly count bytes, or says false.
 bool Read(SDL_RWops* stream, unsigned char* bytes, size_t count) {
     return gSDL.RWread(stream, bytes, 1, count) == count;
-}
-
-// The CRC-32 of PNG chunks (ISO 3309), continued from crc over count bytes.
-uint32_t Crc32(uint32_t crc, const unsigned char* bytes, size_t count) {
-    static const auto table = [] {
-        struct Table {
-            uint32_t entries[256];
-        } t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t.entries[n] = c;
-        }
-        return t;
-    }();
-    for (size_t i = 0; i < count; ++i) crc = table.entries[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
 }
 
 bool IsStartOfFrame(unsigned marker) {
@@ -149,30 +136,299 @@ bool ReadImageHeader(SDL_RWops* stream, CImageHeader& header, char* reason, size
     return true;
 }
 
+
+namespace {
+
+// The decoder's limits (libpng's defaults): the most pixels on either side, and the most bytes
+// of one IDAT chunk beyond what the image needs.
+constexpr uint32_t kPngMaxSide = 1000000;
+constexpr uint64_t kPngChunkMax = 8000000;
+// The decoder reads IDAT data in pieces of this many bytes from the start of each chunk.
+constexpr uint32_t kPngReadPiece = 8192;
+
+bool Failf(char* reason, size_t size, SDL_PRINTF_FORMAT_STRING const char* format, ...)
+    SDL_PRINTF_VARARG_FUNC(3);
+bool Failf(char* reason, size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(reason, size, format, args);
+    va_end(args);
+    return false;
+}
+
+// What IHDR declares, checked against the combinations the format defines.
+struct CPngLayout {
+    uint32_t width, height;
+    unsigned depth, colour, interlace;
+
+    unsigned Channels() const {
+        static constexpr unsigned kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+        return kChannels[colour];
+    }
+    // Bytes of one row of the given number of pixels, its filter byte not counted.
+    uint64_t RowBytes(uint64_t pixels) const { return (pixels * Channels() * depth + 7) / 8; }
+    // The most bytes the decoder takes in one IDAT chunk.
+    uint64_t MaxChunk() const {
+        uint64_t row = uint64_t{width} * Channels() * (depth > 8 ? 2 : 1) + 1 + (interlace ? 6 : 0);
+        uint64_t limit = height > 0xFFFFFFFFu / row ? 0x7FFFFFFFu : height * row;
+        if (row > 32566) row = 32566;
+        limit += 6 + 5 * (limit / row + 1);
+        if (limit > 0x7FFFFFFFu) limit = 0x7FFFFFFFu;
+        return limit > kPngChunkMax ? limit : kPngChunkMax;
+    }
+};
+
+bool ReadLayout(Bytes data, uint32_t length, CPngLayout& layout, char* reason, size_t size) {
+    if (length != 13) return Failf(reason, size, "corrupt PNG: an IHDR chunk of %u bytes, not 13", length);
+    layout = {Big32(data), Big32(data + 4), data[8], data[9], data[12]};
+    if (layout.width > kPngMaxSide || layout.height > kPngMaxSide)
+        return Failf(reason, size, "too large: the PNG header declares %u x %u, more than %u on a side",
+                     layout.width, layout.height, kPngMaxSide);
+    const unsigned depth = layout.depth, colour = layout.colour;
+    const bool known = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    if (!known || colour > 6 || colour == 1 || colour == 5)
+        return Failf(reason, size, "corrupt PNG: bit depth %u with colour type %u", depth, colour);
+    if ((colour == 3 && depth > 8) || (colour != 0 && colour != 3 && depth < 8))
+        return Failf(reason, size, "corrupt PNG: bit depth %u with colour type %u", depth, colour);
+    if (data[10] != 0) return Failf(reason, size, "corrupt PNG: compression method %u", data[10]);
+    if (data[11] != 0) return Failf(reason, size, "corrupt PNG: filter method %u", data[11]);
+    if (layout.interlace > 1) return Failf(reason, size, "corrupt PNG: interlace method %u", layout.interlace);
+    return true;
+}
+
+// The image data: the IDAT chunks' bytes inflated through a fixed buffer and checked row by row
+// against the layout (Adam7: seven passes, an empty pass has no rows). The output is cut at
+// every row's end and the input at the decoder's pieces, so every call the decoder makes to
+// inflate ends where one of these does: a distance the decoder finds too far back is too far
+// here as well.
+class CPngData {
+public:
+    explicit CPngData(const CPngLayout& layout) : layout(layout) {
+        ready = inflateInit2(&stream, 0) == Z_OK;  // 0: the window the stream declares
+        for (pass = 0; pass < 7; ++pass) need += PassRows() * (PassRowBytes() + 1);
+        pass = 0;
+        NextNonEmptyPass();
+    }
+    ~CPngData() {
+        if (ready) inflateEnd(&stream);
+    }
+    CPngData(const CPngData&) = delete;
+    CPngData& operator=(const CPngData&) = delete;
+
+    // Takes the next piece of IDAT data; false once the data is known to be bad (Failure says why).
+    bool Take(Bytes bytes, size_t count) {
+        if (!ready) return Broken("no memory to inflate");
+        stream.next_in = const_cast<unsigned char*>(bytes);
+        stream.avail_in = static_cast<uInt>(count);
+        while (stream.avail_in > 0 && failure[0] == '\0') {
+            if (ended) return Say("corrupt PNG: bytes after the end of the compressed image data");
+            uint64_t room = sizeof out;
+            if (got < need && rowLeft < room) room = rowLeft;
+            stream.next_out = out;
+            stream.avail_out = static_cast<uInt>(room);
+            const int status = inflate(&stream, Z_NO_FLUSH);
+            const uint64_t made = room - stream.avail_out;
+            if (made > 0 && !Rows(made)) return false;
+            if (status == Z_STREAM_END) {
+                ended = true;
+                if (got < need) return Short();
+            } else if (status != Z_OK) {
+                return Broken(stream.msg ? stream.msg : status == Z_NEED_DICT ? "a preset dictionary"
+                                                                             : "zlib failed");
+            }
+        }
+        return failure[0] == '\0';
+    }
+    // After the last IDAT chunk: whether the stream ended with exactly the bytes the layout needs.
+    bool Complete() {
+        if (failure[0] != '\0') return false;
+        if (got < need) return Short();
+        if (!ended) return Say("corrupt PNG: the compressed image data does not end");
+        return true;
+    }
+    const char* Failure() const { return failure; }
+
+private:
+    static constexpr unsigned kStartX[7] = {0, 4, 0, 2, 0, 1, 0}, kStepX[7] = {8, 8, 4, 4, 2, 2, 1};
+    static constexpr unsigned kStartY[7] = {0, 0, 4, 0, 2, 0, 1}, kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
+
+    uint64_t PassColumns() const {
+        if (!layout.interlace) return layout.width;
+        return (uint64_t{layout.width} + kStepX[pass] - 1 - kStartX[pass]) / kStepX[pass];
+    }
+    uint64_t PassRows() const {
+        if (!layout.interlace) return pass == 0 ? layout.height : 0;
+        const uint64_t columns = PassColumns();
+        return columns == 0 ? 0 : (uint64_t{layout.height} + kStepY[pass] - 1 - kStartY[pass]) / kStepY[pass];
+    }
+    uint64_t PassRowBytes() const { return layout.RowBytes(PassColumns()); }
+    void NextNonEmptyPass() {
+        while (pass < 7 && PassRows() == 0) ++pass;
+        rowsLeft = pass < 7 ? PassRows() : 0;
+        rowLeft = pass < 7 ? PassRowBytes() + 1 : 0;
+    }
+
+    // Counts made bytes of output (all within the current row while rows are left).
+    bool Rows(uint64_t made) {
+        if (got >= need)
+            return Say("corrupt PNG: too much image data, more than the %llu bytes the header needs",
+                       static_cast<unsigned long long>(need));
+        if (out[0] > 4 && rowLeft == PassRowBytes() + 1)
+            return Say("corrupt PNG: row %llu of the image data has filter type %u (0 to 4 are defined)",
+                       static_cast<unsigned long long>(row), out[0]);
+        got += made;
+        rowLeft -= made;
+        if (rowLeft == 0) {
+            ++row;
+            if (--rowsLeft > 0) {
+                rowLeft = PassRowBytes() + 1;
+            } else {
+                ++pass;
+                NextNonEmptyPass();
+            }
+        }
+        return true;
+    }
+    bool Short() {
+        return Say("corrupt PNG: not enough image data, %llu of the %llu bytes the header needs",
+                   static_cast<unsigned long long>(got), static_cast<unsigned long long>(need));
+    }
+    bool Broken(const char* what) {
+        return Say("corrupt PNG: damaged compressed image data (%s)", what);
+    }
+    bool Say(SDL_PRINTF_FORMAT_STRING const char* format, ...) SDL_PRINTF_VARARG_FUNC(2) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(failure, sizeof failure, format, args);
+        va_end(args);
+        return false;
+    }
+
+    const CPngLayout layout;
+    z_stream stream{};
+    bool ready = false, ended = false;
+    uint64_t need = 0, got = 0, row = 0, rowsLeft = 0, rowLeft = 0;
+    unsigned pass = 0;
+    char failure[160] = "";
+    unsigned char out[16384];
+};
+
+bool IsLetters(Bytes type) {
+    for (int i = 0; i < 4; ++i)
+        if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
+    return true;
+}
+
+bool Is(Bytes type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+// The rules of the chunks before the image data that the decoder takes: PLTE and tRNS.
+class CPngChunks {
+public:
+    // Whether a PLTE chunk of length bytes may come now.
+    bool Palette(const CPngLayout& layout, uint32_t length, char* reason, size_t size) {
+        if (entries > 0) return Fail(reason, size, "corrupt PNG: a second PLTE chunk");
+        if (transparency) return Fail(reason, size, "corrupt PNG: a PLTE chunk after tRNS");
+        if (layout.colour == 0 || layout.colour == 4)
+            return Fail(reason, size, "corrupt PNG: a PLTE chunk in a grey image");
+        const uint32_t most = layout.colour == 3 ? 1u << layout.depth : 256;
+        if (length == 0 || length % 3 != 0 || length / 3 > most)
+            return Failf(reason, size, "corrupt PNG: a PLTE chunk of %u bytes, not 1 to %u entries of 3",
+                         length, most);
+        entries = length / 3;
+        return true;
+    }
+    // Whether the tRNS chunk in data may come now.
+    bool Transparency(const CPngLayout& layout, Bytes data, uint32_t length, char* reason, size_t size) {
+        if (transparency) return Fail(reason, size, "corrupt PNG: a second tRNS chunk");
+        transparency = true;
+        const uint32_t most = layout.depth < 16 ? (1u << layout.depth) - 1 : 0xFFFF;
+        switch (layout.colour) {
+            case 0:
+                if (length == 2 && Big16(data) <= most) return true;
+                break;
+            case 2:
+                if (length == 6 && Big16(data) <= most && Big16(data + 2) <= most && Big16(data + 4) <= most)
+                    return true;
+                break;
+            case 3:
+                if (entries == 0) return Fail(reason, size, "corrupt PNG: a tRNS chunk before PLTE");
+                if (length >= 1 && length <= entries) return true;
+                break;
+            default: return Fail(reason, size, "corrupt PNG: a tRNS chunk in an image with alpha");
+        }
+        return Failf(reason, size, "corrupt PNG: a tRNS chunk of %u bytes that does not fit the image", length);
+    }
+    uint32_t entries = 0;  // of PLTE, 0 before it
+    bool transparency = false;
+};
+
+}  // namespace
+
 bool CheckPngChunks(SDL_RWops* stream, char* reason, size_t size) {
     if (gSDL.RWseek(stream, 8, RW_SEEK_SET) != 8) return Fail(reason, size, "unreadable stream");
-    bool data = false;
-    for (;;) {
+    CPngLayout layout{};
+    CPngChunks chunks;
+    std::optional<CPngData> data;  // from IHDR on
+    enum { kBefore, kIn, kAfter } idat = kBefore;
+    for (bool first = true;; first = false) {
         unsigned char head[8];
         if (!Read(stream, head, 8)) return Fail(reason, size, "truncated PNG: no IEND chunk");
         const uint32_t length = Big32(head);
+        Bytes type = head + 4;
         if (length > 0x7FFFFFFFu) return Fail(reason, size, "corrupt PNG: a chunk length beyond 2^31 - 1");
-        uint32_t crc = Crc32(0xFFFFFFFFu, head + 4, 4);
-        unsigned char block[4096];
+        if (!IsLetters(type)) return Fail(reason, size, "corrupt PNG: a chunk type that is not four letters");
+        const bool isData = Is(type, "IDAT");
+        if (first != Is(type, "IHDR"))
+            return Fail(reason, size,
+                        first ? "corrupt PNG: the first chunk is not IHDR" : "corrupt PNG: a second IHDR chunk");
+        if (isData) {
+            if (idat == kAfter) return Fail(reason, size, "corrupt PNG: IDAT chunks not consecutive");
+            if (layout.colour == 3 && chunks.entries == 0)
+                return Fail(reason, size, "corrupt PNG: no PLTE chunk before the image data of a palette image");
+            if (length > layout.MaxChunk())
+                return Failf(reason, size, "corrupt PNG: an IDAT chunk of %u bytes, more than the image can need",
+                             length);
+            idat = kIn;
+        } else if (idat == kIn) {
+            idat = kAfter;
+            if (!data->Complete()) return Fail(reason, size, data->Failure());
+        }
+        const bool known = first || isData || Is(type, "PLTE") || Is(type, "IEND") || Is(type, "tRNS");
+        if (!known && type[0] < 'a')
+            return Failf(reason, size, "unsupported PNG: an unknown critical chunk %.4s", type);
+        if (!isData && idat != kBefore && (Is(type, "PLTE") || Is(type, "tRNS")))
+            return Failf(reason, size, "corrupt PNG: a %.4s chunk after the image data", type);
+
+        // The contents, through the CRC; IHDR, PLTE and tRNS whole into block.
+        uLong crc = crc32(crc32(0, nullptr, 0), type, 4);
+        unsigned char block[kPngReadPiece];
+        const bool whole = first || Is(type, "PLTE") || Is(type, "tRNS");
+        if (whole && length > sizeof block)
+            return Failf(reason, size, "corrupt PNG: a %.4s chunk of %u bytes", type, length);
+        bool dataGood = true;
         for (uint32_t left = length; left > 0;) {
-            const size_t part = left < sizeof block ? left : sizeof block;
+            const size_t part = left < kPngReadPiece ? left : kPngReadPiece;
             if (!Read(stream, block, part)) return Fail(reason, size, "truncated PNG: a chunk is cut short");
-            crc = Crc32(crc, block, part);
+            crc = crc32(crc, block, static_cast<uInt>(part));
+            if (isData && dataGood) dataGood = data->Take(block, part);
             left -= static_cast<uint32_t>(part);
         }
         unsigned char stored[4];
         if (!Read(stream, stored, 4)) return Fail(reason, size, "truncated PNG: a chunk is cut short");
-        if ((crc ^ 0xFFFFFFFFu) != Big32(stored)) {
-            std::snprintf(reason, size, "corrupt PNG: the %.4s chunk fails its CRC", head + 4);
-            return false;
+        if (crc != Big32(stored))
+            return Failf(reason, size, "corrupt PNG: the %.4s chunk fails its CRC", type);
+
+        if (!dataGood) return Fail(reason, size, data->Failure());
+        if (first) {
+            if (!ReadLayout(block, length, layout, reason, size)) return false;
+            data.emplace(layout);
+        } else if (Is(type, "PLTE")) {
+            if (!chunks.Palette(layout, length, reason, size)) return false;
+        } else if (Is(type, "tRNS")) {
+            if (!chunks.Transparency(layout, block, length, reason, size)) return false;
+        } else if (Is(type, "IEND")) {
+            if (idat == kBefore) return Fail(reason, size, "corrupt PNG: no image data before IEND");
+            return true;
         }
-        if (std::memcmp(head + 4, "IDAT", 4) == 0) data = true;
-        if (std::memcmp(head + 4, "IEND", 4) == 0)
-            return data || Fail(reason, size, "corrupt PNG: no image data before IEND");
     }
 }

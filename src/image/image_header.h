@@ -24,7 +24,18 @@ const char* FormatName(CImageFormat format);
 // bytes are too short, of an unsupported format or not a well-formed header.
 bool ReadImageHeader(SDL_RWops* stream, CImageHeader& header, char* reason, size_t reasonSize);
 
-// Walks every chunk of a PNG stream (which starts at offset 0) up to IEND: false with the reason
-// when one is cut short or fails its CRC, or no image data comes before IEND, so that the
-// decoder then meets none of these (libpng reports them on standard error).
+// Walks every chunk of a PNG stream (which starts at offset 0) up to IEND, in bounded memory
+// (the image data inflated through a fixed buffer, nothing allocated as the file declares), and
+// leaves the offset anywhere. False with the reason when a chunk is cut short, fails its CRC or
+// has a type that is not four letters; when IHDR is not 13 bytes, declares more than 1000000
+// pixels on a side or a bit depth, colour type, compression, filter or interlace method the
+// format does not define; when a critical chunk is unknown, IHDR comes twice, PLTE is missing
+// before the data of a palette image or is empty, not whole entries of 3 bytes, longer than
+// 2^depth entries (256 without a palette), in a grey image, twice, after tRNS or after the
+// data; when tRNS does not fit the colour type, the bit depth or the palette; when the IDAT
+// chunks are not consecutive, one is longer than the decoder takes, or their zlib stream is
+// damaged (adler-32 included), does not end, has bytes after its end, gives fewer or more bytes
+// than the header's rows need (Adam7: seven passes, an empty pass has no rows) or a row with a
+// filter type beyond 4; or when no image data comes before IEND. A stream it accepts, shown
+// through a CPngView, is one the decoder (libpng) decodes without a word on standard error.
 bool CheckPngChunks(SDL_RWops* stream, char* reason, size_t reasonSize);

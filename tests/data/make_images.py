@@ -36,14 +36,37 @@ def chunk(kind, data):
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
-def ihdr(w, h, depth=8, colour=6):
-    return chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, colour, 0, 0, 0))
+def ihdr(w, h, depth=8, colour=6, interlace=0, compression=0, filter_method=0):
+    return chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, colour, compression, filter_method,
+                                      interlace))
 
 
-def png(w, h, rows, depth=8, colour=6, before_idat=b""):
-    raw = b"".join(b"\x00" + row for row in rows)
-    return (SIGNATURE + ihdr(w, h, depth, colour) + before_idat +
-            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+def png(w, h, rows, depth=8, colour=6, before_idat=b"", interlace=0):
+    """Every row with filter type 0 (None)."""
+    return png_data(w, h, b"".join(b"\x00" + row for row in rows), depth, colour, before_idat,
+                    interlace)
+
+
+def png_data(w, h, raw, depth=8, colour=6, before_idat=b"", interlace=0, compressed=None):
+    """A PNG of the given filtered rows (raw), or of the given compressed bytes."""
+    data = zlib.compress(raw) if compressed is None else compressed
+    return (SIGNATURE + ihdr(w, h, depth, colour, interlace) + before_idat +
+            chunk(b"IDAT", data) + chunk(b"IEND", b""))
+
+
+# Adam7: where each of the seven passes starts and how far it steps, in x and in y.
+ADAM7 = [(0, 8, 0, 8), (4, 8, 0, 8), (0, 4, 4, 8), (2, 4, 0, 4), (0, 2, 2, 4), (1, 2, 0, 2), (0, 1, 1, 2)]
+
+
+def adam7_rows(pixel):
+    """The rows of an interlaced image, pass after pass; a pass with no pixels has no rows."""
+    rows = []
+    for x0, dx, y0, dy in ADAM7:
+        columns = range(x0, W, dx)
+        if not columns:
+            continue
+        rows += [b"".join(pixel(x, y) for x in columns) for y in range(y0, H, dy)]
+    return rows
 
 
 def rgba_rows():
@@ -52,6 +75,18 @@ def rgba_rows():
 
 def rgb_rows():
     return [bytes(c for x in range(W) for c in expected(x, y)[:3]) for y in range(H)]
+
+
+def rgba_pixel(x, y):
+    return bytes(expected(x, y))
+
+
+def ancillary_chunks():
+    """Chunks the pixels do not depend on, each damaged in a way the PNG decoder would report
+    on standard error: the loader passes over them."""
+    return (chunk(b"gAMA", b"\0\0\0\0") + chunk(b"sRGB", b"\x09") + chunk(b"cHRM", b"\0" * 32) +
+            chunk(b"iCCP", b"x\0\0" + zlib.compress(b"\0" * 20)) + chunk(b"tEXt", b"\0empty key") +
+            chunk(b"pHYs", b"\0") + chunk(b"bKGD", b"\0") + chunk(b"zTXt", b"k\0\0not zlib"))
 
 
 def palette_png():
@@ -111,6 +146,8 @@ def main():
         "rgba.png": good_png,
         "rgb.png": png(W, H, rgb_rows(), 8, 2),
         "palette.png": palette_png(),
+        "interlaced.png": png(W, H, adam7_rows(rgba_pixel), interlace=1),
+        "ancillary.png": png(W, H, rgba_rows(), before_idat=ancillary_chunks()),
         "rgb.bmp": bmp24(),
         "rgba.qoi": qoi(),
     }
@@ -119,6 +156,25 @@ def main():
     bad_crc[idat + 6] ^= 0x55  # a byte of the compressed data: the chunk's CRC no longer fits
     garbage_idat = SIGNATURE + ihdr(W, H) + chunk(b"IDAT", b"\x78\x9c not zlib data") + chunk(b"IEND", b"")
     good_bmp = images["rgb.bmp"]
+    raw = b"".join(b"\x00" + row for row in rgba_rows())
+    row_size = 1 + 4 * W
+    compressed = zlib.compress(raw)
+    broken = bytearray(compressed)
+    broken[2] ^= 0x06  # the first block's type: stored, whose lengths then do not match
+    bad_adler = compressed[:-1] + bytes([compressed[-1] ^ 1])
+    unfinished = zlib.compressobj()
+    unfinished = unfinished.compress(raw) + unfinished.flush(zlib.Z_SYNC_FLUSH)
+    bad_filter = bytearray(raw)
+    bad_filter[row_size] = 5
+    interlaced_raw = b"".join(b"\x00" + row for row in adam7_rows(rgba_pixel))
+    # Rows that repeat 64 pixels back, compressed with a 32 KiB window, in a stream that declares
+    # a 256-byte window.
+    far_row = bytes(range(256))
+    far = zlib.compress(b"".join(b"\x00" + far_row for _ in range(8)))
+    far = bytes([0x08, 0x1D]) + far[2:]
+    palette = chunk(b"PLTE", b"\x10\x20\x30" * 4)
+    indexed = b"".join(b"\x00" + bytes(W) for _ in range(H))
+    split = len(compressed) // 2
     hostile = [
         ("empty.png", b"", "empty"),
         ("three-bytes.png", b"\x89PN", "truncated"),
@@ -131,10 +187,39 @@ def main():
         ("png-zero-width.png", SIGNATURE + ihdr(0, 5) + chunk(b"IEND", b""), "no pixels"),
         ("png-truncated-data.png", good_png[:idat + 12], "truncated"),
         ("png-bad-crc.png", bytes(bad_crc), "CRC"),
-        ("png-not-zlib.png", garbage_idat, "cannot decode"),
+        ("png-not-zlib.png", garbage_idat, "damaged compressed image data"),
+        ("png-corrupt-deflate.png", png_data(W, H, raw, compressed=bytes(broken)), "damaged compressed image data"),
+        ("png-bad-adler.png", png_data(W, H, raw, compressed=bad_adler), "incorrect data check"),
+        ("png-row-short.png", png_data(W, H, raw[:-row_size]), "not enough image data"),
+        ("png-byte-extra.png", png_data(W, H, raw + b"\x00"), "too much image data"),
+        ("png-no-stream-end.png", png_data(W, H, raw, compressed=unfinished), "does not end"),
+        ("png-after-stream-end.png", png_data(W, H, raw, compressed=compressed + b"\x00"), "after the end"),
+        ("png-bad-filter.png", png_data(W, H, bytes(bad_filter)), "row 1 of the image data has filter type 5"),
+        ("png-interlaced-row-short.png", png_data(W, H, interlaced_raw[:-row_size], interlace=1), "not enough image data"),
+        ("png-interlaced-as-plain.png", png_data(W, H, raw, interlace=1), "filter type"),
+        ("png-far-distance.png", png_data(256 // 4, 8, b"", compressed=far), "too far back"),
+        ("png-palette-no-plte.png", png_data(W, H, indexed, 8, 3), "no PLTE"),
+        ("png-plte-too-many.png", png_data(W, H, indexed, 1, 3, palette), "PLTE chunk of 12 bytes"),
+        ("png-plte-not-3.png", png_data(W, H, indexed, 8, 3, chunk(b"PLTE", b"\x10\x20")), "PLTE chunk of 2 bytes"),
+        ("png-plte-twice.png", png_data(W, H, indexed, 8, 3, palette + palette), "second PLTE"),
+        ("png-plte-grey.png", png_data(W, H, indexed, 8, 0, palette), "PLTE chunk in a grey image"),
+        ("png-trns-before-plte.png", png_data(W, H, indexed, 8, 3, chunk(b"tRNS", b"\x00") + palette), "tRNS chunk before PLTE"),
+        ("png-trns-with-alpha.png", png_data(W, H, raw, 8, 6, chunk(b"tRNS", b"\x00\x00")), "tRNS chunk in an image with alpha"),
+        ("png-trns-out-of-range.png", png_data(W, H, indexed, 4, 0, chunk(b"tRNS", b"\x00\x10")), "tRNS chunk of 2 bytes"),
+        ("png-depth-3.png", SIGNATURE + ihdr(W, H, 3, 0) + chunk(b"IDAT", compressed) + chunk(b"IEND", b""), "bit depth 3"),
+        ("png-palette-16-bit.png", SIGNATURE + ihdr(W, H, 16, 3) + chunk(b"IDAT", compressed) + chunk(b"IEND", b""), "bit depth 16 with colour type 3"),
+        ("png-interlace-2.png", SIGNATURE + ihdr(W, H, interlace=2) + chunk(b"IDAT", compressed) + chunk(b"IEND", b""), "interlace method 2"),
+        ("png-compression-1.png", SIGNATURE + ihdr(W, H, compression=1) + chunk(b"IDAT", compressed) + chunk(b"IEND", b""), "compression method 1"),
+        ("png-filter-method-1.png", SIGNATURE + ihdr(W, H, filter_method=1) + chunk(b"IDAT", compressed) + chunk(b"IEND", b""), "filter method 1"),
+        ("png-ihdr-long.png", SIGNATURE + chunk(b"IHDR", struct.pack(">IIBBBBBB", W, H, 8, 6, 0, 0, 0, 0)) + chunk(b"IDAT", compressed) + chunk(b"IEND", b""), "IHDR chunk of 14 bytes"),
+        ("png-idat-not-consecutive.png", SIGNATURE + ihdr(W, H) + chunk(b"IDAT", compressed[:split]) + chunk(b"tEXt", b"a\x00b") + chunk(b"IDAT", compressed[split:]) + chunk(b"IEND", b""), "not enough image data"),
+        ("png-idat-after-the-data.png", SIGNATURE + ihdr(W, H) + chunk(b"IDAT", compressed) + chunk(b"tEXt", b"a\x00b") + chunk(b"IDAT", b"") + chunk(b"IEND", b""), "not consecutive"),
+        ("png-unknown-critical.png", png_data(W, H, raw, before_idat=chunk(b"CRIT", b"x")), "unknown critical chunk CRIT"),
+        ("png-chunk-type-digits.png", png_data(W, H, raw, before_idat=chunk(b"ab1d", b"x")), "not four letters"),
+        ("png-too-wide.png", SIGNATURE + ihdr(1000001, 1) + chunk(b"IDAT", compressed) + chunk(b"IEND", b""), "on a side"),
         ("png-no-data.png", SIGNATURE + ihdr(W, H) + chunk(b"IEND", b""), "no image data"),
         ("png-no-iend.png", good_png[:-12], "truncated"),
-        ("png-large-and-truncated.png", SIGNATURE + ihdr(4096, 4096) + chunk(b"IDAT", zlib.compress(b"\x00" * 64)) + chunk(b"IEND", b""), "cannot decode"),
+        ("png-large-and-truncated.png", SIGNATURE + ihdr(4096, 4096) + chunk(b"IDAT", zlib.compress(b"\x00" * 64)) + chunk(b"IEND", b""), "not enough image data"),
         ("text.png", b"this is not an image\n", "unsupported format"),
         ("animation.gif", b"GIF89a\x03\x00\x02\x00\x00\x00\x00;", "unsupported format"),
         ("scan.tif", b"II*\x00\x08\x00\x00\x00" + b"\x00" * 16, "unsupported format"),

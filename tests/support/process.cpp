@@ -18,11 +18,20 @@ double MonotonicSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-ProcessResult RunProcess(const std::string& program, const Environment& env,
-                         double timeoutSeconds, void (*onStart)(int, void*), void* context) {
+namespace {
+
+ProcessResult Run(const std::string& program, const std::vector<std::string>* args,
+                  const Environment& env, double timeoutSeconds, void (*onStart)(int, void*),
+                  void* context) {
     ProcessResult result;
-    int out[2];
+    int out[2], err[2];
     if (pipe(out) != 0) return result;
+    if (args && pipe(err) != 0) return result;
+    std::vector<std::string> words = {program};
+    if (args) words.insert(words.end(), args->begin(), args->end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         const int devnull = open("/dev/null", O_RDONLY);
@@ -30,27 +39,41 @@ ProcessResult RunProcess(const std::string& program, const Environment& env,
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
+        if (args) {
+            dup2(err[1], 2);
+            close(err[0]);
+            close(err[1]);
+        }
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);
+    if (args) close(err[1]);
     if (onStart) onStart(pid, context);
     const double deadline = MonotonicSeconds() + timeoutSeconds;
     char buffer[4096];
-    for (;;) {
+    pollfd p[2] = {{out[0], POLLIN, 0}, {args ? err[0] : -1, POLLIN, 0}};
+    for (int streams = args ? 2 : 1; streams > 0;) {
         const double left = deadline - MonotonicSeconds();
         if (left <= 0) {
             kill(pid, SIGKILL);
             break;
         }
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        result.output.append(buffer, static_cast<size_t>(n));
+        if (poll(p, 2, static_cast<int>(left * 1000) + 1) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t n = read(p[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                p[i].fd = -1;
+                --streams;
+                continue;
+            }
+            (i == 0 ? result.output : result.errors).append(buffer, static_cast<size_t>(n));
+        }
     }
     close(out[0]);
+    if (args) close(err[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) {
@@ -60,6 +83,19 @@ ProcessResult RunProcess(const std::string& program, const Environment& env,
         result.signal = WTERMSIG(status);
     }
     return result;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::string& program, const Environment& env,
+                         double timeoutSeconds, void (*onStart)(int, void*), void* context) {
+    return Run(program, nullptr, env, timeoutSeconds, onStart, context);
+}
+
+ProcessResult RunCommand(const std::string& program, const std::vector<std::string>& args,
+                         const Environment& env, double timeoutSeconds,
+                         void (*onStart)(int, void*), void* context) {
+    return Run(program, &args, env, timeoutSeconds, onStart, context);
 }
 
 std::string MakeTempDir() {

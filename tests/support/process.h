@@ -12,6 +12,7 @@ struct ProcessResult {
     int status = -1;         // its exit status, when exited
     int signal = 0;          // the signal that ended it, when it did not exit
     std::string output;      // everything it wrote on standard output
+    std::string errors;      // everything it wrote on standard error (RunCommand only)
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -21,6 +22,12 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 // onStart, if given, is called with the child's pid once it runs.
 ProcessResult RunProcess(const std::string& program, const Environment& env,
                          double timeoutSeconds = 20,
+                         void (*onStart)(int pid, void* context) = nullptr,
+                         void* context = nullptr);
+
+// The same with arguments after the program's name; standard error is kept apart in `errors`.
+ProcessResult RunCommand(const std::string& program, const std::vector<std::string>& args,
+                         const Environment& env, double timeoutSeconds = 20,
                          void (*onStart)(int pid, void* context) = nullptr,
                          void* context = nullptr);
 

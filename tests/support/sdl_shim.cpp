@@ -14,6 +14,8 @@
 //                          then SDL's own queue
 //   SHIM_DUMP=path         write the pixels of one SDL_UpdateTexture call to path, raw
 //   SHIM_DUMP_CALL=N       which call to dump (default 1)
+//   SHIM_HASH_LOG=path     append one line per SDL_UpdateTexture call to path: the 64-bit
+//                          FNV-1a hash of the rows uploaded, in hexadecimal
 //   SHIM_INSTANT_DELAY=1   SDL_Delay returns at once (still logged)
 //   SHIM_QUIT_AFTER=N      once N frames (SDL_RenderPresent calls) are presented, every
 //                          SDL_PollEvent reports quit, before SHIM_EVENTS and SDL's own queue
@@ -328,6 +330,19 @@ int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pi
     if (ShouldFail("SDL_UpdateTexture")) return -1;
     Log("SDL_UpdateTexture %s rect=%s pitch=%d", Name(texture).c_str(), rect ? "set" : "null",
         pitch);
+    static const char* hashLog = Env("SHIM_HASH_LOG");
+    if (hashLog && pixels) {
+        int h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &h);
+        const auto* bytes = static_cast<const unsigned char*>(pixels);
+        unsigned long long hash = 0xCBF29CE484222325ull;
+        for (size_t i = 0; i < static_cast<size_t>(pitch) * static_cast<size_t>(h); ++i)
+            hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+        if (FILE* out = std::fopen(hashLog, "a")) {
+            std::fprintf(out, "%016llx\n", hash);
+            std::fclose(out);
+        }
+    }
     static const char* dump = Env("SHIM_DUMP");
     static const long which = Number("SHIM_DUMP_CALL", 1);
     if (dump && calls == which && pixels) {

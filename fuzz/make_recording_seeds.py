@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the recording fuzzer into fuzz/corpus/recording/: small recordings
+written from the format in docs/recording.md alone (every kind of event, a recording cut short,
+a torn last record, an empty tail) and a few that the reader refuses."""
+import os
+import struct
+
+SIGNATURE = b"KESTREC\x1a"
+PRIME = 0x100000001B3
+MASK = (1 << 64) - 1
+
+# SDL's event types.
+QUIT, WINDOW, KEYDOWN, KEYUP, TEXT = 0x100, 0x200, 0x300, 0x301, 0x303
+MOTION, BUTTONDOWN, BUTTONUP, WHEEL, USER = 0x400, 0x401, 0x402, 0x403, 0x8000
+
+
+def checksum(data):
+    lanes = [0xCBF29CE484222325, 0x84222325CBF29CE4, 0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F]
+    for i in range(0, len(data), 8):
+        k = (i // 8) % 4
+        lanes[k] = ((lanes[k] ^ int.from_bytes(data[i:i + 8], "little")) * PRIME) & MASK
+    h = 0xCBF29CE484222325
+    for lane in lanes:
+        h = ((h ^ lane) * PRIME) & MASK
+    h = ((h ^ len(data)) * PRIME) & MASK
+    return (h ^ (h >> 32)) & 0xFFFFFFFF
+
+
+def header(version=1, frequency=1000000, start=0):
+    head = SIGNATURE + struct.pack("<IIQQ", version, 0, frequency, start)
+    return head + struct.pack("<I", checksum(head))
+
+
+def event(kind, stamp, fields=b""):
+    return struct.pack("<II", kind, stamp) + fields
+
+
+def record(tag, counters, frequencies, events):
+    payload = struct.pack("<I", len(events)) + b"".join(events)
+    payload += struct.pack("<I", len(counters)) + b"".join(struct.pack("<Q", c) for c in counters)
+    payload += struct.pack("<I", len(frequencies)) + b"".join(struct.pack("<Q", f) for f in frequencies)
+    body = tag + struct.pack("<I", len(payload)) + payload
+    return body + struct.pack("<I", checksum(body))
+
+
+EVENTS = [
+    event(MOTION, 1, struct.pack("<IIIiiii", 1, 0, 0, 320, 240, 3, -2)),
+    event(KEYDOWN, 2, struct.pack("<IBBiiH", 1, 1, 0, 79, 0x4000004F, 0)),
+    event(KEYUP, 3, struct.pack("<IBBiiH", 1, 0, 0, 79, 0x4000004F, 0)),
+    event(BUTTONDOWN, 4, struct.pack("<IIBBBii", 1, 0, 1, 1, 1, 10, 20)),
+    event(BUTTONUP, 5, struct.pack("<IIBBBii", 1, 0, 1, 0, 1, 10, 20)),
+    event(WHEEL, 6, struct.pack("<IIiiIffii", 1, 0, 0, 1, 1, 0.0, 1.0, 10, 20)),
+    event(TEXT, 7, struct.pack("<IB", 1, 3) + b"abc"),
+    event(WINDOW, 8, struct.pack("<IBii", 1, 14, 0, 0)),
+    event(USER, 9),
+]
+
+
+def main():
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "recording")
+    os.makedirs(folder, exist_ok=True)
+    frames = [record(b"F", [1000 + 16 * i, 1008 + 16 * i], [1000000], EVENTS[i:i + 3]) for i in range(6)]
+    quit_frame = record(b"F", [2000], [], [event(QUIT, 10)])
+    end = record(b"E", [2100], [], [])
+    seeds = {
+        "complete": header() + b"".join(frames) + quit_frame + end,
+        "every-event": header() + record(b"F", [], [], EVENTS) + end,
+        "header-only": header(),
+        "empty-tail": header() + record(b"F", [], [], []) + record(b"E", [], [], []),
+        "cut-short": (header() + b"".join(frames))[:-7],
+        "torn-last": header() + frames[0] + frames[1][:-1] + b"\x00",
+        "newer-version": header(version=2),
+        "bad-frequency": header(frequency=0),
+        "absurd-count": header() + record(b"F", [], [], [])[:5] + struct.pack("<I", 0xFFFFFFFF) + b"\x00" * 12,
+    }
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,59 @@
+// Fuzz target for the recording reader: any bytes, read from memory. The reader must refuse or
+// take them without a sanitizer report, and what it takes must hold together: every frame's
+// readings and events lie inside the arrays it filled, in order, with text null-terminated.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <kestrova/app/recording.h>
+
+namespace {
+
+void Check(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "recording reader: %s\n", what);
+    std::abort();
+}
+
+void CheckFrame(const CRecording& r, const CRecordedFrame& frame, size_t* counters, size_t* frequencies,
+                size_t* events) {
+    Check(frame.firstCounter == *counters && frame.firstFrequency == *frequencies &&
+              frame.firstEvent == *events,
+          "frames out of order");
+    *counters += frame.counters;
+    *frequencies += frame.frequencies;
+    *events += frame.events;
+    Check(*counters <= r.counters.size() && *frequencies <= r.frequencies.size() && *events <= r.events.size(),
+          "a frame beyond its arrays");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CRecording recording;
+    std::string reason;
+    if (!ReadRecording(data, size, &recording, &reason)) {
+        Check(!reason.empty(), "a refusal without a reason");
+        return 0;
+    }
+    Check(recording.version >= 1 && recording.version <= kRecordingVersion, "a version it does not read");
+    Check(recording.frequency >= 1 && recording.frequency <= kMaxRecordedFrequency, "an absurd frequency");
+    size_t counters = 0, frequencies = 0, events = 0;
+    for (const CRecordedFrame& frame : recording.frames) CheckFrame(recording, frame, &counters, &frequencies, &events);
+    if (recording.complete) {
+        CheckFrame(recording, recording.tail, &counters, &frequencies, &events);
+        Check(recording.tail.events == 0, "events after the last poll call");
+    }
+    Check(counters == recording.counters.size() && frequencies == recording.frequencies.size() &&
+              events == recording.events.size(),
+          "readings or events outside every frame");
+    for (const SDL_Event& event : recording.events)
+        if (event.type == SDL_TEXTINPUT)
+            Check(std::memchr(event.text.text, '\0', sizeof event.text.text) != nullptr, "text without its end");
+    // What was read is at most what the bytes can hold.
+    Check(recording.events.size() * 8 + (recording.counters.size() + recording.frequencies.size()) * 8 <= size,
+          "more read than the bytes hold");
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "app/run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "app/system.h"
+#include "platform/sdl.h"
+#include "raster/screen.h"
+
+static_assert(std::is_trivially_destructible_v<CRun>);
+
+CRun gRun;
+
+namespace {
+
+// A whole decimal number from 1 to 2^31 − 1; 0 for anything else.
+long long FrameCount(const char* text) {
+    if (!text || *text < '0' || *text > '9') return 0;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < 1 || value > 2147483647) return 0;
+    return value;
+}
+
+}  // namespace
+
+bool CRun::Start(int argc, char* argv[]) {
+    *this = CRun{};
+    if (argc > 0 && argv[0]) program = argv[0];
+    bool ok = true;
+    for (int i = 1; ok && i < argc; i += 2) {
+        const char* name = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        const char** into = nullptr;
+        if (std::strcmp(name, "--record") == 0) into = &recordPath;
+        else if (std::strcmp(name, "--replay") == 0) into = &replayPath;
+        else if (std::strcmp(name, "--save-frame") == 0) into = &savePath;
+        if (into) {
+            ok = value && *value && !*into;
+            if (ok) *into = value;
+        } else if (std::strcmp(name, "--frames") == 0) {
+            ok = frames == 0 && (frames = FrameCount(value)) != 0;
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        std::fprintf(stderr, "usage: %s [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH]\n",
+                     program);
+        return false;
+    }
+    if (replayPath && !gSystem.StartReplay(replayPath)) {
+        std::fprintf(stderr, "%s: cannot replay %s: %s\n", program, replayPath, gSystem.ReplayError());
+        return false;
+    }
+    if (recordPath && !gSystem.StartRecording(recordPath)) {
+        std::fprintf(stderr, "%s: cannot record to %s: %s\n", program, recordPath,
+                     gSystem.RecordingError());
+        return false;
+    }
+    return true;
+}
+
+bool CRun::Running() const {
+    return !gSystem.QuitRequested() && !gSystem.ReplayEnded() &&
+           (frames == 0 || gSystem.PollCalls() < static_cast<Uint64>(frames));
+}
+
+int CRun::Finish() {
+    int status = 0;
+    if (savePath && !gScreen.SavePNG(savePath)) {
+        std::fprintf(stderr, "%s: cannot save the frame to %s: %s\n", program, savePath,
+                     gSDL.GetError());
+        status = kFailedStatus;
+    }
+    if (recordPath && !gSystem.StopRecording()) {
+        std::fprintf(stderr, "%s: the recording %s is not whole: %s\n", program, recordPath,
+                     gSystem.RecordingError());
+        status = kFailedStatus;
+    }
+    if (replayPath && gSystem.ReplayCutShort() && gSystem.ReplayedFrames() == gSystem.ReplayFrames()) {
+        std::fprintf(stderr, "%s: the recording %s was cut short: its %llu whole frames were replayed\n",
+                     program, replayPath, static_cast<unsigned long long>(gSystem.ReplayFrames()));
+        status = kFailedStatus;
+    }
+    return status;
+}

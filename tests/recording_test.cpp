@@ -1,0 +1,655 @@
+// Recording a run's input and replaying it: the round trip of every kind of event and reading
+// through gSystem, the frame rule, the end of a replay, write failures, recordings cut short at
+// every byte, and a table of hostile files, each refused with its reason.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <kestrova/app/pacing.h>
+#include <kestrova/app/recording.h>
+#include <kestrova/app/system.h>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::string TempPath(const char* name) {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/kestrova-recording-XXXXXX";
+        return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+    }();
+    return folder + "/" + name;
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class RecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        gSystem = CSystem();
+    }
+    void TearDown() override {
+        gSystem.StopReplay();
+        if (gSystem.Recording()) gSystem.StopRecording();
+        SDL_Quit();
+    }
+    static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+};
+
+// One event of every kind the handler reads, with every field the format keeps set.
+std::vector<SDL_Event> EveryKind() {
+    std::vector<SDL_Event> events;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION, e.motion.windowID = 3, e.motion.which = 1, e.motion.state = 5;
+    e.motion.x = -7, e.motion.y = 2147483647, e.motion.xrel = -1, e.motion.yrel = 9;
+    events.push_back(e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN, e.key.windowID = 3, e.key.state = SDL_PRESSED, e.key.repeat = 1;
+    const Sint32 strange = 100000;  // no SDL_Scancode holds it: kept as a number
+    std::memcpy(&e.key.keysym.scancode, &strange, sizeof strange);
+    e.key.keysym.sym = SDLK_a, e.key.keysym.mod = KMOD_LSHIFT | KMOD_CAPS;
+    events.push_back(e);
+    e.type = SDL_KEYUP, e.key.state = SDL_RELEASED, e.key.repeat = 0;
+    e.key.keysym.scancode = SDL_SCANCODE_LEFT;
+    events.push_back(e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONDOWN, e.button.windowID = 2, e.button.which = 4;
+    e.button.button = SDL_BUTTON_X2, e.button.state = SDL_PRESSED, e.button.clicks = 2;
+    e.button.x = 10, e.button.y = -20;
+    events.push_back(e);
+    e.type = SDL_MOUSEBUTTONUP, e.button.state = SDL_RELEASED;
+    events.push_back(e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEWHEEL, e.wheel.windowID = 1, e.wheel.which = 0, e.wheel.x = -3;
+    e.wheel.y = 2, e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED, e.wheel.preciseX = -3.25f;
+    e.wheel.preciseY = 2.5f, e.wheel.mouseX = 320, e.wheel.mouseY = 240;
+    events.push_back(e);
+    e = SDL_Event{};
+    e.type = SDL_TEXTINPUT, e.text.windowID = 1;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "h\xC3\xA9llo w\xC3\xB6rld, 31 bytes l");
+    events.push_back(e);
+    e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT, e.window.windowID = 1, e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.data1 = 640, e.window.data2 = -480;
+    events.push_back(e);
+    e = SDL_Event{};
+    e.type = SDL_USEREVENT, e.user.code = 77;  // only its type and time stamp are kept
+    events.push_back(e);
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    events.push_back(e);
+    return events;
+}
+
+void ExpectSameKeptFields(const SDL_Event& a, const SDL_Event& b) {
+    ASSERT_EQ(a.type, b.type);
+    EXPECT_EQ(a.common.timestamp, b.common.timestamp);
+    switch (a.type) {
+    case SDL_MOUSEMOTION:
+        EXPECT_EQ(0, std::memcmp(&a.motion, &b.motion, sizeof a.motion));
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        EXPECT_EQ(0, std::memcmp(&a.key.keysym, &b.key.keysym, sizeof a.key.keysym));
+        EXPECT_EQ(a.key.windowID, b.key.windowID);
+        EXPECT_EQ(a.key.state, b.key.state);
+        EXPECT_EQ(a.key.repeat, b.key.repeat);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        EXPECT_EQ(a.button.windowID, b.button.windowID);
+        EXPECT_EQ(a.button.which, b.button.which);
+        EXPECT_EQ(a.button.button, b.button.button);
+        EXPECT_EQ(a.button.state, b.button.state);
+        EXPECT_EQ(a.button.clicks, b.button.clicks);
+        EXPECT_EQ(a.button.x, b.button.x);
+        EXPECT_EQ(a.button.y, b.button.y);
+        break;
+    case SDL_MOUSEWHEEL:
+        EXPECT_EQ(0, std::memcmp(&a.wheel, &b.wheel, sizeof a.wheel));
+        break;
+    case SDL_TEXTINPUT:
+        EXPECT_EQ(a.text.windowID, b.text.windowID);
+        EXPECT_STREQ(a.text.text, b.text.text);
+        break;
+    case SDL_WINDOWEVENT:
+        EXPECT_EQ(a.window.windowID, b.window.windowID);
+        EXPECT_EQ(a.window.event, b.window.event);
+        EXPECT_EQ(a.window.data1, b.window.data1);
+        EXPECT_EQ(a.window.data2, b.window.data2);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the round trip
+
+TEST_F(RecordingTest, EveryKindOfEventAndReadingComesBackInItsFrame) {
+    const std::string path = TempPath("round-trip.krec");
+    const std::vector<SDL_Event> events = EveryKind();
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str())) << gSystem.RecordingError();
+    // Frame 1: two readings and every kind of event. Frame 2: a frequency reading and no
+    // events (PollEvent). Frame 3: one motion (PollEvent). Then a reading after the last poll.
+    const Uint64 c1 = gSystem.PerformanceCounter();
+    const Uint64 f1 = gSystem.PerformanceFrequency();
+    for (const SDL_Event& event : events) Push(event);
+    gSystem.PollEvents();
+    const Uint64 f2 = gSystem.PerformanceFrequency();
+    gSystem.PollEvent();
+    Push(events[0]);
+    gSystem.PollEvent();
+    const Uint64 c4 = gSystem.PerformanceCounter();
+    ASSERT_TRUE(gSystem.StopRecording()) << gSystem.RecordingError();
+
+    CRecording recording;
+    std::string reason;
+    ASSERT_TRUE(LoadRecording(path.c_str(), &recording, &reason)) << reason;
+    EXPECT_TRUE(recording.complete);
+    EXPECT_EQ(recording.frequency, SDL_GetPerformanceFrequency());
+    ASSERT_EQ(recording.frames.size(), 3u);
+    const CRecordedFrame& first = recording.frames[0];
+    ASSERT_EQ(first.counters, 1u);
+    EXPECT_EQ(recording.counters[first.firstCounter], c1);
+    ASSERT_EQ(first.frequencies, 1u);
+    EXPECT_EQ(recording.frequencies[first.firstFrequency], f1);
+    ASSERT_EQ(first.events, events.size());
+    // SDL stamps pushed events with its own time: compare with what SDL gave, not what was pushed.
+    for (size_t i = 0; i < events.size(); ++i) {
+        SDL_Event want = events[i];
+        want.common.timestamp = recording.events[first.firstEvent + i].common.timestamp;
+        ExpectSameKeptFields(recording.events[first.firstEvent + i], want);
+    }
+    EXPECT_EQ(recording.frames[1].frequencies, 1u);
+    EXPECT_EQ(recording.frequencies[recording.frames[1].firstFrequency], f2);
+    EXPECT_EQ(recording.frames[1].events, 0u);
+    EXPECT_EQ(recording.frames[2].events, 1u);
+    ASSERT_EQ(recording.tail.counters, 1u);
+    EXPECT_EQ(recording.counters[recording.tail.firstCounter], c4);
+
+    // The replay gives the same state, frame by frame, and the same readings.
+    gSystem = CSystem();
+    Push(events[3]);  // SDL's own queue is not read while replaying
+    ASSERT_TRUE(gSystem.StartReplay(path.c_str())) << gSystem.ReplayError();
+    EXPECT_FALSE(gSystem.ReplayEnded());
+    EXPECT_EQ(gSystem.ReplayFrames(), 3u);
+    EXPECT_EQ(gSystem.PerformanceCounter(), c1);
+    EXPECT_EQ(gSystem.PerformanceFrequency(), f1);
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.QuitRequested());
+    EXPECT_EQ(gSystem.mouseX, -7);
+    EXPECT_FALSE(gSystem.MousePressed(SDL_BUTTON_X1));
+    EXPECT_TRUE(gSystem.MousePressed(SDL_BUTTON_X2) && gSystem.MouseReleased(SDL_BUTTON_X2));
+    EXPECT_TRUE(gSystem.KeyReleased(SDL_SCANCODE_LEFT));
+    EXPECT_EQ(gSystem.WheelX(), 3);
+    EXPECT_EQ(gSystem.WheelY(), -2);
+    EXPECT_STREQ(gSystem.Text(), events[6].text.text);
+    EXPECT_EQ(gSystem.PerformanceFrequency(), f2);
+    gSystem.PollEvent();
+    EXPECT_EQ(gSystem.mouseX, -7);
+    EXPECT_FALSE(gSystem.ReplayEnded());
+    gSystem.PollEvent();
+    EXPECT_TRUE(gSystem.ReplayEnded());
+    EXPECT_FALSE(gSystem.ReplayCutShort());
+    EXPECT_EQ(gSystem.ReplayedFrames(), 3u);
+    EXPECT_EQ(gSystem.PerformanceCounter(), c4);
+    // Beyond the end time stands still and no events come.
+    EXPECT_EQ(gSystem.PerformanceCounter(), c4);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.PerformanceCounter(), c4);
+    EXPECT_FALSE(gSystem.MousePressed(SDL_BUTTON_X2));
+    EXPECT_TRUE(gSystem.StopReplay());
+    // Back on SDL's queue; the button pushed before the replay was taken and dropped by it.
+    Push(events[0]);
+    gSystem.PollEvents();
+    EXPECT_FALSE(gSystem.MousePressed(SDL_BUTTON_X2));
+    EXPECT_EQ(gSystem.mouseX, -7);
+    EXPECT_FALSE(gSystem.StopReplay());
+}
+
+TEST_F(RecordingTest, AQuitFromSDLStopsAReplay) {
+    const std::string path = TempPath("stopped.krec");
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
+    for (int i = 0; i < 5; ++i) gSystem.PollEvents();
+    ASSERT_TRUE(gSystem.StopRecording());
+    gSystem = CSystem();
+    ASSERT_TRUE(gSystem.StartReplay(path.c_str()));
+    gSystem.PollEvents();
+    EXPECT_FALSE(gSystem.ReplayEnded());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);  // the window closed, or Ctrl-C
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.ReplayEnded());
+    EXPECT_FALSE(gSystem.QuitRequested());
+    EXPECT_EQ(gSystem.ReplayedFrames(), 2u);
+}
+
+TEST_F(RecordingTest, ReadingsBeyondTheRecordedOnesMoveOnlyByThePausesWhichAreNotWaitedFor) {
+    const std::string path = TempPath("short.krec");
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
+    const Uint64 c1 = gSystem.PerformanceCounter();
+    gSystem.PollEvents();
+    gSystem.PollEvents();
+    ASSERT_TRUE(gSystem.StopRecording());
+    gSystem = CSystem();
+    ASSERT_TRUE(gSystem.StartReplay(path.c_str()));
+    const Uint64 perMs = SDL_GetPerformanceFrequency() / 1000;
+    EXPECT_EQ(gSystem.PerformanceCounter(), c1);
+    EXPECT_EQ(gSystem.PerformanceCounter(), c1);  // one reading was recorded in this frame
+    const Uint64 before = SDL_GetPerformanceCounter();
+    gSystem.Delay(500);
+    EXPECT_LT(SDL_GetPerformanceCounter() - before, SDL_GetPerformanceFrequency() / 4);
+    EXPECT_EQ(gSystem.PerformanceCounter(), c1 + 500 * perMs);
+    gSystem.PollEvents();
+    gSystem.Delay(4294967295u);
+    gSystem.Delay(4294967295u);
+    EXPECT_EQ(gSystem.PerformanceCounter(), c1 + 500 * perMs + 2 * 4294967295ull * perMs);
+    // So a limiter's wait loop ends in a replay that holds fewer readings than it makes.
+    CFrameLimiter limiter(60);
+    for (int i = 0; i < 5; ++i) limiter.Wait();
+    EXPECT_FALSE(gSystem.StartReplay(path.c_str()));
+    EXPECT_STREQ(gSystem.ReplayError(), "already replaying");
+}
+
+TEST_F(RecordingTest, RecordingAReplayCopiesItsFrames) {
+    const std::string path = TempPath("original.krec");
+    const std::string copy = TempPath("copy.krec");
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
+    gSystem.PerformanceCounter();
+    for (const SDL_Event& event : EveryKind()) Push(event);
+    gSystem.PollEvents();
+    gSystem.PollEvents();
+    ASSERT_TRUE(gSystem.StopRecording());
+    gSystem = CSystem();
+    ASSERT_TRUE(gSystem.StartReplay(path.c_str()));
+    ASSERT_TRUE(gSystem.StartRecording(copy.c_str()));
+    gSystem.PerformanceCounter();
+    gSystem.PollEvents();
+    gSystem.PollEvents();
+    ASSERT_TRUE(gSystem.StopRecording());
+    // Everything but the header's own counter value, taken when each recording began.
+    Bytes a = ReadFile(path), b = ReadFile(copy);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(std::equal(a.begin() + kRecordingHeaderBytes, a.end(), b.begin() + kRecordingHeaderBytes));
+}
+
+// ---- failures to write
+
+TEST_F(RecordingTest, AFileThatCannotBeMadeIsRefusedWithItsReasonAndLeavesNothing) {
+    EXPECT_FALSE(gSystem.StartRecording(TempPath("missing/folder.krec").c_str()));
+    EXPECT_NE(std::string(gSystem.RecordingError()).find("No such file or directory"), std::string::npos)
+        << gSystem.RecordingError();
+    EXPECT_FALSE(gSystem.Recording());
+    const std::string folder = TempPath("");
+    EXPECT_FALSE(gSystem.StartRecording(folder.c_str()));
+    EXPECT_NE(std::string(gSystem.RecordingError()).find("Is a directory"), std::string::npos)
+        << gSystem.RecordingError();
+    EXPECT_FALSE(gSystem.StopRecording());
+    EXPECT_STREQ(gSystem.RecordingError(), "not recording");
+    const std::string path = TempPath("twice.krec");
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
+    EXPECT_FALSE(gSystem.StartRecording(path.c_str()));
+    EXPECT_STREQ(gSystem.RecordingError(), "already recording");
+    EXPECT_TRUE(gSystem.StopRecording());
+}
+
+// A full disk in the middle of a recording, through a file size limit in a child process: the
+// program goes on, StopRecording says why, and the file holds the frames before the failure.
+TEST_F(RecordingTest, AFullDiskEndsTheRecordingAtItsLastWholeFrame) {
+    const std::string path = TempPath("full.krec");
+    const pid_t child = fork();
+    if (child == 0) {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        if (!gSystem.StartRecording(path.c_str())) _exit(10);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        int frames = 0;
+        for (; frames < 200 && gSystem.Recording(); ++frames) {
+            for (int i = 0; i < 10; ++i) SDL_PushEvent(&motion);  // about 360 bytes a frame
+            gSystem.PollEvents();
+        }
+        if (gSystem.Recording() || frames < 5) _exit(11);
+        if (gSystem.StopRecording()) _exit(12);
+        if (!std::strstr(gSystem.RecordingError(), "cannot write a frame: File too large")) _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const Bytes bytes = ReadFile(path);
+    EXPECT_LE(bytes.size(), 4096u);
+    CRecording recording;
+    std::string reason;
+    ASSERT_TRUE(ReadRecording(bytes.data(), bytes.size(), &recording, &reason)) << reason;
+    EXPECT_FALSE(recording.complete);
+    EXPECT_GE(recording.frames.size(), 5u);
+    // Every whole frame that reached the file is read, and after them at most a part of the
+    // next one (each frame is a record of 381 bytes: ten motions and no readings).
+    size_t whole = kRecordingHeaderBytes;
+    for (const CRecordedFrame& frame : recording.frames) whole += 5 + 12 + 8 * (frame.counters + frame.frequencies) + 36 * frame.events + 4;
+    EXPECT_GE(bytes.size(), whole);
+    EXPECT_LT(bytes.size(), whole + 381);
+}
+
+// Frames wait in memory and reach the file a block at a time: every kRecordingBlockFrames
+// frames, once kRecordingBlockBytes wait, on FlushRecording and on StopRecording.
+TEST_F(RecordingTest, FramesReachTheFileInBlocksAndOnFlush) {
+    const std::string path = TempPath("blocks.krec");
+    const auto framesInFile = [&path] {
+        const Bytes bytes = ReadFile(path);
+        CRecording recording;
+        std::string reason;
+        EXPECT_TRUE(ReadRecording(bytes.data(), bytes.size(), &recording, &reason)) << reason;
+        return recording.frames.size();
+    };
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
+    EXPECT_EQ(ReadFile(path).size(), kRecordingHeaderBytes);  // the header is written at once
+    for (size_t i = 1; i < kRecordingBlockFrames; ++i) gSystem.PollEvents();
+    EXPECT_EQ(framesInFile(), 0u);
+    gSystem.PollEvents();
+    EXPECT_EQ(framesInFile(), kRecordingBlockFrames);
+    gSystem.PerformanceCounter();
+    gSystem.PollEvents();
+    EXPECT_EQ(framesInFile(), kRecordingBlockFrames);
+    EXPECT_TRUE(gSystem.FlushRecording()) << gSystem.RecordingError();
+    EXPECT_EQ(framesInFile(), kRecordingBlockFrames + 1);
+    EXPECT_TRUE(gSystem.FlushRecording());  // nothing waits: nothing changes
+    EXPECT_EQ(framesInFile(), kRecordingBlockFrames + 1);
+    // One frame larger than a block goes to the file with its poll call.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    for (size_t i = 0; i < kRecordingBlockBytes / 36 + 1; ++i) SDL_PushEvent(&motion);
+    gSystem.PollEvents();
+    EXPECT_EQ(framesInFile(), kRecordingBlockFrames + 2);
+    const Uint64 last = gSystem.PerformanceCounter();  // after the last poll call: the end record
+    ASSERT_TRUE(gSystem.StopRecording());
+    CRecording recording;
+    std::string reason;
+    ASSERT_TRUE(LoadRecording(path.c_str(), &recording, &reason)) << reason;
+    EXPECT_TRUE(recording.complete);
+    ASSERT_EQ(recording.frames.size(), kRecordingBlockFrames + 2);
+    EXPECT_EQ(recording.frames[kRecordingBlockFrames].counters, 1u);
+    EXPECT_EQ(recording.frames.back().events, kRecordingBlockBytes / 36 + 1);
+    ASSERT_EQ(recording.tail.counters, 1u);
+    EXPECT_EQ(recording.counters[recording.tail.firstCounter], last);
+    EXPECT_FALSE(gSystem.FlushRecording());
+    EXPECT_STREQ(gSystem.RecordingError(), "not recording");
+}
+
+// A program killed while recording loses at most the frames of the block that was waiting: the
+// file reads as cut short after the blocks written before.
+TEST_F(RecordingTest, AKillLosesAtMostTheWaitingBlock) {
+    const std::string path = TempPath("killed.krec");
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!gSystem.StartRecording(path.c_str())) _exit(10);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        for (size_t frame = 0; frame < 2 * kRecordingBlockFrames + 20; ++frame) {
+            SDL_PushEvent(&motion);
+            gSystem.PollEvents();
+        }
+        raise(SIGKILL);
+        _exit(11);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    CRecording recording;
+    std::string reason;
+    ASSERT_TRUE(LoadRecording(path.c_str(), &recording, &reason)) << reason;
+    EXPECT_FALSE(recording.complete);
+    EXPECT_EQ(recording.frames.size(), 2 * kRecordingBlockFrames);
+}
+
+// ---- cut short anywhere
+
+TEST_F(RecordingTest, ARecordingCutAtAnyByteGivesItsWholeFramesOrARefusedHeader) {
+    const std::string path = TempPath("cut.krec");
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
+    std::vector<size_t> ends;  // the file's size after each whole frame
+    for (int frame = 0; frame < 6; ++frame) {
+        gSystem.PerformanceCounter();
+        for (int i = 0; i < frame; ++i) SDL_PushEvent(&EveryKind()[static_cast<size_t>(i)]);
+        gSystem.PollEvents();
+        ASSERT_TRUE(gSystem.FlushRecording()) << gSystem.RecordingError();
+        ends.push_back(ReadFile(path).size());
+    }
+    ASSERT_TRUE(gSystem.StopRecording());
+    const Bytes whole = ReadFile(path);
+    for (size_t size = 0; size <= whole.size(); ++size) {
+        CRecording recording;
+        std::string reason;
+        const bool read = ReadRecording(whole.data(), size, &recording, &reason);
+        if (size < kRecordingHeaderBytes) {
+            EXPECT_FALSE(read) << size;
+            EXPECT_TRUE(reason.find("truncated header") != std::string::npos ||
+                        reason.find("empty") != std::string::npos)
+                << size << ": " << reason;
+            continue;
+        }
+        ASSERT_TRUE(read) << size << ": " << reason;
+        EXPECT_EQ(recording.complete, size == whole.size()) << size;
+        size_t frames = 0;
+        while (frames < ends.size() && ends[frames] <= size) ++frames;
+        EXPECT_EQ(recording.frames.size(), frames) << size;
+    }
+}
+
+TEST_F(RecordingTest, AReplayOfARecordingCutShortEndsAfterItsWholeFrames) {
+    const std::string path = TempPath("cut-replay.krec");
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    gSystem.PollEvents();
+    gSystem.PollEvents();
+    Push(quit);
+    gSystem.PollEvents();
+    ASSERT_TRUE(gSystem.StopRecording());
+    Bytes bytes = ReadFile(path);
+    // Without the end record and half of the quit's frame.
+    bytes.resize(bytes.size() - 21 - 10);
+    WriteFile(path, bytes);
+    gSystem = CSystem();
+    ASSERT_TRUE(gSystem.StartReplay(path.c_str())) << gSystem.ReplayError();
+    EXPECT_TRUE(gSystem.ReplayCutShort());
+    EXPECT_EQ(gSystem.ReplayFrames(), 2u);
+    gSystem.PollEvents();
+    EXPECT_FALSE(gSystem.ReplayEnded());
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.ReplayEnded());
+    EXPECT_FALSE(gSystem.QuitRequested());
+}
+
+// ---- hostile files
+
+void Put32(Bytes& out, Uint64 value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+void Put64(Bytes& out, Uint64 value) {
+    Put32(out, value & 0xFFFFFFFFu);
+    Put32(out, value >> 32);
+}
+
+struct HeaderFields {
+    Uint64 version = 1, flags = 0, frequency = 1000000, start = 5;
+    bool damaged = false;
+};
+
+Bytes Header(HeaderFields h = {}) {
+    Bytes out(kRecordingSignature, kRecordingSignature + 8);
+    Put32(out, h.version);
+    Put32(out, h.flags);
+    Put64(out, h.frequency);
+    Put64(out, h.start);
+    Put32(out, RecordingChecksum(out.data(), out.size()) ^ (h.damaged ? 1 : 0));
+    return out;
+}
+
+// A frame payload: the event count and the bytes of its events, then the readings' counts
+// (with up to four values each).
+Bytes Payload(Uint64 counters, Uint64 frequencies, Uint64 events, const Bytes& eventBytes = {}) {
+    Bytes out;
+    Put32(out, events);
+    out.insert(out.end(), eventBytes.begin(), eventBytes.end());
+    Put32(out, counters);
+    for (Uint64 i = 0; i < counters && i < 4; ++i) Put64(out, 1000 + i);
+    Put32(out, frequencies);
+    for (Uint64 i = 0; i < frequencies && i < 4; ++i) Put64(out, 1000000);
+    return out;
+}
+
+Bytes Record(unsigned char tag, const Bytes& payload, bool damaged = false, Uint64 length = ~Uint64{0}) {
+    Bytes out = {tag};
+    Put32(out, length == ~Uint64{0} ? payload.size() : length);
+    out.insert(out.end(), payload.begin(), payload.end());
+    Put32(out, RecordingChecksum(out.data(), out.size()) ^ (damaged ? 1 : 0));
+    return out;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+Bytes Motion() {
+    Bytes out;
+    Put32(out, SDL_MOUSEMOTION);
+    Put32(out, 0);
+    for (int i = 0; i < 7; ++i) Put32(out, static_cast<Uint64>(i));
+    return out;
+}
+
+const Bytes kEnd = Record('E', Payload(0, 0, 0));
+
+struct Hostile {
+    const char* name;
+    Bytes bytes;
+    const char* reason;  // a part of the reason given
+};
+
+TEST(RecordingReader, RefusesHostileFilesWithTheirReason) {
+    Bytes text;
+    Put32(text, SDL_TEXTINPUT);
+    Put32(text, 0);
+    Put32(text, 1);
+    text.push_back(200);
+    text.insert(text.end(), 200, 'x');
+    Bytes truncatedMotion = Motion();
+    truncatedMotion.resize(20);
+    const Bytes signatureOnly(kRecordingSignature, kRecordingSignature + 8);
+    const Bytes header = Header();
+    const Hostile table[] = {
+        {"empty", {}, "the file is empty"},
+        {"another format", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "signature is missing"},
+        {"half a signature", Bytes(kRecordingSignature, kRecordingSignature + 4), "truncated header: 4 bytes"},
+        {"a signature alone", signatureOnly, "truncated header: 8 bytes"},
+        {"half a header", Bytes(header.begin(), header.begin() + 20), "truncated header: 20 of 36"},
+        {"version 0", Header({0}), "version 0"},
+        {"a newer version", Header({2}), "version 2 is newer than this release reads"},
+        {"the largest version", Header({0xFFFFFFFFu}), "version 4294967295 is newer"},
+        {"a damaged header", Header({1, 0, 1000000, 5, true}), "damaged header"},
+        {"unknown flags", Header({1, 4}), "header flags 4 are not known"},
+        {"no frequency", Header({1, 0, 0}), "frequency of 0"},
+        {"an absurd frequency", Header({1, 0, Uint64{1} << 41}), "frequency of 2199023255552"},
+        {"an unknown record", Join({Header(), Record('X', Payload(0, 0, 0)), kEnd}), "record 1 has the unknown type 88"},
+        {"an absurd record length", Join({Header(), Record('F', Payload(0, 0, 0), false, 0xFFFFFFFFu)}),
+         "record 1 declares 4294967295 bytes, more than the limit"},
+        {"a damaged record before others", Join({Header(), Record('F', Payload(1, 0, 0), true), kEnd}),
+         "record 1 is damaged"},
+        {"absurd counter readings", Join({Header(), Record('F', Payload(0xFFFFFFFFu, 0, 0)), kEnd}),
+         "record 1 declares 4294967295 counter readings"},
+        {"absurd frequency readings", Join({Header(), Record('F', Payload(1, 0x40000000u, 0)), kEnd}),
+         "record 1 declares 1073741824 frequency readings"},
+        {"absurd events", Join({Header(), Record('F', Payload(0, 0, 0xFFFFFFFFu)), kEnd}),
+         "record 1 declares 4294967295 events"},
+        {"an event past its frame", Join({Header(), Record('F', Payload(0, 0, 1, truncatedMotion)), kEnd}),
+         "event 1 runs past the end of its frame"},
+        {"text too long", Join({Header(), Record('F', Payload(0, 0, 1, text)), kEnd}),
+         "event 1 holds text of 200 bytes, more than 31"},
+        {"bytes after the readings", Join({Header(), Record('F', Join({Payload(1, 1, 1, Motion()), {1, 2, 3}})), kEnd}),
+         "has 3 bytes after its last reading"},
+        {"a record without its counts", Join({Header(), Record('F', {1, 0}), kEnd}),
+         "ends before its count of events"},
+        {"a record without its reading counts", Join({Header(), Record('F', Join({{1, 0, 0, 0}, Motion()})), kEnd}),
+         "ends before its count of counter readings"},
+        {"an end record with events", Join({Header(), Record('E', Payload(0, 0, 1, Motion()))}),
+         "the end record but holds 1 events"},
+        {"bytes after the end", Join({Header(), kEnd, {0}}), "1 bytes follow the end record"},
+        {"a frame after the end", Join({Header(), kEnd, Record('F', Payload(0, 0, 0))}), "follow the end record"},
+    };
+    for (const Hostile& row : table) {
+        CRecording recording;
+        std::string reason;
+        EXPECT_FALSE(ReadRecording(row.bytes.data(), row.bytes.size(), &recording, &reason)) << row.name;
+        EXPECT_NE(reason.find(row.reason), std::string::npos)
+            << row.name << ": the reason is \"" << reason << "\"";
+    }
+}
+
+TEST(RecordingReader, TakesWhatACutLeavesAsCutShort) {
+    const Bytes frame = Record('F', Payload(1, 1, 1, Motion()));
+    struct Row {
+        const char* name;
+        Bytes bytes;
+        size_t frames;
+        bool complete;
+    } const table[] = {
+        {"a header alone", Header(), 0, false},
+        {"a whole frame", Join({Header(), frame}), 1, false},
+        {"a frame and part of a record head", Join({Header(), frame, {'F', 9}}), 1, false},
+        {"a frame and part of a frame", Join({Header(), frame, Bytes(frame.begin(), frame.end() - 1)}), 1, false},
+        {"a torn last record", Join({Header(), frame, Record('F', Payload(0, 0, 0), true)}), 1, false},
+        {"a torn end record", Join({Header(), frame, Record('E', Payload(0, 0, 0), true)}), 1, false},
+        {"complete", Join({Header(), frame, frame, kEnd}), 2, true},
+    };
+    for (const Row& row : table) {
+        CRecording recording;
+        std::string reason;
+        ASSERT_TRUE(ReadRecording(row.bytes.data(), row.bytes.size(), &recording, &reason))
+            << row.name << ": " << reason;
+        EXPECT_EQ(recording.frames.size(), row.frames) << row.name;
+        EXPECT_EQ(recording.complete, row.complete) << row.name;
+        EXPECT_EQ(recording.frequency, 1000000u);
+        EXPECT_EQ(recording.startCounter, 5u);
+    }
+}
+
+TEST(RecordingReader, RefusesAFileItCannotOpenOrThatIsAFolder) {
+    CRecording recording;
+    std::string reason;
+    EXPECT_FALSE(LoadRecording("/nonexistent/recording.krec", &recording, &reason));
+    EXPECT_NE(reason.find("cannot open /nonexistent/recording.krec: No such file"), std::string::npos)
+        << reason;
+    EXPECT_FALSE(LoadRecording("/tmp", &recording, &reason));
+    EXPECT_FALSE(reason.empty());
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The examples' --record, --replay, --frames and --save-frame, run as a user runs them: the real
+// binaries against the real SDL on its headless drivers, through the interposer, which scripts
+// the recorded run's events and clock and hashes every frame uploaded (SHIM_HASH_LOG).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace {
+
+struct Example {
+    const char* name;
+    const char* path;
+    const char* events;  // the recorded run's events (SHIM_EVENTS)
+};
+
+const Example kExamples[] = {
+    {"follow", FOLLOW_PATH, "motion:100:100;none;motion:200:150;motion:210:160;none;none;none;motion:500:400;none;quit"},
+    {"edges", EDGES_PATH, "none;none;motion:1:1;none;none;none;quit"},
+    {"input", INPUT_PATH,
+     "keydown:79;none;none;none;keyup:79;button:1;none;buttonup:1;wheel:0:2;text:ab;none;keydown:43;none;"
+     "text:zz;keydown:42;none;button:3;none;keydown:41"},
+};
+
+Environment Headless(const std::string& hashes) {
+    return {{"LD_PRELOAD", SHIM_PATH}, {"SHIM_HASH_LOG", hashes}, {"SHIM_INSTANT_DELAY", "1"}};
+}
+
+// Records the example's scripted run; the frames' hashes in order.
+std::vector<std::string> Record(const Example& example, const std::string& recording) {
+    const std::string hashes = MakeTempDir() + "/record.hashes";
+    Environment env = Headless(hashes);
+    env.push_back({"SHIM_EVENTS", example.events});
+    env.push_back({"SHIM_COUNTER", "1000:500"});
+    const ProcessResult result = RunCommand(example.path, {"--record", recording}, env);
+    EXPECT_TRUE(result.exited && result.status == 0) << example.name << ": " << result.errors;
+    EXPECT_EQ(result.errors, "");
+    return ReadLines(hashes);
+}
+
+// Replays it with another clock, which the replay must not read.
+ProcessResult Replay(const Example& example, const std::string& recording, std::vector<std::string>* hashes) {
+    const std::string log = MakeTempDir() + "/replay.hashes";
+    Environment env = Headless(log);
+    env.push_back({"SHIM_COUNTER", "777777:3"});
+    const ProcessResult result = RunCommand(example.path, {"--replay", recording}, env);
+    *hashes = ReadLines(log);
+    return result;
+}
+
+TEST(Replay, EveryExampleDrawsTheRecordedFramesBitForBit) {
+    for (const Example& example : kExamples) {
+        const std::string recording = MakeTempDir() + "/run.krec";
+        const std::vector<std::string> recorded = Record(example, recording);
+        EXPECT_GE(recorded.size(), 5u) << example.name;
+        std::vector<std::string> replayed;
+        const ProcessResult result = Replay(example, recording, &replayed);
+        EXPECT_TRUE(result.exited && result.status == 0) << example.name << ": " << result.errors;
+        EXPECT_EQ(result.errors, "") << example.name;
+        EXPECT_EQ(replayed, recorded) << example.name;
+        // Not a still picture: the frames change.
+        EXPECT_NE(recorded.front(), recorded.back()) << example.name;
+    }
+}
+
+TEST(Replay, ARecordingCutShortReplaysItsWholeFramesThenSaysSo) {
+    const Example& follow = kExamples[0];
+    const std::string folder = MakeTempDir();
+    const std::string recording = folder + "/run.krec";
+    const std::vector<std::string> recorded = Record(follow, recording);
+    // Cut in the middle of the file, as a crash would.
+    std::ifstream in(recording, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string cut = folder + "/cut.krec";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::vector<std::string> replayed;
+    const ProcessResult result = Replay(follow, cut, &replayed);
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 1);
+    const std::string prefix = std::string(FOLLOW_PATH) + ": the recording " + cut + " was cut short: its ";
+    ASSERT_EQ(result.errors.rfind(prefix, 0), 0u) << result.errors;
+    const int frames = std::stoi(result.errors.substr(prefix.size()));
+    EXPECT_NE(result.errors.find(" whole frames were replayed\n"), std::string::npos);
+    EXPECT_GE(frames, 1);
+    EXPECT_LT(static_cast<size_t>(frames), recorded.size());
+    ASSERT_EQ(replayed.size(), static_cast<size_t>(frames));
+    EXPECT_TRUE(std::equal(replayed.begin(), replayed.end(), recorded.begin()));
+}
+
+TEST(Replay, AFileTheReaderRefusesIsReportedBeforeAnyWindowOpens) {
+    const std::string folder = MakeTempDir();
+    const std::string bad = folder + "/notes.txt";
+    std::ofstream(bad) << "not a recording at all\n";
+    for (const Example& example : kExamples) {
+        const std::string log = folder + "/" + example.name + ".log";
+        const ProcessResult result =
+            RunCommand(example.path, {"--replay", bad}, {{"LD_PRELOAD", SHIM_PATH}, {"SHIM_LOG", log}});
+        ASSERT_TRUE(result.exited) << example.name;
+        EXPECT_EQ(result.status, 2) << example.name;
+        EXPECT_EQ(result.errors, std::string(example.path) + ": cannot replay " + bad +
+                                     ": not a Kestrova recording: its signature is missing\n");
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(CountCalls(ReadLines(log), "SDL_Init"), 0) << example.name;
+    }
+    const ProcessResult missing = RunCommand(FOLLOW_PATH, {"--record", folder + "/no/such/folder.krec"}, {});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.errors.find(": cannot record to " + folder + "/no/such/folder.krec: cannot create"),
+              std::string::npos)
+        << missing.errors;
+}
+
+TEST(Replay, UnknownOrIncompleteArgumentsGetTheUsageLine) {
+    const std::vector<std::vector<std::string>> table = {
+        {"--bogus"},
+        {"extra"},
+        {"--record"},
+        {"--replay"},
+        {"--save-frame"},
+        {"--frames"},
+        {"--frames", "0"},
+        {"--frames", "-3"},
+        {"--frames", "12x"},
+        {"--frames", "2147483648"},
+        {"--frames", " 5"},
+        {"--record", ""},
+        {"--record", "a.krec", "--record", "b.krec"},
+        {"--frames", "5", "--frames", "6"},
+        {"--replay", "a.krec", "--frames"},
+    };
+    for (const Example& example : kExamples) {
+        for (const std::vector<std::string>& args : table) {
+            const ProcessResult result = RunCommand(example.path, args, {});
+            std::string shown;
+            for (const std::string& arg : args) shown += " '" + arg + "'";
+            ASSERT_TRUE(result.exited) << example.name << shown;
+            EXPECT_EQ(result.status, 2) << example.name << shown;
+            EXPECT_EQ(result.errors, "usage: " + std::string(example.path) +
+                                         " [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH]\n")
+                << example.name << shown;
+        }
+    }
+}
+
+TEST(Replay, FramesEndsTheRunAndSaveFrameWritesItsLastFrame) {
+    const Example& follow = kExamples[0];
+    const std::string folder = MakeTempDir();
+    const std::string recording = folder + "/run.krec";
+    const std::vector<std::string> recorded = Record(follow, recording);
+    const std::string hashes = folder + "/frames.hashes";
+    const std::string png = folder + "/frame.png";
+    const ProcessResult result =
+        RunCommand(FOLLOW_PATH, {"--frames", "3", "--replay", recording, "--save-frame", png}, Headless(hashes));
+    EXPECT_TRUE(result.exited && result.status == 0) << result.errors;
+    const std::vector<std::string> replayed = ReadLines(hashes);
+    ASSERT_EQ(replayed.size(), 3u);
+    EXPECT_TRUE(std::equal(replayed.begin(), replayed.end(), recorded.begin()));
+    EXPECT_TRUE(std::ifstream(png).good());
+    // A frame that cannot be saved: the reason, and status 1.
+    const ProcessResult unsaved = RunCommand(
+        FOLLOW_PATH, {"--frames", "1", "--save-frame", folder + "/no/such/frame.png"}, Headless(hashes));
+    EXPECT_EQ(unsaved.status, 1);
+    EXPECT_NE(unsaved.errors.find(": cannot save the frame to " + folder + "/no/such/frame.png: "),
+              std::string::npos)
+        << unsaved.errors;
+}
+
+}  // namespace
