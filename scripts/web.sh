@@ -174,8 +174,9 @@ web_dependency() {
 # - SDL_image with the formats the toolkit reads (BMP, PNG, JPEG, QOI), decoded by its
 #   built-in stb_image and PNG saved by its built-in miniz writer: no libpng or libjpeg.
 #   "Vendored" only tells its package config not to look for them;
-# - FreeType without its optional libraries (gzip-compressed fonts through its own copy of
-#   inflate), and SDL_ttf on it, without HarfBuzz.
+# - FreeType on that zlib (for gzip-compressed fonts; its own copy of inflate would define
+#   zlib's functions a second time in the same program) and none of its other optional
+#   libraries, and SDL_ttf on it, without HarfBuzz.
 build_libraries() {
     web_dependency sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
         -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_PTHREADS=OFF
@@ -187,7 +188,7 @@ build_libraries() {
         -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
         -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
         -DSDL2IMAGE_XV=OFF
-    web_dependency freetype freetype -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
+    web_dependency freetype freetype -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON \
         -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
     web_dependency sdl2-ttf libsdl2-ttf -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF \
         -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
