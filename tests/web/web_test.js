@@ -96,13 +96,17 @@ function check(condition, message) {
 // --- the tests ------------------------------------------------------------------------------
 
 // The demo's page: the canvas shows the demo's frame pixel for pixel, the page holds the
-// canvas alone at the program's size, sharp, and nothing is logged.
+// canvas alone at the program's size, sharp, and nothing is logged. The README's picture of
+// the page, docs/web.png (scripts/web.sh screenshot), is that frame too.
 async function demoShowsItsFrame(session) {
   const {tab, console, errors} = await openPage(session, 'kestrova.html');
   const picture = await poll(() => canvasHas(kCyan)(tab), kLoadMs);
   check(picture, 'the demo drew no cyan pixel');
   const wrong = differences(picture, demoFrame());
   check(wrong === null, wrong);
+  const shot = differences(decodePng(fs.readFileSync(path.join(__dirname, '../../docs/web.png'))),
+                           demoFrame());
+  check(shot === null, `docs/web.png is not the demo's frame: ${shot}`);
 
   const page = await tab.evaluate(() => {
     const canvas = document.getElementById('canvas');
