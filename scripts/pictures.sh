@@ -86,7 +86,10 @@ if [ "$check" -eq 1 ]; then
             status=1
         fi
     done
+    # docs/web.png is the demo's page in chromium, made by `scripts/web.sh screenshot`; the
+    # browser tests (tests/web) hold it to the demo's frame.
     for kept in docs/*.png; do
+        [ "$kept" != docs/web.png ] || continue
         [ -e "$output/$(basename "$kept")" ] || { echo "$kept is made by no program" >&2; status=1; }
     done
     [ "$status" -eq 0 ] && echo "every picture in docs/ is what the programs draw"

@@ -6,6 +6,9 @@
 #             fonts, pkg-config for the package test
 #   --bench   Google Benchmark, and pixman, cairo and SDL2_gfx, the benchmarks' peers
 #   --clang   clang with its sanitizer and fuzzer runtimes
+#   --web     emscripten, chromium, Debian's acorn for emscripten's optimiser, dpkg-dev to
+#             unpack the libraries' source packages, the DejaVu fonts the text example's
+#             page packs, and npm where no npm is installed
 # As root it installs what is missing with apt-get; otherwise it prints the line to run.
 set -euo pipefail
 
@@ -15,14 +18,17 @@ for flag in "$@"; do
         --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev fonts-dejavu-core pkg-config) ;;
         --bench) packages+=(libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev libsdl2-gfx-dev) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
-        *) echo "usage: $0 [--tests] [--bench] [--clang]" >&2; exit 2 ;;
+        --web)
+            packages+=(emscripten chromium node-acorn dpkg-dev fonts-dejavu-core)
+            command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
+        *) echo "usage: $0 [--tests] [--bench] [--clang] [--web]" >&2; exit 2 ;;
     esac
 done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "Not a Debian system: make sure a C++17 compiler, CMake, SDL 2, SDL_image, SDL_ttf and zlib are installed" \
          "(and GoogleTest, Xvfb, xdotool, Xlib, the DejaVu fonts and pkg-config for the tests, Google Benchmark, pixman, cairo and SDL2_gfx for the benchmarks," \
-         "clang for the sanitizers)." >&2
+         "clang for the sanitizers, emscripten, chromium and npm for the web build)." >&2
     exit 0
 fi
 

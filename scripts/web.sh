@@ -1,0 +1,311 @@
+#!/usr/bin/env bash
+# Kestrova in the browser: the demo and every example built for WebAssembly.
+#
+#   scripts/web.sh              installs what is missing, builds SDL 2, zlib, SDL_image,
+#                               FreeType and SDL_ttf for WebAssembly (once; kept in
+#                               build/web-deps), then the pages into build/web:
+#                               kestrova.html for the demo, <example>.html for each example
+#   scripts/web.sh serve [PORT] builds, then serves build/web on http://127.0.0.1:PORT/ (8000)
+#   scripts/web.sh test         builds, then runs the pages in headless chromium (tests/web)
+#   scripts/web.sh screenshot   builds, then writes docs/web.png: the demo's page in chromium
+#   scripts/web.sh bench        4000 random lines, the WebAssembly build under node against
+#                               the native build, and their ratio
+#
+# Everything comes from Debian's packages (emscripten, chromium, node-acorn, fonts-dejavu-core,
+# and the source packages of SDL, zlib, SDL_image, FreeType and SDL_ttf) and from npm
+# (puppeteer-core, pinned by tests/web/package-lock.json); emscripten's ports, which download
+# from elsewhere, are not used. KESTROVA_JOBS sets the number of parallel build jobs (default:
+# every core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+deps=$repo/build/web-deps
+web=$repo/build/web
+jobs=${KESTROVA_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# emscripten's optimiser loads Debian's acorn; a node that is not Debian's own does not look
+# in Debian's module folder by itself. The startup check of emcc runs node on every call and
+# proves nothing a failed build would not: skip it.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+export EMCC_SKIP_SANITY_CHECK=1
+# emcc and em-config are Python programs: run them with Debian's python3, which emscripten's
+# package depends on, not with the first python3 on PATH; a version manager's shim there costs
+# a tenth of a second a call, and SDL's configure makes a few thousand calls.
+if [ -x /usr/bin/python3 ]; then export EMSDK_PYTHON=/usr/bin/python3; fi
+
+install_tools() {
+    scripts/setup.sh --web
+}
+
+# --- Debian source packages ----------------------------------------------------------------
+
+# deb-src lines for the Debian mirror this machine's apt already uses: every enabled `deb`
+# entry for the release itself (not its -updates or -security suites), in either format.
+source_entries() {
+    local codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ -n "$codename" ] || { echo "cannot tell the Debian release from /etc/os-release" >&2; return 1; }
+    local file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        # deb [options] URI suite components...
+        awk -v suite="$codename" '
+            $1 == "deb" {
+                options = ""; i = 2
+                if ($2 ~ /^\[/) { while ($i !~ /\]$/) { options = options $i " "; i++ }
+                                  options = options $i " "; i++ }
+                if ($(i + 1) == suite) print "deb-src " options $i " " suite " main"
+            }' "$file"
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        # Stanzas of "Field: value" lines, separated by blank lines.
+        awk -v suite="$codename" '
+            function flush() {
+                if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") &&
+                    enabled != "no" && uris != "") {
+                    n = split(uris, list, " ")
+                    for (j = 1; j <= n; j++)
+                        print "deb-src " (signed ~ /^\// ? "[signed-by=" signed "] " : "") \
+                              list[j] " " suite " main"
+                }
+                types = suites = uris = signed = enabled = ""
+            }
+            /^[ \t]*$/ { flush(); next }
+            /^#/ { next }
+            { field = tolower($1); sub(/^[^:]*:[ \t]*/, ""); value = $0 }
+            field == "types:" { types = value }
+            field == "suites:" { suites = value }
+            field == "uris:" { uris = value }
+            field == "signed-by:" { signed = value }
+            field == "enabled:" { enabled = tolower(value) }
+            END { flush() }' "$file"
+    done
+}
+
+# apt with a private list of sources and its own state under build/web-deps/apt: the machine's
+# apt configuration is left as it is, and no root is needed.
+apt_private=()
+prepare_sources() {
+    [ ${#apt_private[@]} -eq 0 ] || return 0
+    local dir=$deps/apt
+    mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
+    source_entries | sort -u > "$dir/sources.list"
+    if [ ! -s "$dir/sources.list" ]; then
+        echo "no Debian mirror found in /etc/apt/sources.list or /etc/apt/sources.list.d" >&2
+        return 1
+    fi
+    apt_private=(-o "Dir::Etc::SourceList=$dir/sources.list" -o "Dir::Etc::SourceParts=$dir/none"
+                 -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir/cache"
+                 -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+    echo "Reading the source package lists of $(wc -l < "$dir/sources.list") Debian mirror entries ..."
+    apt-get "${apt_private[@]}" update -q > "$dir/update.log" 2>&1 || {
+        cat "$dir/update.log" >&2
+        return 1
+    }
+}
+
+# Downloads Debian's source package $1 and unpacks it, Debian's patches applied, into $2.
+fetch_source() {
+    local package=$1 dest=$2
+    prepare_sources
+    local downloads=$deps/src/$package
+    rm -rf "$downloads" "$dest"
+    mkdir -p "$downloads"
+    (cd "$downloads" && apt-get "${apt_private[@]}" source --download-only -q "$package") \
+        > "$deps/$package-download.log" 2>&1 || {
+        cat "$deps/$package-download.log" >&2
+        return 1
+    }
+    dpkg-source --no-check -x "$downloads"/*.dsc "$dest" > /dev/null
+}
+
+# --- WebAssembly dependencies --------------------------------------------------------------
+
+# Runs a command with its output in build/web-deps/$1.log; on failure shows the end of it.
+logged() {
+    local log=$deps/$1.log
+    shift
+    "$@" > "$log" 2>&1 || {
+        tail -n 30 "$log" >&2
+        return 1
+    }
+}
+
+# Builds Debian's source package $2 for WebAssembly and installs it into build/web-deps/$1;
+# the remaining arguments are its CMake options or, after --configure, the options of the
+# package's own configure script. A finished install is kept as long as the recipe (package,
+# emscripten, options) stays the same. The toolchain file finds every finished install there
+# (cmake/emscripten.cmake), so a library built later finds those built before it.
+web_dependency() {
+    local name=$1 package=$2
+    shift 2
+    local prefix=$deps/$name
+    local stamp=$prefix/kestrova-recipe.txt
+    local emcc_version recipe
+    emcc_version=$(emcc --version)
+    recipe="$package; ${emcc_version%%$'\n'*}; $*"
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
+        return 0
+    fi
+    echo "Building $package for WebAssembly into build/web-deps/$name ..."
+    local source=$deps/src/$name-source build=$deps/src/$name-build
+    fetch_source "$package" "$source"
+    rm -rf "$build" "$prefix"
+    if [ "${1:-}" = --configure ]; then
+        shift
+        (cd "$source" && logged "$name-configure" emconfigure ./configure --prefix="$prefix" "$@")
+        logged "$name-build" emmake make -C "$source" -j "$jobs" install
+    else
+        logged "$name-configure" cmake -S "$source" -B "$build" \
+            -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/emscripten.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+        logged "$name-build" cmake --build "$build" --parallel "$jobs"
+        cmake --install "$build" > /dev/null
+    fi
+    echo "$recipe" > "$stamp"
+    rm -rf "$deps/src"
+}
+
+# The libraries the toolkit links, each static, from Debian's own source packages:
+# - SDL 2, without threads (a page then needs no cross-origin isolation) and its tests;
+# - zlib, with its own configure script: its CMake list names a Windows resource file that
+#   Debian's source leaves out;
+# - SDL_image with the formats the toolkit reads (BMP, PNG, JPEG, QOI), decoded by its
+#   built-in stb_image and PNG saved by its built-in miniz writer: no libpng or libjpeg.
+#   "Vendored" only tells its package config not to look for them;
+# - FreeType on that zlib (for gzip-compressed fonts; its own copy of inflate would define
+#   zlib's functions a second time in the same program) and none of its other optional
+#   libraries, and SDL_ttf on it, without HarfBuzz.
+build_libraries() {
+    web_dependency sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+        -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_PTHREADS=OFF
+    web_dependency zlib zlib --configure --static
+    web_dependency sdl2-image libsdl2-image -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_SAMPLES=OFF \
+        -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=ON -DSDL2IMAGE_BACKEND_STB=ON \
+        -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_QOI=ON \
+        -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF \
+        -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+        -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
+        -DSDL2IMAGE_XV=OFF
+    web_dependency freetype freetype -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON \
+        -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    web_dependency sdl2-ttf libsdl2-ttf -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF \
+        -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+}
+
+# --- the pages -----------------------------------------------------------------------------
+
+# The examples are the folders of examples/ with a main.cpp; each has its page.
+examples() {
+    local folder
+    for folder in examples/*/; do
+        if [ -f "$folder/main.cpp" ]; then basename "$folder"; fi
+    done
+}
+
+build_pages() {
+    install_tools
+    build_libraries
+    cmake --preset web > "$deps/web-configure.log" 2>&1 || {
+        cat "$deps/web-configure.log" >&2
+        return 1
+    }
+    cmake --build --preset web --parallel "$jobs"
+    local page missing=0
+    for page in kestrova $(examples); do
+        for file in "$page.html" "$page.js" "$page.wasm"; do
+            if [ ! -s "$web/$file" ]; then
+                echo "missing: build/web/$file" >&2
+                missing=1
+            fi
+        done
+    done
+    [ "$missing" -eq 0 ] || return 1
+    echo "Pages in build/web: kestrova.html $(examples | sed 's/$/.html/' | tr '\n' ' ')"
+}
+
+# puppeteer-core, as tests/web/package-lock.json pins it, in build/web-deps/node_modules. It
+# drives the chromium installed from Debian; it downloads no browser of its own.
+install_driver() {
+    if cmp -s tests/web/package-lock.json "$deps/package-lock.json" &&
+        [ -f "$deps/node_modules/puppeteer-core/package.json" ]; then
+        return 0
+    fi
+    cp tests/web/package.json tests/web/package-lock.json "$deps/"
+    echo "Installing puppeteer-core into build/web-deps/node_modules ..."
+    PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$deps" --ignore-scripts --no-audit --no-fund \
+        --loglevel=error
+}
+
+# Runs one of the browser scripts of tests/web with the driver, the pages and chromium.
+run_browser_script() {
+    install_driver
+    local native=""
+    for candidate in build/test/kestrova build/release/kestrova build/dev/kestrova; do
+        if [ -x "$candidate" ]; then
+            native=$repo/$candidate
+            break
+        fi
+    done
+    NODE_PATH=$deps/node_modules KESTROVA_WEB_DIR=$web KESTROVA_NATIVE_DEMO=$native \
+        KESTROVA_CHROMIUM=$(command -v chromium) node "$@"
+}
+
+# --- speed ---------------------------------------------------------------------------------
+
+# The median of the numbers given.
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+bench() {
+    build_pages
+    scripts/setup.sh --bench
+    cmake --preset bench > /dev/null
+    cmake --build --preset bench --parallel "$jobs" --target kestrova_line_timing > /dev/null
+    local native=build/bench/bench/kestrova_line_timing
+    local wasm=build/web-cmake/bench/kestrova_line_timing.js
+    # Each run prints "lines 4000 passes P median_us T checksum C". Five rounds, the two
+    # builds taking turns, so that a noisy moment of the machine lands on both.
+    local round line native_us=() wasm_us=() sums=()
+    for round in 1 2 3 4 5; do
+        read -r -a line <<< "$("$native")"
+        native_us+=("${line[5]}")
+        sums+=("${line[7]}")
+        read -r -a line <<< "$(node "$wasm")"
+        wasm_us+=("${line[5]}")
+        sums+=("${line[7]}")
+    done
+    if [ "$(printf '%s\n' "${sums[@]}" | sort -u | wc -l)" -ne 1 ]; then
+        echo "the two builds drew different pixels: ${sums[*]}" >&2
+        return 1
+    fi
+    local n w
+    n=$(median "${native_us[@]}")
+    w=$(median "${wasm_us[@]}")
+    echo "4000 random lines on a 640 x 480 array, the median time of one pass (${line[3]} passes a run,"
+    echo "the median of 5 runs each, the builds taking turns; the same pixels: checksum ${sums[0]}):"
+    echo "  native (g++ -O3):                    $n us"
+    echo "  WebAssembly (-O3 -msimd128) on node $(node --version): $w us"
+    awk -v n="$n" -v w="$w" 'BEGIN { printf "  ratio WebAssembly / native: %.2f (goal: at most 2.0)\n", w / n }'
+}
+
+case "${1:-build}" in
+    build)
+        build_pages ;;
+    serve)
+        build_pages
+        node scripts/web_server.js "$web" "${2:-8000}" ;;
+    test)
+        build_pages
+        run_browser_script tests/web/web_test.js ;;
+    screenshot)
+        build_pages
+        run_browser_script tests/web/screenshot.js "${2:-docs/web.png}" ;;
+    bench)
+        bench ;;
+    *)
+        echo "usage: $0 [build | serve [PORT] | test | screenshot [FILE] | bench]" >&2
+        exit 2 ;;
+esac
