@@ -30,8 +30,15 @@ unsigned char* Store(unsigned char* p, Uint64 value, int bytes) {
     return p + bytes;
 }
 unsigned char* S8(unsigned char* p, unsigned value) { return Store(p, value, 1); }
+unsigned char* S16(unsigned char* p, unsigned value) { return Store(p, value, 2); }
 unsigned char* S32(unsigned char* p, Uint32 value) { return Store(p, value, 4); }
+unsigned char* SSigned(unsigned char* p, Sint32 value) { return Store(p, static_cast<Uint32>(value), 4); }
 unsigned char* S64(unsigned char* p, Uint64 value) { return Store(p, value, 8); }
+unsigned char* SFloat(unsigned char* p, float value) {
+    Uint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return S32(p, bits);
+}
 
 Uint64 Get(const unsigned char* at, int bytes) {
     Uint64 value = 0;
@@ -71,62 +78,6 @@ struct CCursor {
 // The most bytes one event takes: type, time stamp and the largest kind's fields (a wheel, or a
 // text of 31 bytes).
 constexpr size_t kMaxEventBytes = 8 + 36;
-
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-
-// On a little-endian machine SDL's event structures hold the kept fields in the format's order
-// and byte order, in at most two runs around their padding bytes: each run is one copy.
-static_assert(offsetof(SDL_MouseMotionEvent, yrel) == 32 && sizeof(SDL_MouseMotionEvent) == 36);
-static_assert(offsetof(SDL_KeyboardEvent, repeat) == 13 && offsetof(SDL_KeyboardEvent, keysym) == 16 &&
-              offsetof(SDL_Keysym, sym) == 4 && offsetof(SDL_Keysym, mod) == 8 && sizeof(SDL_Keymod) >= 2);
-static_assert(offsetof(SDL_MouseButtonEvent, clicks) == 18 && offsetof(SDL_MouseButtonEvent, x) == 20 &&
-              offsetof(SDL_MouseButtonEvent, y) == 24);
-static_assert(offsetof(SDL_MouseWheelEvent, direction) == 24 && offsetof(SDL_MouseWheelEvent, mouseY) == 40);
-static_assert(offsetof(SDL_TextInputEvent, text) == 12);
-static_assert(offsetof(SDL_WindowEvent, event) == 12 && offsetof(SDL_WindowEvent, data1) == 16 &&
-              offsetof(SDL_WindowEvent, data2) == 20);
-
-unsigned char* Copy(unsigned char* p, const unsigned char* from, size_t bytes) {
-    std::memcpy(p, from, bytes);
-    return p + bytes;
-}
-
-// Stores the event at p, at most kMaxEventBytes; returns the end.
-unsigned char* EncodeEvent(const SDL_Event& event, unsigned char* p) {
-    const auto* at = reinterpret_cast<const unsigned char*>(&event);
-    switch (event.type) {
-    case SDL_MOUSEMOTION:
-        return Copy(p, at, 36);
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return Copy(Copy(p, at, 14), at + 16, 10);  // up to repeat; scancode, key code, modifiers
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        return Copy(Copy(p, at, 19), at + 20, 8);  // up to clicks; x, y
-    case SDL_MOUSEWHEEL:
-        return Copy(p, at, 44);
-    case SDL_TEXTINPUT: {
-        const size_t length = strnlen(event.text.text, kMaxTextBytes);
-        p = Copy(p, at, 12);
-        *p++ = static_cast<unsigned char>(length);
-        return Copy(p, at + 12, length);
-    }
-    case SDL_WINDOWEVENT:
-        return Copy(Copy(p, at, 13), at + 16, 8);  // up to event; data1, data2
-    default:
-        return Copy(p, at, 8);
-    }
-}
-
-#else
-
-unsigned char* S16(unsigned char* p, unsigned value) { return Store(p, value, 2); }
-unsigned char* SSigned(unsigned char* p, Sint32 value) { return Store(p, static_cast<Uint32>(value), 4); }
-unsigned char* SFloat(unsigned char* p, float value) {
-    Uint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return S32(p, bits);
-}
 
 // Stores the event at p, at most kMaxEventBytes; returns the end.
 unsigned char* EncodeEvent(const SDL_Event& event, unsigned char* p) {
@@ -176,7 +127,6 @@ unsigned char* EncodeEvent(const SDL_Event& event, unsigned char* p) {
     }
 }
 
-#endif
 
 // One event from the cursor; false when it runs past its frame or its text is too long.
 bool DecodeEvent(CCursor& in, SDL_Event* event, std::string* why) {
