@@ -21,12 +21,12 @@ constexpr size_t kMaxTextBytes = sizeof(SDL_TextInputEvent{}.text) - 1;
 
 // ---- little-endian numbers, stored at p, which moves on past them
 
+// The toolkit runs on little-endian machines only (raster/color.h): a number's low bytes come
+// first in memory, as in the format.
+static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN);
+
 unsigned char* Store(unsigned char* p, Uint64 value, int bytes) {
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-    std::memcpy(p, &value, static_cast<size_t>(bytes));  // the low bytes come first in memory
-#else
-    for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
-#endif
+    std::memcpy(p, &value, static_cast<size_t>(bytes));
     return p + bytes;
 }
 unsigned char* S8(unsigned char* p, unsigned value) { return Store(p, value, 1); }
@@ -42,11 +42,7 @@ unsigned char* SFloat(unsigned char* p, float value) {
 
 Uint64 Get(const unsigned char* at, int bytes) {
     Uint64 value = 0;
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
     std::memcpy(&value, at, static_cast<size_t>(bytes));
-#else
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
-#endif
     return value;
 }
 
@@ -126,7 +122,6 @@ unsigned char* EncodeEvent(const SDL_Event& event, unsigned char* p) {
         return p;
     }
 }
-
 
 // One event from the cursor; false when it runs past its frame or its text is too long.
 bool DecodeEvent(CCursor& in, SDL_Event* event, std::string* why) {
@@ -485,7 +480,7 @@ bool CRecordingWriter::Flush() {
 
 bool CRecordingWriter::EndFrame() {
     if (!file || !WriteRecord(kFrameTag)) return false;
-    return pending < kRecordingBlockBytes && pendingFrames < kRecordingBlockFrames ? true : Flush();
+    return (pending < kRecordingBlockBytes && pendingFrames < kRecordingBlockFrames) || Flush();
 }
 
 bool CRecordingWriter::Close() {

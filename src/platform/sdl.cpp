@@ -1,7 +1,5 @@
 #include "platform/sdl.h"
 
-#include <SDL_image.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
