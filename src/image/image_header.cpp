@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = const unsigned char*;
 
-uint32_t Big32(Bytes p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+uint32_t Big32(Bytes p) { return PngNumber(p); }
 uint32_t Big16(Bytes p) { return uint32_t{p[0]} << 8 | p[1]; }
 uint32_t Little16(Bytes p) { return uint32_t{p[1]} << 8 | p[0]; }
 uint32_t Little32(Bytes p) { return Little16(p + 2) << 16 | Little16(p); }
@@ -75,7 +75,6 @@ const char* FormatName(CImageFormat format) {
 }
 
 bool ReadImageHeader(SDL_RWops* stream, CImageHeader& header, char* reason, size_t size) {
-    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     unsigned char bytes[26] = {};
     const size_t count = gSDL.RWread(stream, bytes, 1, 4);
     if (count < 4) {
@@ -83,7 +82,7 @@ bool ReadImageHeader(SDL_RWops* stream, CImageHeader& header, char* reason, size
         return false;
     }
     size_t need = 0;
-    if (std::memcmp(bytes, kPng, 4) == 0) {
+    if (std::memcmp(bytes, kPngSignature, 4) == 0) {
         header.format = CImageFormat::kPNG, need = 24;
     } else if (bytes[0] == 'B' && bytes[1] == 'M') {
         header.format = CImageFormat::kBMP, need = 18;
@@ -106,7 +105,7 @@ bool ReadImageHeader(SDL_RWops* stream, CImageHeader& header, char* reason, size
     }
     switch (header.format) {
         case CImageFormat::kPNG:
-            if (std::memcmp(bytes, kPng, 8) != 0) return Fail(reason, size, "corrupt PNG signature");
+            if (std::memcmp(bytes, kPngSignature, 8) != 0) return Fail(reason, size, "corrupt PNG signature");
             if (std::memcmp(bytes + 12, "IHDR", 4) != 0)
                 return Fail(reason, size, "corrupt PNG: the first chunk is not IHDR");
             header.width = Big32(bytes + 16);
@@ -364,6 +363,12 @@ public:
 
 }  // namespace
 
+bool IsPngDecoderChunk(const unsigned char* type) {
+    for (const char* name : {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"})
+        if (Is(type, name)) return true;
+    return false;
+}
+
 bool CheckPngChunks(SDL_RWops* stream, char* reason, size_t size) {
     if (gSDL.RWseek(stream, 8, RW_SEEK_SET) != 8) return Fail(reason, size, "unreadable stream");
     CPngLayout layout{};
@@ -393,7 +398,7 @@ bool CheckPngChunks(SDL_RWops* stream, char* reason, size_t size) {
             idat = kAfter;
             if (!data->Complete()) return Fail(reason, size, data->Failure());
         }
-        const bool known = first || isData || Is(type, "PLTE") || Is(type, "IEND") || Is(type, "tRNS");
+        const bool known = IsPngDecoderChunk(type);
         if (!known && type[0] < 'a')
             return Failf(reason, size, "unsupported PNG: an unknown critical chunk %.4s", type);
         if (!isData && idat != kBefore && (Is(type, "PLTE") || Is(type, "tRNS")))

@@ -16,6 +16,18 @@ struct CImageHeader {
     int64_t height;  // as declared, a BMP's top-down sign dropped: 0 … 2^32 − 1
 };
 
+// The eight bytes every PNG file starts with.
+inline constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// A four-byte big-endian number, as PNG stores chunk lengths.
+inline uint32_t PngNumber(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// True for the chunk types the decoder is shown (IHDR, PLTE, tRNS, IDAT, IEND): the ones
+// CheckPngChunks checks as the pixels depend on them; a CPngView passes over every other one.
+bool IsPngDecoderChunk(const unsigned char* type);
+
 // The name of a format, as in the reasons: "PNG", "BMP", "JPEG", "QOI".
 const char* FormatName(CImageFormat format);
 

@@ -2,17 +2,10 @@
 
 #include <cstring>
 
+#include "image/image_header.h"
 #include "platform/sdl.h"
 
 namespace {
-
-const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-bool Shown(const unsigned char* type) {
-    for (const char* name : {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"})
-        if (std::memcmp(type, name, 4) == 0) return true;
-    return false;
-}
 
 CPngView& Of(SDL_RWops* ops) { return *static_cast<CPngView*>(ops->hidden.unknown.data1); }
 
@@ -33,7 +26,7 @@ bool CPngView::Rewind() {
     offset = 0;
     headShown = sizeof head;
     bodyLeft = 0;
-    ended = gSDL.RWseek(source, sizeof kSignature, RW_SEEK_SET) != static_cast<Sint64>(sizeof kSignature);
+    ended = gSDL.RWseek(source, sizeof kPngSignature, RW_SEEK_SET) != static_cast<Sint64>(sizeof kPngSignature);
     return !ended;
 }
 
@@ -41,10 +34,10 @@ size_t CPngView::Fill(unsigned char* bytes, size_t count) {
     size_t done = 0;
     while (done < count) {
         const size_t want = count - done;
-        if (offset < static_cast<Sint64>(sizeof kSignature)) {
-            size_t part = sizeof kSignature - static_cast<size_t>(offset);
+        if (offset < static_cast<Sint64>(sizeof kPngSignature)) {
+            size_t part = sizeof kPngSignature - static_cast<size_t>(offset);
             if (part > want) part = want;
-            std::memcpy(bytes + done, kSignature + offset, part);
+            std::memcpy(bytes + done, kPngSignature + offset, part);
             done += part, offset += static_cast<Sint64>(part);
         } else if (headShown < sizeof head) {
             size_t part = sizeof head - headShown;
@@ -67,9 +60,8 @@ size_t CPngView::Fill(unsigned char* bytes, size_t count) {
                 ended = true;
                 break;
             }
-            const uint64_t length = uint64_t{head[0]} << 24 | uint64_t{head[1]} << 16 |
-                                    uint64_t{head[2]} << 8 | head[3];
-            if (Shown(head + 4)) {
+            const uint64_t length = PngNumber(head);
+            if (IsPngDecoderChunk(head + 4)) {
                 headShown = 0;
                 bodyLeft = length + 4;
                 ended = std::memcmp(head + 4, "IEND", 4) == 0;  // once its bytes are shown
