@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,7 +128,6 @@ CGoldenResult Compare(const CColor* pixels, int width, int height, const std::st
         result.passed = true;
         result.message = "the frame matches " + golden;
         RemoveStale(golden);
-        if (actualWritten) std::remove(Beside(golden, ".actual.png").c_str());
         return result;
     }
     result.message = "the frame differs from " + golden + " in " + std::to_string(result.differing) +
@@ -168,8 +168,8 @@ int Run(const char* program, const std::vector<std::string>& args, const std::st
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;  // the child is not ours to wait for
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
