@@ -64,18 +64,20 @@ void CScreen::Present() {
     gSDL.RenderPresent(renderer);
 }
 
+namespace {
+
+// True when the screen has a framebuffer to save; else false, with SDL's error saying so.
+bool HasFramebuffer(const CColor* pixels) {
+    if (!pixels) gSDL.SetError("no framebuffer to save: the screen is in renderer mode");
+    return pixels != nullptr;
+}
+
+}  // namespace
+
 bool CScreen::SaveBMP(const char* path) const {
-    if (!pixels) {
-        gSDL.SetError("no framebuffer to save: the screen is in renderer mode");
-        return false;
-    }
-    return ::SaveBMP(pixels, width, height, path);
+    return HasFramebuffer(pixels) && ::SaveBMP(pixels, width, height, path);
 }
 
 bool CScreen::SavePNG(const char* path) const {
-    if (!pixels) {
-        gSDL.SetError("no framebuffer to save: the screen is in renderer mode");
-        return false;
-    }
-    return ::SavePNG(pixels, width, height, path);
+    return HasFramebuffer(pixels) && ::SavePNG(pixels, width, height, path);
 }

@@ -40,8 +40,7 @@ void AlphaBytes(Uint8* bytes, size_t count, const Terms& t) {
 
 void AddBytes(Uint8* bytes, size_t count, const Terms& t) {
     for (size_t i = 0; i < 4 * count; ++i) {
-        const Uint32 sum = bytes[i] + t.term[i % 4];
-        bytes[i] = static_cast<Uint8>(sum > 255 ? 255 : sum);
+        bytes[i] = static_cast<Uint8>(AddSaturating(t.term[i % 4], bytes[i]));
     }
 }
 

@@ -70,19 +70,17 @@ void CSurface::FillTriangle(int x0, int y0, int x1, int y1, int x2, int y2, CCol
     const i64 stride = width;
     const i64 bx = box.x0, ex = box.x1;
     EdgeWalk shortEdge{};
+    EdgeWalk& left = longOnRight ? shortEdge : longEdge;
+    EdgeWalk& right = longOnRight ? longEdge : shortEdge;
     const i64 yMiddle = std::min<i64>(b.y, yEnd);
     if (yBegin < yMiddle) {  // above b: a–b
         shortEdge.Start(a.x, a.y, b.x, b.y, yBegin);
-        EdgeWalk& left = longOnRight ? shortEdge : longEdge;
-        EdgeWalk& right = longOnRight ? longEdge : shortEdge;
         Rows(row, stride, yBegin, yMiddle, left, right, bx, ex, color, ink);
         row += (yMiddle - yBegin) * stride;
     }
     const i64 yLower = std::max(yBegin, yMiddle);
     if (yLower < yEnd) {  // from b's row on: b–c
         shortEdge.Start(b.x, b.y, c.x, c.y, yLower);
-        EdgeWalk& left = longOnRight ? shortEdge : longEdge;
-        EdgeWalk& right = longOnRight ? longEdge : shortEdge;
         Rows(row, stride, yLower, yEnd, left, right, bx, ex, color, ink);
     }
 }
