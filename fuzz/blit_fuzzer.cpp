@@ -12,6 +12,7 @@
 
 #include <kestrova/raster/surface.h>
 
+#include "clips.h"
 #include "reference_blit.h"
 
 namespace {
@@ -69,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     source.width = sw, source.height = sh, source.pixels = sstore.data() + kGuard;
     if (self) source = dest;
 
-    const CBox clip = dest.ClipBox();
+    const ClipCase clip{"fuzzed", true, cx, cy, cw, ch};
     const std::vector<CColor> sourceBefore(source.pixels, source.pixels + source.width * source.height);
     const std::vector<CColor> destBefore(dest.pixels, dest.pixels + dn);
     const auto expected = reference_blit::Blit(
         sourceBefore, source.width, source.height, destBefore, dw, dh, x, y, o,
-        [&clip](int px, int py) { return clip.Contains(px, py); });
+        [&](int px, int py) { return InClip(clip, px, py, dw, dh); });
     dest.Blit(source, x, y, o);
 
     for (size_t i = 0; i < dn; ++i)

@@ -15,6 +15,7 @@
 #include <kestrova/raster/blend.h>
 
 #include "canvas.h"
+#include "clips.h"
 #include "coordinate.h"
 #include "reference_fill.h"
 
@@ -57,11 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
     const CColor once = Blend(mode, color, Canvas::kBlank);
     const bool unchanged = mode != CBlend::kReplace && color.a == 0;
+    const ClipCase clip{"fuzzed", clipped, cx, cy, cw, ch};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const bool inClip = !clipped || (cw > 0 && ch > 0 && x >= cx && y >= cy &&
-                                             x < 1LL * cx + cw && y < 1LL * cy + ch);
-            const bool lit = inClip && !unchanged &&
+            const bool lit = InClip(clip, x, y, width, height) && !unchanged &&
                              (triangle ? InTriangle(points[0], points[1], points[2], x, y)
                                        : InPolygon(points.data(), count, rule, x, y));
             const CColor expected = lit ? once : Canvas::kBlank;

@@ -11,6 +11,7 @@
 #include "mask_canvas.h"
 #include "random_coordinate.h"
 #include "reference_fill.h"
+#include "reference_rect.h"
 #include "sanitizer.h"
 
 namespace {
@@ -168,7 +169,7 @@ TEST(FillPolygon, RectangleCornersAreTheRectangle) {
         for (int y = -2; y <= 9; ++y)
             for (int w = 1; x + w <= 10; ++w)
                 for (int h = 1; y + h <= 10; ++h) {
-                    const Mask area = MaskOf(8, 8, [&](int px, int py) { return InRect(x, y, w, h, px, py); });
+                    const Mask area = MaskOf(8, 8, [&](int px, int py) { return InRect(px, py, x, y, w, h); });
                     const CPoint corners[] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
                     for (int start = 0; start < 4; ++start)
                         for (int step : {1, 3}) {
@@ -193,7 +194,7 @@ TEST(FillPolygon, FarRectangleCornersAreTheRectangle) {
                     if (xEnd <= x || yEnd <= y) continue;  // w, h > 0
                     const Outline o = {{x, y}, {xEnd, y}, {xEnd, yEnd}, {x, yEnd}};
                     const Mask area = MaskOf(8, 8, [&](int px, int py) {
-                        return InRect(x, y, 1LL * xEnd - x, 1LL * yEnd - y, px, py);
+                        return InRect(px, py, x, y, Wide{xEnd} - x, Wide{yEnd} - y);
                     });
                     for (CFillRule rule : kRules)
                         for (const ClipCase& clip : kClips)

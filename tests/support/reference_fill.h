@@ -47,9 +47,3 @@ inline bool InPolygon(const CPoint* points, long long count, CFillRule rule, lon
     }
     return rule == CFillRule::kNonZero ? sum != 0 : crossings % 2 == 1;
 }
-
-// Whether (px, py) lies in FillRect's half-open area x ≤ px < x + w, y ≤ py < y + h.
-inline bool InRect(long long x, long long y, long long w, long long h, long long px,
-                   long long py) {
-    return px >= x && px < x + w && py >= y && py < y + h;
-}
