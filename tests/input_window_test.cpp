@@ -57,7 +57,8 @@ Window WaitForFrame(Display* display, const char* title, int x, int y, std::uint
 }
 
 bool Xdotool(const Session& session, const std::vector<std::string>& args) {
-    return RunOnDisplay(session.display, XDOTOOL_PATH, args);
+    const ProcessResult run = RunCommand(XDOTOOL_PATH, args, {{"DISPLAY", session.display}});
+    return run.exited && run.status == 0;
 }
 
 void Close(Display* display, Window window, Session& session) {

@@ -27,7 +27,11 @@ ProcessResult Run(const std::string& program, const std::vector<std::string>* ar
     ProcessResult result;
     int out[2], err[2];
     if (pipe(out) != 0) return result;
-    if (args && pipe(err) != 0) return result;
+    if (args && pipe(err) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return result;
+    }
     std::vector<std::string> words = {program};
     if (args) words.insert(words.end(), args->begin(), args->end());
     std::vector<char*> argv;

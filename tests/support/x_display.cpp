@@ -167,28 +167,3 @@ void SendDeleteWindow(Display* display, Window window) {
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
 }
-
-bool RunOnDisplay(const std::string& display, const std::string& program,
-                  const std::vector<std::string>& args, double timeoutSeconds) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        setenv("DISPLAY", display.c_str(), 1);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    if (pid < 0) return false;
-    int status = 0;
-    if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutSeconds)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}

@@ -57,8 +57,3 @@ bool TakesDeleteWindow(Display* display, Window window);
 // Asks the window to close the way a window manager does: a WM_PROTOCOLS client message with
 // WM_DELETE_WINDOW, sent to the window itself and flushed.
 void SendDeleteWindow(Display* display, Window window);
-
-// Runs program (xdotool, say) with args against the named display and waits for it: true when
-// it exited with status 0 within timeoutSeconds (it is killed otherwise).
-bool RunOnDisplay(const std::string& display, const std::string& program,
-                  const std::vector<std::string>& args, double timeoutSeconds = 20);
