@@ -53,8 +53,10 @@ void RecordOurs(benchmark::State& state) {
     for (auto _ : state) {
         if (++frame % kFramesPerFile == 0) {
             state.PauseTiming();
-            gSystem.StopRecording();
-            gSystem.StartRecording(path.c_str());
+            if (!gSystem.StopRecording() || !gSystem.StartRecording(path.c_str())) {
+                state.SkipWithError(gSystem.RecordingError());
+                break;
+            }
             state.ResumeTiming();
         }
         Frame(frame);
