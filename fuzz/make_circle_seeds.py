@@ -4,9 +4,8 @@ target reads its input (FuzzedDataProvider takes integers from the end of the da
 import sys
 
 sys.dont_write_bytecode = True  # leave no cache beside the sources
-from make_seeds import field, write_corpus  # noqa: E402
+from make_seeds import INT_MAX, INT_MIN, field, write_corpus  # noqa: E402
 
-INT_MIN, INT_MAX = -2**31, 2**31 - 1
 OPS = {"FillCircle": 0, "DrawCircle": 1, "FillEllipse": 2, "DrawEllipse": 3}
 BLENDS = {"replace": 0, "alpha": 1, "add": 2}
 SQUARE = 46340 * 46340  # rows |dy| ≤ 46340 reach dx = r, the next ones r − 1

@@ -2,8 +2,10 @@
 """Writes the seed corpus of the polygon fuzzer (FillTriangle and FillPolygon): one file per
 shape, encoded the way the fuzz target reads its input."""
 import math
+import sys
 
-from make_seeds import INT_MAX, INT_MIN, field, write_corpus
+sys.dont_write_bytecode = True  # leave no cache beside the sources
+from make_seeds import INT_MAX, INT_MIN, field, write_corpus  # noqa: E402
 
 UINT32_MAX = 2**32 - 1
 REPLACE, ALPHA, ADD = 0, 1, 2

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the rectangle fuzzer (rectangles, outlines, lines and pixels under a
 clip), encoded the way the fuzz target reads its input."""
-from make_seeds import INT_MAX, INT_MIN, field, write_corpus
+import sys
+
+sys.dont_write_bytecode = True  # leave no cache beside the sources
+from make_seeds import INT_MAX, INT_MIN, field, write_corpus  # noqa: E402
 
 OPS = {"FillRect": 0, "DrawRect": 1, "DrawLine": 2, "SetPixel": 3}
 GLASS = 0x80C86432  # the colour drawn under kAlpha: translucent
