@@ -18,8 +18,8 @@
 // 0 … dy − 1.
 //
 // Range: int end points give |dx|, dy ≤ 2^32 − 1, so c stays within the end points' x range
-// and every quantity of the walk fits in 64 bits. Only Start at a row below yt forms
-// (y − yt)·dx, up to 2^64: in 128 bits when it does not fit in 64.
+// and every quantity of the walk fits in 64 bits. Start at a row below yt splits (y − yt)·dx,
+// which can reach 2^64, into (y − yt)·q·dy and (y − yt)·r, each of which fits.
 struct EdgeWalk {
     int64_t x;   // c(y) on the current row
     int64_t e;   // 0 ≤ e < dy
@@ -32,19 +32,12 @@ struct EdgeWalk {
         dy = yb - yt;
         const int64_t dx = xb - xt;
         FloorDivide(dx, dy, q, r);
-        int64_t whole = 0, rest = 0;  // (y − yt)·dx = whole·dy + rest, 0 ≤ rest < dy
-        int64_t n = 0;
-        if (!__builtin_mul_overflow(y - yt, dx, &n)) {
-            FloorDivide(n, dy, whole, rest);
-        } else {
-            __extension__ using Wide = __int128;
-            const Wide wide = Wide{y - yt} * dx;
-            Wide w = wide / dy, m = wide % dy;
-            if (m < 0) --w, m += dy;
-            // |whole| ≤ |dx|: y − yt < dy.
-            whole = static_cast<int64_t>(w);
-            rest = static_cast<int64_t>(m);
-        }
+        // (y − yt)·dx = (y − yt)·q·dy + (y − yt)·r: the second part below dy², the first's
+        // factor (y − yt)·q below |dx| + dy in size, since y − yt < dy.
+        const int64_t t = y - yt;
+        const uint64_t tr = static_cast<uint64_t>(t) * static_cast<uint64_t>(r);
+        const int64_t whole = t * q + static_cast<int64_t>(tr / static_cast<uint64_t>(dy));
+        const int64_t rest = static_cast<int64_t>(tr % static_cast<uint64_t>(dy));
         x = xt + whole + (rest > 0);
         e = rest > 0 ? dy - rest : 0;
     }
