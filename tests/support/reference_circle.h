@@ -28,8 +28,3 @@ inline bool InEllipse(long long px, long long py, long long cx, long long cy, lo
     return x * x * b * b <= a * a * b * b - y * y * a * a;
 }
 
-// The outline rule: a pixel of the set `in` with a 4-neighbour outside it.
-template <typename In>
-bool OnOutline(In in, long long px, long long py) {
-    return in(px, py) && !(in(px - 1, py) && in(px + 1, py) && in(px, py - 1) && in(px, py + 1));
-}

@@ -80,3 +80,9 @@ inline std::set<Pixel> ReferenceVisible(long long x0, long long y0, long long x1
     }
     return pixels;
 }
+
+// The outline rule: a pixel of the set `in` with a 4-neighbour outside it.
+template <typename In>
+bool OnOutline(In in, long long px, long long py) {
+    return in(px, py) && !(in(px - 1, py) && in(px + 1, py) && in(px, py - 1) && in(px, py + 1));
+}

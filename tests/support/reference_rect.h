@@ -10,8 +10,6 @@ inline bool InRect(Wide px, Wide py, Wide x, Wide y, Wide w, Wide h) {
 }
 
 // Whether (px, py) lies in the area and has a 4-neighbour outside it.
-inline bool OnRectBorder(Wide px, Wide py, Wide x, Wide y, Wide w, Wide h) {
-    return InRect(px, py, x, y, w, h) &&
-           (!InRect(px - 1, py, x, y, w, h) || !InRect(px + 1, py, x, y, w, h) ||
-            !InRect(px, py - 1, x, y, w, h) || !InRect(px, py + 1, x, y, w, h));
+inline bool OnRectBorder(long long px, long long py, Wide x, Wide y, Wide w, Wide h) {
+    return OnOutline([&](long long a, long long b) { return InRect(a, b, x, y, w, h); }, px, py);
 }
