@@ -21,6 +21,8 @@
 #include <kestrova/raster/save.h>
 #include <kestrova/raster/screen.h>
 
+#include "sanitizer.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -286,6 +288,40 @@ TEST(SavePNGFile, IsEightBitRgbaNotInterlaced) {
     EXPECT_EQ(bytes[24], 8);   // bit depth
     EXPECT_EQ(bytes[25], 6);   // colour type: RGB with alpha
     EXPECT_EQ(bytes[28], 0);   // no interlace
+}
+
+// Memory that runs out while the file is encoded: a child process whose address space is held
+// to a little more than it uses, then step by step to more, saving a frame of 4 MB each time,
+// until a save succeeds. Every save before answers false with a reason and leaves the old file
+// and no other; none ends the process (no exception may pass through an encoder, and an encoder
+// that gives up without a byte is not a success). AddressSanitizer reserves address space beyond
+// any such limit: not under it.
+TEST_P(SaveTest, WantOfMemoryLeavesTheOldFileAndNoOther) {
+    if (kAddressSanitizer) GTEST_SKIP() << "an address space limit does not work under ASan";
+    const std::string path = dir + "/shot";
+    WriteFile(path, "old contents");
+    const std::vector<CColor> pixels = Noise(1024, 1024);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        for (rlim_t megabytes = 1; megabytes <= 128; ++megabytes) {
+            const rlimit limit{used + (megabytes << 20), RLIM_INFINITY};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(12);
+            if (GetParam().save(pixels.data(), 1024, 1024, path.c_str())) _exit(0);
+            if (!*SDL_GetError()) _exit(11);
+            if (ReadFile(path) != "old contents" || Listing(dir) != std::set<std::string>{"shot"}) _exit(13);
+        }
+        _exit(10);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: no save succeeded; 11: a failure without a reason; 12: no limit; 13: files changed";
+    EXPECT_EQ(Listing(dir), std::set<std::string>{"shot"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 struct CMemoryFile {
     std::vector<unsigned char> bytes;
     size_t position = 0;
+    bool outOfMemory = false;  // a write failed for want of memory (encoders may not notice)
 };
 
 CMemoryFile& FileOf(SDL_RWops* stream) {
@@ -40,10 +42,18 @@ size_t MemoryRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
 size_t MemoryWrite(SDL_RWops* stream, const void* data, size_t size, size_t count) {
     CMemoryFile& file = FileOf(stream);
     if (size == 0 || count == 0) return 0;
-    if (count > (SIZE_MAX - file.position) / size) return 0;
+    if (count > (SIZE_MAX - file.position) / size) {
+        file.outOfMemory = true;
+        return 0;
+    }
     const size_t length = size * count;
-    // A failed allocation here ends the program, as the framebuffer's does.
-    if (file.position + length > file.bytes.size()) file.bytes.resize(file.position + length);
+    // No exception may pass through the encoder (C code): want of memory is a failed write.
+    try {
+        if (file.position + length > file.bytes.size()) file.bytes.resize(file.position + length);
+    } catch (const std::bad_alloc&) {
+        file.outOfMemory = true;
+        return 0;
+    }
     std::memcpy(file.bytes.data() + file.position, data, length);
     file.position += length;
     return count;
@@ -123,7 +133,12 @@ bool Save(const CColor* pixels, int width, int height, const char* path, Encoder
     const bool encoded = (gSDL.*encode)(surface, stream, 0) == 0;
     gSDL.FreeRW(stream);
     gSDL.FreeSurface(surface);
+    if (memory.outOfMemory) return Refuse(std::string("cannot save ") + path + ": out of memory");
     if (!encoded) return false;
+    // SDL_image's PNG writer answers success, with SDL's error set, when it runs out of memory
+    // before it writes a byte: no file is ever empty.
+    if (memory.bytes.empty())
+        return Refuse(std::string("cannot save ") + path + ": nothing was encoded (" + gSDL.GetError() + ")");
     return WriteFileBeside(memory.bytes, path);
 }
 

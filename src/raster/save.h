@@ -10,9 +10,9 @@
 // numbered suffix, in the same folder) and then renames it to path, replacing a file that was
 // there. They return true when path holds the new file. Otherwise they return false with
 // SDL_GetError saying why (no pixels, a size that cannot be saved, a folder that is missing or
-// is a file, a path that is a folder, a file that cannot be written, a full disk, ...): the
-// file that was at path, if any, is left as it was, and no new file is left behind. They
-// print nothing and never end the process. Both are deterministic: the same pixels give the
+// is a file, a path that is a folder, a file that cannot be written, a full disk, not enough
+// memory for the encoded file, ...): the file that was at path, if any, is left as it was, and
+// no new file is left behind. They print nothing and never end the process. Both are deterministic: the same pixels give the
 // same bytes.
 
 // A 32-bit BMP file with an alpha channel (SDL's BITMAPV4 form), bottom row first.
