@@ -22,6 +22,8 @@
 #include <kestrova/app/recording.h>
 #include <kestrova/app/system.h>
 
+#include "sanitizer.h"
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -661,6 +663,53 @@ TEST(RecordingReader, RefusesAFileItCannotOpenOrThatIsAFolder) {
         << reason;
     EXPECT_FALSE(LoadRecording("/tmp", &recording, &reason));
     EXPECT_FALSE(reason.empty());
+}
+
+// Memory that runs out while a recording is read is a refusal with its reason, never the end
+// of the program: a child process whose address space is held to a little more than it uses
+// reads a file too large to hold, and a valid recording whose frame of a million 8-byte quit
+// events becomes more events in memory than there is room for. AddressSanitizer reserves
+// address space beyond any such limit: not under it.
+TEST(RecordingReader, WantOfMemoryIsARefusal) {
+    if (kAddressSanitizer) GTEST_SKIP() << "an address space limit does not work under ASan";
+    constexpr Uint64 kEvents = 1000000;
+    Bytes events;
+    for (Uint64 i = 0; i < kEvents; ++i) Put32(events, SDL_QUIT), Put32(events, i);
+    const Bytes bytes = Join({Header(), Record('F', Payload(0, 0, kEvents, events)), Record('E', Payload(0, 0, 0))});
+    const std::string valid = TempPath("a-million-events.krec"), huge = TempPath("huge.krec");
+    WriteFile(valid, bytes);
+    WriteFile(huge, {});
+    ASSERT_EQ(truncate(huge.c_str(), off_t{512} << 20), 0);  // 512 MB, none of it on disk
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (32 << 20);
+        const rlimit limit{room, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+        CRecording recording;
+        std::string reason;
+        const auto refused = [&](bool read) { return !read && reason.rfind("out of memory: ", 0) == 0; };
+        if (!refused(LoadRecording(huge.c_str(), &recording, &reason))) _exit(11);
+        if (!refused(ReadRecording(bytes.data(), bytes.size(), &recording, &reason))) _exit(12);
+        if (!recording.frames.empty() || !recording.events.empty()) _exit(13);
+        if (!refused(LoadRecording(valid.c_str(), &recording, &reason))) _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit; 11: the large file; 12: the events read; "
+                                         "13: frames kept; 14: the events of the file";
+    // With room, the same recording reads.
+    CRecording recording;
+    std::string reason;
+    ASSERT_TRUE(LoadRecording(valid.c_str(), &recording, &reason)) << reason;
+    ASSERT_EQ(recording.frames.size(), 1u);
+    EXPECT_EQ(recording.frames[0].events, kEvents);
+    EXPECT_TRUE(recording.complete);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 namespace {
@@ -278,8 +279,10 @@ Uint32 RecordingChecksum(const unsigned char* data, size_t size) {
     return static_cast<Uint32>(hash ^ hash >> 32);
 }
 
-bool ReadRecording(const unsigned char* data, size_t size, CRecording* recording,
-                   std::string* reason) {
+namespace {
+
+// ReadRecording, but for want of memory, which throws.
+bool ReadWhole(const unsigned char* data, size_t size, CRecording* recording, std::string* reason) {
     *recording = CRecording{};
     const size_t signature = sizeof kRecordingSignature;
     if (size == 0 || (data && std::memcmp(data, kRecordingSignature, size < signature ? size : signature) != 0))
@@ -344,6 +347,19 @@ bool ReadRecording(const unsigned char* data, size_t size, CRecording* recording
     return true;
 }
 
+}  // namespace
+
+bool ReadRecording(const unsigned char* data, size_t size, CRecording* recording,
+                   std::string* reason) {
+    try {
+        return ReadWhole(data, size, recording, reason);
+    } catch (const std::bad_alloc&) {
+        *recording = CRecording{};
+        return Refuse(reason, "out of memory: the frames of a recording of " + std::to_string(size) +
+                                  " bytes do not fit");
+    }
+}
+
 namespace {
 
 // The reason of a failed stream call: the system's text when the C library left one (SDL's
@@ -368,7 +384,13 @@ bool LoadRecording(const char* path, CRecording* recording, std::string* reason)
     std::vector<unsigned char> bytes;
     bool ok = size >= 0;
     if (ok) {
-        bytes.resize(static_cast<size_t>(size));
+        try {
+            bytes.resize(static_cast<size_t>(size));
+        } catch (const std::bad_alloc&) {
+            gSDL.RWclose(file);
+            return Refuse(reason, "out of memory: " + std::string(path) + " is " + std::to_string(size) +
+                                      " bytes");
+        }
         ok = bytes.empty() || gSDL.RWread(file, bytes.data(), bytes.size(), 1) == 1;
     }
     gSDL.RWclose(file);

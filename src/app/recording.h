@@ -68,12 +68,13 @@ struct CRecording {
 // whether it ended with its end record or was cut short (a last record incomplete, or complete
 // but with a wrong checksum, which is what a torn last write leaves). False, with the reason in
 // *reason, when it is not a recording, its header is truncated or damaged, its version is newer,
-// or a record is damaged or declares counts or lengths beyond its size or the limits above.
-// Never reserves memory for a count before checking it against the bytes that are there.
+// or a record is damaged or declares counts or lengths beyond its size or the limits above, and
+// when its frames do not fit in memory. Never reserves memory for a count before checking it
+// against the bytes that are there.
 bool ReadRecording(const unsigned char* data, size_t size, CRecording* recording,
                    std::string* reason);
-// The same for a file, read whole; false also when it cannot be read or is larger than
-// kMaxRecordingBytes (checked before it is read).
+// The same for a file, read whole; false also when it cannot be read, is larger than
+// kMaxRecordingBytes (checked before it is read) or does not fit in memory.
 bool LoadRecording(const char* path, CRecording* recording, std::string* reason);
 
 // Whole frames wait in memory and go to the file in blocks: once kRecordingBlockBytes are
