@@ -1,9 +1,9 @@
-#include "app/pacing.h"
+#include <kestrova/app/pacing.h>
 
 #include <algorithm>
 #include <limits>
 
-#include "app/system.h"
+#include <kestrova/app/system.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/recording.h"
+#include <kestrova/app/recording.h>
 
 #include <SDL_endian.h>
 
-#include "platform/sdl.h"
+#include <kestrova/platform/sdl.h>
 
 #include <cerrno>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "app/run.h"
+#include <kestrova/app/run.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "app/system.h"
-#include "platform/sdl.h"
-#include "raster/screen.h"
+#include <kestrova/app/system.h>
+#include <kestrova/platform/sdl.h>
+#include <kestrova/raster/screen.h>
 
 static_assert(std::is_trivially_destructible_v<CRun>);
 

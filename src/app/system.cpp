@@ -1,4 +1,4 @@
-#include "app/system.h"
+#include <kestrova/app/system.h>
 
 #include <cstdio>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <string>
 #include <type_traits>
 
-#include "app/recording.h"
-#include "platform/sdl.h"
+#include <kestrova/app/recording.h>
+#include <kestrova/platform/sdl.h>
 
 // gSystem lives for the whole run and nothing of it runs at exit.
 static_assert(std::is_trivially_destructible_v<CSystem>);

@@ -1,4 +1,4 @@
-#include "geometry/vec2.h"
+#include <kestrova/geometry/vec2.h>
 
 #include <cmath>
 #include <cstdint>

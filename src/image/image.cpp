@@ -1,4 +1,4 @@
-#include "image/image.h"
+#include <kestrova/image/image.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -7,8 +7,8 @@
 
 #include "image/image_header.h"
 #include "image/png_view.h"
-#include "platform/sdl.h"
-#include "raster/save.h"
+#include <kestrova/platform/sdl.h>
+#include <kestrova/raster/save.h>
 
 namespace {
 

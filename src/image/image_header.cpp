@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/sdl.h"
+#include <kestrova/platform/sdl.h>
 
 namespace {
 

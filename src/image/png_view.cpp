@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "image/image_header.h"
-#include "platform/sdl.h"
+#include <kestrova/platform/sdl.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl.h"
+#include <kestrova/platform/sdl.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "raster/surface.h"
+#include <kestrova/raster/surface.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,5 +1,5 @@
 #include "raster/round.h"
-#include "raster/surface.h"
+#include <kestrova/raster/surface.h>
 
 // The row-by-row work is in round.h.
 

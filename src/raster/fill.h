@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "color.h"
+#include <kestrova/raster/color.h>
 
 static_assert(std::is_trivially_copyable_v<CColor>, "colours are copied as bytes");
 

@@ -4,7 +4,7 @@
 
 #include "raster/fill.h"
 #include "raster/span.h"
-#include "raster/surface.h"
+#include <kestrova/raster/surface.h>
 
 // Bresenham with the clipping built in. A line is walked along its major axis: pixel k of its
 // M + 1 pixels (k = 0 … M) lies k major steps and f(k) = floor((2·k·m + M) / (2·M)) minor

@@ -1,6 +1,6 @@
-#include "raster/polygon.h"
+#include <kestrova/raster/polygon.h>
 
-#include "raster/screen.h"
+#include <kestrova/raster/screen.h>
 
 namespace {
 

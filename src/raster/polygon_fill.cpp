@@ -4,7 +4,7 @@
 
 #include "raster/edge.h"
 #include "raster/span.h"
-#include "raster/surface.h"
+#include <kestrova/raster/surface.h>
 
 // Scanline fill with an active-edge list. The edges that can matter are collected once: those
 // with rows inside the clip box and not wholly right of it (an edge whose crossings all lie at

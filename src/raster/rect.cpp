@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "raster/span.h"
-#include "raster/surface.h"
+#include <kestrova/raster/surface.h>
 
 // A rectangle is its area clipped to the clip box, in 64-bit arithmetic (x + w cannot overflow
 // there), then written row by row as spans; rows that span the whole surface are contiguous and

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "isqrt.h"
-#include "span.h"
-#include "surface.h"
+#include "raster/isqrt.h"
+#include "raster/span.h"
+#include <kestrova/raster/surface.h>
 
 // Circles and ellipses, row by row. Both are symmetric about their centre's row and column and
 // convex, so the pixels of the row dy below the centre (dy < 0: above) are the run

@@ -1,4 +1,4 @@
-#include "raster/save.h"
+#include <kestrova/raster/save.h>
 
 #include <cerrno>
 #include <climits>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl.h"
+#include <kestrova/platform/sdl.h>
 
 namespace {
 

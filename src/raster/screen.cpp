@@ -1,10 +1,10 @@
-#include "raster/screen.h"
+#include <kestrova/raster/screen.h>
 
 #include <memory>
 #include <new>
 
-#include "platform/sdl.h"
-#include "raster/save.h"
+#include <kestrova/platform/sdl.h>
+#include <kestrova/raster/save.h>
 
 CScreen gScreen;
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "blend.h"
-#include "color.h"
-#include "fill.h"
+#include <kestrova/raster/blend.h>
+#include <kestrova/raster/color.h>
+#include "raster/fill.h"
 
 // The span writer, where every drawing operation puts its pixels down: shapes are turned into
 // runs of pixels on one row (or single pixels), already clipped, and these store or blend them.

@@ -1,4 +1,4 @@
-#include "raster/surface.h"
+#include <kestrova/raster/surface.h>
 
 #include <algorithm>
 #include <cstdint>

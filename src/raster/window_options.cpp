@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/sdl.h"
-#include "raster/screen.h"
+#include <kestrova/platform/sdl.h>
+#include <kestrova/raster/screen.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "testing/golden.h"
+#include <kestrova/testing/golden.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,9 +13,9 @@
 #include <iterator>
 #include <vector>
 
-#include "image/image.h"
-#include "platform/sdl.h"
-#include "raster/save.h"
+#include <kestrova/image/image.h>
+#include <kestrova/platform/sdl.h>
+#include <kestrova/raster/save.h>
 
 extern char** environ;
 

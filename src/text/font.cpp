@@ -1,11 +1,11 @@
-#include "text/font.h"
+#include <kestrova/text/font.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
-#include "raster/blend.h"
+#include <kestrova/raster/blend.h>
 
 namespace {
 

@@ -17,7 +17,7 @@ constexpr int kGlyphCount = kReplacementGlyph + 1;
 // Each glyph as drawn: kGlyphSize rows from the top, each kGlyphSize columns from the left,
 // '#' for ink and '.' for none.
 inline constexpr const char* kGlyphArt[kGlyphCount][kGlyphSize] = {
-#include "font8x8_glyphs.inc"
+#include "text/font8x8_glyphs.inc"
 };
 
 // The glyph drawn for a byte: its own for 32 … 126, the replacement glyph for any other

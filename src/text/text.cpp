@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "raster/span.h"
-#include "raster/surface.h"
+#include <kestrova/raster/surface.h>
 #include "text/font8x8.h"
 
 namespace {

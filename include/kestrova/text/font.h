@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "../platform/sdl.h"
-#include "../raster/color.h"
-#include "../raster/surface.h"
+#include <kestrova/platform/sdl.h>
+#include <kestrova/raster/color.h>
+#include <kestrova/raster/surface.h>
 
 // A TrueType (or other FreeType) font at one pixel size, read through SDL_ttf, drawing UTF-8
 // text anti-aliased onto any surface.

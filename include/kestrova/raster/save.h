@@ -1,6 +1,6 @@
 #pragma once
 
-#include "color.h"
+#include <kestrova/raster/color.h>
 
 // Image files written from an array of colours: width × height CColor values, row-major (the
 // pixel at (x, y) is element x + y × width, as in CScreen's framebuffer), every channel kept as

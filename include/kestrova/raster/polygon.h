@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../geometry/vec2.h"
-#include "color.h"
+#include <kestrova/geometry/vec2.h>
+#include <kestrova/raster/color.h>
 
 // The fixed point that polygon vertices are offsets from: the middle of a 640 × 480 screen.
 // It does not follow the screen's size.

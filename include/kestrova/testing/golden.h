@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../raster/color.h"
+#include <kestrova/raster/color.h>
 
 // Golden-frame checks for tests of programs written with the toolkit (the library target
 // Kestrova::testing). Plain functions that return a result with a message, for GoogleTest or

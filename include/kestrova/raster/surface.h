@@ -3,25 +3,12 @@
 #include <climits>
 #include <cstddef>
 
-#include "../geometry/point.h"
-#include "blend.h"
-#include "blit.h"
-#include "color.h"
-
-// A half-open box of pixels: x0 ≤ x < x1, y0 ≤ y < y1. Empty when x0 ≥ x1 or y0 ≥ y1.
-struct CBox {
-    int x0;
-    int y0;
-    int x1;
-    int y1;
-
-    constexpr bool Empty() const { return x0 >= x1 || y0 >= y1; }
-    constexpr bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-};
-
-// Which points a self-overlapping polygon covers: an odd number of crossings (kEvenOdd), or a
-// non-zero sum of signed crossings (kNonZero).
-enum class CFillRule { kEvenOdd, kNonZero };
+#include <kestrova/geometry/box.h>
+#include <kestrova/geometry/fill_rule.h>
+#include <kestrova/geometry/point.h>
+#include <kestrova/raster/blend.h>
+#include <kestrova/raster/blit.h>
+#include <kestrova/raster/color.h>
 
 // A surface to draw on: width × height colours, row-major (the pixel at (x, y) is element
 // x + y × width), a clip rectangle and a blend mode. The screen's framebuffer is one; an

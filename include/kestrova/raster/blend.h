@@ -2,7 +2,7 @@
 
 #include <SDL_stdinc.h>
 
-#include "color.h"
+#include <kestrova/raster/color.h>
 
 // How a drawing operation puts its colour c onto a pixel d of a surface.
 enum class CBlend {

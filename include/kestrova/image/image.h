@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../raster/surface.h"
+#include <kestrova/raster/surface.h>
 
 struct SDL_RWops;
 

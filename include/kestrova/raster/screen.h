@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "color.h"
-#include "surface.h"
-#include "window_options.h"
+#include <kestrova/raster/color.h>
+#include <kestrova/raster/surface.h>
+#include <kestrova/raster/window_options.h>
 
 // The window, its renderer and, once CreateFramebuffer has been called, a software framebuffer:
 // an ARGB8888 texture plus an array of width × height colours in main memory, which is the

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "color.h"
+#include <kestrova/raster/color.h>
 
 // How a blit puts a source pixel c (already tinted, see CBlit::tint) onto a destination pixel d.
 // A blit follows its own mode, not the destination's blend mode.
