@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 struct Format {
     const char* name;
-    bool (*save)(const CColor*, int, int, const char*);
+    CResult (*save)(const CColor*, int, int, const char*);
     bool (CScreen::*saveScreen)(const char*) const;
 };
 void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
@@ -119,7 +119,8 @@ TEST_P(SaveTest, ReadsBackPixelForPixelAndLeavesOnlyTheFile) {
     const std::vector<CColor> pixels = Pattern(w, h);
     const std::string path = dir + "/picture";
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(GetParam().save(pixels.data(), w, h, path.c_str())) << SDL_GetError();
+    const CResult saved = GetParam().save(pixels.data(), w, h, path.c_str());
+    ASSERT_TRUE(saved) << saved.Error();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ExpectSaved(pixels, w, h, path);
     EXPECT_EQ(Listing(dir), std::set<std::string>{"picture"});
@@ -139,7 +140,8 @@ TEST_P(SaveTest, ReplacesTheFileAndTouchesNoOther) {
     WriteFile(path, "old contents");
     WriteFile(path + ".1.tmp", "not ours");
     const std::vector<CColor> pixels = Pattern(8, 8);
-    ASSERT_TRUE(GetParam().save(pixels.data(), 8, 8, path.c_str())) << SDL_GetError();
+    const CResult saved = GetParam().save(pixels.data(), 8, 8, path.c_str());
+    ASSERT_TRUE(saved) << saved.Error();
     ExpectSaved(pixels, 8, 8, path);
     EXPECT_EQ(ReadFile(path + ".1.tmp"), "not ours");
     EXPECT_EQ(Listing(dir), (std::set<std::string>{"shot", "shot.1.tmp"}));
@@ -157,7 +159,7 @@ TEST_P(SaveTest, ScreenWritesItsFramebuffer) {
     const bool saved = (gScreen.*GetParam().saveScreen)(path.c_str());
     const std::vector<CColor> pixels(gScreen.pixels, gScreen.pixels + 64 * 48);
     gScreen.Destroy();
-    ASSERT_TRUE(saved) << SDL_GetError();
+    ASSERT_TRUE(saved) << gScreen.Error();
     ExpectSaved(pixels, 64, 48, path);
 }
 
@@ -167,7 +169,7 @@ TEST_P(SaveTest, ScreenWithoutFramebufferWritesNothing) {
     const std::string path = dir + "/screen";
     testing::internal::CaptureStdout();
     const bool saved = (gScreen.*GetParam().saveScreen)(path.c_str());
-    const std::string error = SDL_GetError();
+    const std::string error = gScreen.Error();
     gScreen.Destroy();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(saved);
@@ -195,14 +197,15 @@ TEST_P(SaveTest, BadArgumentsWriteNothing) {
     };
     for (const BadArguments& c : cases) {
         const std::string path = dir + "/bad";
-        EXPECT_FALSE(GetParam().save(c.pixels ? pixels.data() : nullptr, c.width, c.height,
-                                     path.c_str()))
-            << c.name;
-        EXPECT_EQ(std::string(SDL_GetError()), c.error) << c.name;
+        const CResult saved =
+            GetParam().save(c.pixels ? pixels.data() : nullptr, c.width, c.height, path.c_str());
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_EQ(std::string(saved.Error()), c.error) << c.name;
         EXPECT_TRUE(Listing(dir).empty()) << c.name;
     }
-    EXPECT_FALSE(GetParam().save(pixels.data(), 4, 4, ""));
-    EXPECT_EQ(std::string(SDL_GetError()), "no file name to save to");
+    const CResult unnamed = GetParam().save(pixels.data(), 4, 4, "");
+    EXPECT_FALSE(unnamed);
+    EXPECT_EQ(std::string(unnamed.Error()), "no file name to save to");
     EXPECT_FALSE(GetParam().save(pixels.data(), 4, 4, nullptr));
     EXPECT_TRUE(Listing(dir).empty());
 }
@@ -211,7 +214,7 @@ struct PlaceCase {
     const char* name;
     const char* setUp;  // a folder ("name/") or a file ("name") made first in the folder
     const char* path;   // where to save, in the folder
-    const char* error;  // SDL_GetError's text after the folder's name
+    const char* error;  // the reason, after the folder's name
 };
 
 const PlaceCase kPlaces[] = {
@@ -221,7 +224,7 @@ const PlaceCase kPlaces[] = {
     {"PathIsAFolder", "folder/", "folder", "cannot replace {}/folder: Is a directory"},
 };
 
-// Places no file can be written to, for root as for anyone: false, SDL's error text says why,
+// Places no file can be written to, for root as for anyone: a failure that says why,
 // nothing is printed and the folder is as it was.
 TEST_P(SaveTest, UnwritablePlacesLeaveTheFolderAsItWas) {
     const std::vector<CColor> pixels = Pattern(16, 16);
@@ -237,11 +240,12 @@ TEST_P(SaveTest, UnwritablePlacesLeaveTheFolderAsItWas) {
         const std::set<std::string> before = Listing(dir);
         const std::string path = dir + "/" + c.path;
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(GetParam().save(pixels.data(), 16, 16, path.c_str()));
+        const CResult saved = GetParam().save(pixels.data(), 16, 16, path.c_str());
+        EXPECT_FALSE(saved);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         std::string error = c.error;
         error.replace(error.find("{}"), 2, dir);
-        EXPECT_EQ(std::string(SDL_GetError()), error);
+        EXPECT_EQ(std::string(saved.Error()), error);
         EXPECT_EQ(Listing(dir), before);
     }
 }
@@ -258,9 +262,10 @@ TEST_P(SaveTest, FullDiskLeavesTheOldFileAndNoOther) {
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-        if (GetParam().save(pixels.data(), 64, 48, path.c_str())) _exit(10);
+        const CResult saved = GetParam().save(pixels.data(), 64, 48, path.c_str());
+        if (saved) _exit(10);
         const std::string want = "cannot write " + path + ": File too large";
-        _exit(std::string(SDL_GetError()) == want ? 0 : 11);
+        _exit(std::string(saved.Error()) == want ? 0 : 11);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -310,8 +315,9 @@ TEST_P(SaveTest, WantOfMemoryLeavesTheOldFileAndNoOther) {
         for (rlim_t megabytes = 1; megabytes <= 128; ++megabytes) {
             const rlimit limit{used + (megabytes << 20), RLIM_INFINITY};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(12);
-            if (GetParam().save(pixels.data(), 1024, 1024, path.c_str())) _exit(0);
-            if (!*SDL_GetError()) _exit(11);
+            const CResult saved = GetParam().save(pixels.data(), 1024, 1024, path.c_str());
+            if (saved) _exit(0);
+            if (!*saved.Error()) _exit(11);
             if (ReadFile(path) != "old contents" || Listing(dir) != std::set<std::string>{"shot"}) _exit(13);
         }
         _exit(10);

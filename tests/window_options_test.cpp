@@ -198,7 +198,7 @@ TEST_P(WindowResize, PointerCoordinatesAreFramebufferPixels) {
         EXPECT_EQ(got.buttonY, fy);
         EXPECT_EQ(got.wheelX, wx) << "SDL 2.26 converts the wheel position now: drop the mapping";
         int x = -1, y = -1;
-        gScreen.WindowToPixel(got.wheelX, got.wheelY, &x, &y);
+        gScreen.presenter.WindowToPixel(got.wheelX, got.wheelY, &x, &y);
         EXPECT_EQ(x, fx);
         EXPECT_EQ(y, fy);
     }
@@ -211,27 +211,27 @@ TEST_F(WindowOptionsTest, WindowToPixelRoundsDownInTheBarsAndStaysInRange) {
     Open(CWindowOptions().WithScale(3).WithResizable(true));
     Resize(250, 160);  // picture at (29, 8), scale 3
     int x = 0, y = 0;
-    gScreen.WindowToPixel(28, 7, &x, &y);
+    gScreen.presenter.WindowToPixel(28, 7, &x, &y);
     EXPECT_EQ(x, -1);
     EXPECT_EQ(y, -1);
-    gScreen.WindowToPixel(29 + 3 * kWidth, 8 + 3 * kHeight, &x, &y);
+    gScreen.presenter.WindowToPixel(29 + 3 * kWidth, 8 + 3 * kHeight, &x, &y);
     EXPECT_EQ(x, kWidth);
     EXPECT_EQ(y, kHeight);
     // The extremes of int: about a third of them, no overflow.
-    gScreen.WindowToPixel(INT_MIN, INT_MAX, &x, &y);
+    gScreen.presenter.WindowToPixel(INT_MIN, INT_MAX, &x, &y);
     EXPECT_NEAR(x, (INT_MIN - 29.0) / 3, 1000);
     EXPECT_NEAR(y, (INT_MAX - 8.0) / 3, 1000);
 }
 
 TEST_F(WindowOptionsTest, FullscreenTogglesAndTheFramebufferStaysWhole) {
     Open(CWindowOptions().WithScale(2));
-    ASSERT_TRUE(gScreen.SetFullscreen(true));
+    ASSERT_TRUE(gScreen.presenter.SetFullscreen(true));
     SDL_PumpEvents();
     EXPECT_EQ(SDL_GetWindowFlags(gScreen.window) & SDL_WINDOW_FULLSCREEN_DESKTOP,
               Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
     // The dummy display is 1024 × 768: the picture at scale 16, centred.
     ExpectPicture(0, 0, 16);
-    ASSERT_TRUE(gScreen.SetFullscreen(false));
+    ASSERT_TRUE(gScreen.presenter.SetFullscreen(false));
     SDL_PumpEvents();
     EXPECT_FALSE(SDL_GetWindowFlags(gScreen.window) & SDL_WINDOW_FULLSCREEN);
     EXPECT_EQ(gScreen.width, kWidth);
@@ -246,13 +246,13 @@ TEST_F(WindowOptionsTest, StartsFullscreenWhenAsked) {
 
 TEST_F(WindowOptionsTest, TitleAndVsyncChangeAtRunTime) {
     Open(CWindowOptions());
-    gScreen.SetTitle("another title");
+    gScreen.presenter.SetTitle("another title");
     EXPECT_STREQ(SDL_GetWindowTitle(gScreen.window), "another title");
-    EXPECT_TRUE(gScreen.SetVsync(true));
+    EXPECT_TRUE(gScreen.presenter.SetVsync(true));
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(gScreen.renderer, &info);
     EXPECT_TRUE(info.flags & SDL_RENDERER_PRESENTVSYNC);
-    EXPECT_TRUE(gScreen.SetVsync(false));
+    EXPECT_TRUE(gScreen.presenter.SetVsync(false));
     SDL_GetRendererInfo(gScreen.renderer, &info);
     EXPECT_FALSE(info.flags & SDL_RENDERER_PRESENTVSYNC);
 }
@@ -262,11 +262,11 @@ TEST_F(WindowOptionsTest, TitleAndVsyncChangeAtRunTime) {
 TEST(PlainWindow, TakesTheRunTimeSettingsToo) {
     gScreen = CScreen();
     gScreen.Create("plain", kWidth, kHeight);
-    EXPECT_FALSE(gScreen.scaled);
-    gScreen.SetTitle("renamed");
+    EXPECT_FALSE(gScreen.presenter.Scaled());
+    gScreen.presenter.SetTitle("renamed");
     EXPECT_STREQ(SDL_GetWindowTitle(gScreen.window), "renamed");
-    EXPECT_TRUE(gScreen.SetFullscreen(true));
-    EXPECT_TRUE(gScreen.SetFullscreen(false));
+    EXPECT_TRUE(gScreen.presenter.SetFullscreen(true));
+    EXPECT_TRUE(gScreen.presenter.SetFullscreen(false));
     gScreen.Destroy();
 }
 

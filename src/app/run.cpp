@@ -74,7 +74,7 @@ int CRun::Finish() {
     int status = 0;
     if (savePath && !gScreen.SavePNG(savePath)) {
         std::fprintf(stderr, "%s: cannot save the frame to %s: %s\n", program, savePath,
-                     gSDL.GetError());
+                     gScreen.Error());
         status = kFailedStatus;
     }
     if (recordPath && !gSystem.StopRecording()) {

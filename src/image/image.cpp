@@ -3,29 +3,19 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <utility>
 
 #include "image/image_header.h"
 #include "image/png_view.h"
+#include "raster/pixel_memory.h"
 #include <kestrova/platform/sdl.h>
 #include <kestrova/raster/save.h>
 
 namespace {
 
-constexpr std::align_val_t kAlignment{CImage::kPixelAlignment};
-
 // Whether width × height is a size an image may have.
 bool Allowed(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= CImage::kMaxPixels / height;
-}
-
-CColor* NewArray(int64_t count) {
-    return static_cast<CColor*>(
-        ::operator new(static_cast<size_t>(count) * sizeof(CColor), kAlignment, std::nothrow));
-}
-
-void DeleteArray(CColor* array) {
-    if (array) ::operator delete(array, kAlignment);
 }
 
 // The decoder of a format; each reads from the stream's current offset.
@@ -44,21 +34,45 @@ SDL_Surface* DecodeAs(CImageFormat format, SDL_RWops* stream) {
 
 }  // namespace
 
+static_assert(CImage::kPixelAlignment == kPixelArrayAlignment);
+
+CImage::CImage(CImage&& other) noexcept { Take(other); }
+
+CImage& CImage::operator=(CImage&& other) noexcept {
+    if (this != &other) {
+        Destroy();
+        Take(other);
+    }
+    return *this;
+}
+
+CImage::~CImage() { Destroy(); }
+
+void CImage::Take(CImage& other) {
+    static_cast<CSurface&>(*this) = other;
+    reason = std::move(other.reason);
+    other.reason.clear();
+    other.pixels = nullptr;
+    other.width = 0;
+    other.height = 0;
+    other.ResetClip();
+}
+
 bool CImage::Fail(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(reason, sizeof reason, format, args);
+    reason = CResult::FormatReason(format, args);
     va_end(args);
     return false;
 }
 
-bool CImage::Succeed() {
-    reason[0] = '\0';
-    return true;
+bool CImage::Answer(const CResult& result) {
+    reason = result.Error();
+    return static_cast<bool>(result);
 }
 
 void CImage::Adopt(CColor* array, int w, int h) {
-    DeleteArray(pixels);
+    DeletePixels(pixels);
     pixels = array;
     width = w;
     height = h;
@@ -70,11 +84,11 @@ bool CImage::Create(int w, int h) {
         return Fail("size %d x %d outside 1 x 1 ... %lld pixels", w, h,
                     static_cast<long long>(kMaxPixels));
     const int64_t count = int64_t{w} * h;
-    CColor* array = NewArray(count);
+    CColor* array = NewPixels(w, h);
     if (!array) return Fail("out of memory for %d x %d pixels", w, h);
     std::memset(static_cast<void*>(array), 0, static_cast<size_t>(count) * sizeof(CColor));
     Adopt(array, w, h);
-    return Succeed();
+    return Answer(CResult::Ok());
 }
 
 void CImage::Destroy() {
@@ -103,7 +117,7 @@ bool CImage::LoadFromMemory(const void* bytes, size_t size) {
 bool CImage::Decode(SDL_RWops* stream) {
     if (gSDL.RWsize(stream) == 0) return Fail("empty: the file has no bytes");
     CImageHeader header{};
-    if (!ReadImageHeader(stream, header, reason, sizeof reason)) return false;
+    if (const CResult read = ReadImageHeader(stream, header); !read) return Answer(read);
     const char* name = FormatName(header.format);
     if (header.width < 1 || header.height < 1)
         return Fail("no pixels: the %s header declares %lld x %lld", name,
@@ -112,8 +126,9 @@ bool CImage::Decode(SDL_RWops* stream) {
         return Fail("too large: the %s header declares %lld x %lld, more than %lld pixels", name,
                     static_cast<long long>(header.width), static_cast<long long>(header.height),
                     static_cast<long long>(kMaxPixels));
-    if (header.format == CImageFormat::kPNG && !CheckPngChunks(stream, reason, sizeof reason))
-        return false;
+    if (header.format == CImageFormat::kPNG) {
+        if (const CResult checked = CheckPngChunks(stream); !checked) return Answer(checked);
+    }
     if (gSDL.RWseek(stream, 0, RW_SEEK_SET) != 0) return Fail("cannot read: %s", gSDL.GetError());
 
     SDL_Surface* decoded = DecodeAs(header.format, stream);
@@ -122,7 +137,7 @@ bool CImage::Decode(SDL_RWops* stream) {
     gSDL.FreeSurface(decoded);
     if (!surface) return Fail("cannot convert the %s image: %s", name, gSDL.GetError());
     const int w = surface->w, h = surface->h;
-    CColor* array = Allowed(w, h) ? NewArray(int64_t{w} * h) : nullptr;
+    CColor* array = Allowed(w, h) ? NewPixels(w, h) : nullptr;
     if (!array) {
         gSDL.FreeSurface(surface);
         return Fail("%s for a %s image of %d x %d", Allowed(w, h) ? "out of memory" : "too large",
@@ -134,17 +149,17 @@ bool CImage::Decode(SDL_RWops* stream) {
                     static_cast<size_t>(w) * sizeof(CColor));
     gSDL.FreeSurface(surface);
     Adopt(array, w, h);
-    return Succeed();
+    return Answer(CResult::Ok());
 }
 
 bool CImage::SaveBMP(const char* path) {
-    if (!::SaveBMP(pixels, width, height, path))
-        return Fail("cannot save %s: %s", path ? path : "(null)", gSDL.GetError());
-    return Succeed();
+    if (const CResult saved = ::SaveBMP(pixels, width, height, path); !saved)
+        return Fail("cannot save %s: %s", path ? path : "(null)", saved.Error());
+    return Answer(CResult::Ok());
 }
 
 bool CImage::SavePNG(const char* path) {
-    if (!::SavePNG(pixels, width, height, path))
-        return Fail("cannot save %s: %s", path ? path : "(null)", gSDL.GetError());
-    return Succeed();
+    if (const CResult saved = ::SavePNG(pixels, width, height, path); !saved)
+        return Fail("cannot save %s: %s", path ? path : "(null)", saved.Error());
+    return Answer(CResult::Ok());
 }

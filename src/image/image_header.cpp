@@ -18,10 +18,8 @@ uint32_t Big16(Bytes p) { return uint32_t{p[0]} << 8 | p[1]; }
 uint32_t Little16(Bytes p) { return uint32_t{p[1]} << 8 | p[0]; }
 uint32_t Little32(Bytes p) { return Little16(p + 2) << 16 | Little16(p); }
 
-bool Fail(char* reason, size_t size, const char* text) {
-    std::snprintf(reason, size, "%s", text);
-    return false;
-}
+// A failure whose reason is text, as it stands.
+CResult Fail(const char* text) { return CResult::Failure("%s", text); }
 
 // Reads exactly count bytes, or says false.
 bool Read(SDL_RWops* stream, unsigned char* bytes, size_t count) {
@@ -33,32 +31,32 @@ bool IsStartOfFrame(unsigned marker) {
 }
 
 // A JPEG's frame header, found by walking its marker segments from just after the start marker.
-bool ReadJpegSize(SDL_RWops* stream, CImageHeader& header, char* reason, size_t size) {
+CResult ReadJpegSize(SDL_RWops* stream, CImageHeader& header) {
     for (;;) {
         unsigned char byte = 0;
-        if (!Read(stream, &byte, 1)) return Fail(reason, size, "truncated JPEG: no frame header");
-        if (byte != 0xFF) return Fail(reason, size, "corrupt JPEG: bytes between marker segments");
+        if (!Read(stream, &byte, 1)) return Fail("truncated JPEG: no frame header");
+        if (byte != 0xFF) return Fail("corrupt JPEG: bytes between marker segments");
         unsigned marker = 0xFF;
         while (marker == 0xFF) {  // fill bytes
-            if (!Read(stream, &byte, 1)) return Fail(reason, size, "truncated JPEG: no frame header");
+            if (!Read(stream, &byte, 1)) return Fail("truncated JPEG: no frame header");
             marker = byte;
         }
         if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) continue;
         if (marker == 0xD9 || marker == 0xDA || marker == 0x00)
-            return Fail(reason, size, "corrupt JPEG: no frame header before the image data");
+            return Fail("corrupt JPEG: no frame header before the image data");
         unsigned char segment[7];
-        if (!Read(stream, segment, 2)) return Fail(reason, size, "truncated JPEG: no frame header");
+        if (!Read(stream, segment, 2)) return Fail("truncated JPEG: no frame header");
         const uint32_t length = Big16(segment);
-        if (length < 2) return Fail(reason, size, "corrupt JPEG: a marker segment shorter than its length");
+        if (length < 2) return Fail("corrupt JPEG: a marker segment shorter than its length");
         if (IsStartOfFrame(marker)) {
             if (length < 8 || !Read(stream, segment + 2, 5))
-                return Fail(reason, size, "truncated JPEG frame header");
+                return Fail("truncated JPEG frame header");
             header.height = Big16(segment + 3);
             header.width = Big16(segment + 5);
-            return true;
+            return CResult::Ok();
         }
         if (gSDL.RWseek(stream, length - 2, RW_SEEK_CUR) < 0)
-            return Fail(reason, size, "truncated JPEG: no frame header");
+            return Fail("truncated JPEG: no frame header");
     }
 }
 
@@ -74,12 +72,11 @@ const char* FormatName(CImageFormat format) {
     return "?";
 }
 
-bool ReadImageHeader(SDL_RWops* stream, CImageHeader& header, char* reason, size_t size) {
+CResult ReadImageHeader(SDL_RWops* stream, CImageHeader& header) {
     unsigned char bytes[26] = {};
     const size_t count = gSDL.RWread(stream, bytes, 1, 4);
     if (count < 4) {
-        std::snprintf(reason, size, "truncated: %zu bytes, too short for any image header", count);
-        return false;
+        return CResult::Failure("truncated: %zu bytes, too short for any image header", count);
     }
     size_t need = 0;
     if (std::memcmp(bytes, kPngSignature, 4) == 0) {
@@ -88,51 +85,50 @@ bool ReadImageHeader(SDL_RWops* stream, CImageHeader& header, char* reason, size
         header.format = CImageFormat::kBMP, need = 18;
     } else if (bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
         header.format = CImageFormat::kJPEG;
-        return gSDL.RWseek(stream, -2, RW_SEEK_CUR) >= 0 ? ReadJpegSize(stream, header, reason, size)
-                                                         : Fail(reason, size, "unreadable stream");
+        return gSDL.RWseek(stream, -2, RW_SEEK_CUR) >= 0 ? ReadJpegSize(stream, header)
+                                                         : Fail("unreadable stream");
     } else if (std::memcmp(bytes, "qoif", 4) == 0) {
         header.format = CImageFormat::kQOI, need = 12;
     } else if (std::memcmp(bytes, "GIF8", 4) == 0) {
         // A GIF's frames may be larger than the size its header declares.
-        return Fail(reason, size, "unsupported format: GIF (PNG, BMP, JPEG and QOI are read)");
+        return Fail("unsupported format: GIF (PNG, BMP, JPEG and QOI are read)");
     } else {
-        return Fail(reason, size, "unsupported format: not PNG, BMP, JPEG or QOI");
+        return Fail("unsupported format: not PNG, BMP, JPEG or QOI");
     }
     const char* name = FormatName(header.format);
     if (!Read(stream, bytes + 4, need - 4)) {
-        std::snprintf(reason, size, "truncated %s header", name);
-        return false;
+        return CResult::Failure("truncated %s header", name);
     }
     switch (header.format) {
         case CImageFormat::kPNG:
-            if (std::memcmp(bytes, kPngSignature, 8) != 0) return Fail(reason, size, "corrupt PNG signature");
+            if (std::memcmp(bytes, kPngSignature, 8) != 0) return Fail("corrupt PNG signature");
             if (std::memcmp(bytes + 12, "IHDR", 4) != 0)
-                return Fail(reason, size, "corrupt PNG: the first chunk is not IHDR");
+                return Fail("corrupt PNG: the first chunk is not IHDR");
             header.width = Big32(bytes + 16);
             header.height = Big32(bytes + 20);
-            return true;
+            return CResult::Ok();
         case CImageFormat::kQOI:
             header.width = Big32(bytes + 4);
             header.height = Big32(bytes + 8);
-            return true;
+            return CResult::Ok();
         default: break;
     }
     // BMP: the size of the information header tells the size fields' width.
     const uint32_t info = Little32(bytes + 14);
     if (info == 12) {
-        if (!Read(stream, bytes + 18, 4)) return Fail(reason, size, "truncated BMP header");
+        if (!Read(stream, bytes + 18, 4)) return Fail("truncated BMP header");
         header.width = Little16(bytes + 18);
         header.height = Little16(bytes + 20);
-        return true;
+        return CResult::Ok();
     }
-    if (info < 16) return Fail(reason, size, "corrupt BMP: unknown information header");
-    if (!Read(stream, bytes + 18, 8)) return Fail(reason, size, "truncated BMP header");
+    if (info < 16) return Fail("corrupt BMP: unknown information header");
+    if (!Read(stream, bytes + 18, 8)) return Fail("truncated BMP header");
     const int64_t width = static_cast<int32_t>(Little32(bytes + 18));
     const int64_t height = static_cast<int32_t>(Little32(bytes + 22));
-    if (width < 0) return Fail(reason, size, "corrupt BMP: negative width");
+    if (width < 0) return Fail("corrupt BMP: negative width");
     header.width = width;
     header.height = height < 0 ? -height : height;
-    return true;
+    return CResult::Ok();
 }
 
 
@@ -144,16 +140,6 @@ constexpr uint32_t kPngMaxSide = 1000000;
 constexpr uint64_t kPngChunkMax = 8000000;
 // The decoder reads IDAT data in pieces of this many bytes from the start of each chunk.
 constexpr uint32_t kPngReadPiece = 8192;
-
-bool Failf(char* reason, size_t size, SDL_PRINTF_FORMAT_STRING const char* format, ...)
-    SDL_PRINTF_VARARG_FUNC(3);
-bool Failf(char* reason, size_t size, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(reason, size, format, args);
-    va_end(args);
-    return false;
-}
 
 // What IHDR declares, checked against the combinations the format defines.
 struct CPngLayout {
@@ -177,22 +163,22 @@ struct CPngLayout {
     }
 };
 
-bool ReadLayout(Bytes data, uint32_t length, CPngLayout& layout, char* reason, size_t size) {
-    if (length != 13) return Failf(reason, size, "corrupt PNG: an IHDR chunk of %u bytes, not 13", length);
+CResult ReadLayout(Bytes data, uint32_t length, CPngLayout& layout) {
+    if (length != 13) return CResult::Failure("corrupt PNG: an IHDR chunk of %u bytes, not 13", length);
     layout = {Big32(data), Big32(data + 4), data[8], data[9], data[12]};
     if (layout.width > kPngMaxSide || layout.height > kPngMaxSide)
-        return Failf(reason, size, "too large: the PNG header declares %u x %u, more than %u on a side",
+        return CResult::Failure("too large: the PNG header declares %u x %u, more than %u on a side",
                      layout.width, layout.height, kPngMaxSide);
     const unsigned depth = layout.depth, colour = layout.colour;
     const bool known = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
     if (!known || colour > 6 || colour == 1 || colour == 5)
-        return Failf(reason, size, "corrupt PNG: bit depth %u with colour type %u", depth, colour);
+        return CResult::Failure("corrupt PNG: bit depth %u with colour type %u", depth, colour);
     if ((colour == 3 && depth > 8) || (colour != 0 && colour != 3 && depth < 8))
-        return Failf(reason, size, "corrupt PNG: bit depth %u with colour type %u", depth, colour);
-    if (data[10] != 0) return Failf(reason, size, "corrupt PNG: compression method %u", data[10]);
-    if (data[11] != 0) return Failf(reason, size, "corrupt PNG: filter method %u", data[11]);
-    if (layout.interlace > 1) return Failf(reason, size, "corrupt PNG: interlace method %u", layout.interlace);
-    return true;
+        return CResult::Failure("corrupt PNG: bit depth %u with colour type %u", depth, colour);
+    if (data[10] != 0) return CResult::Failure("corrupt PNG: compression method %u", data[10]);
+    if (data[11] != 0) return CResult::Failure("corrupt PNG: filter method %u", data[11]);
+    if (layout.interlace > 1) return CResult::Failure("corrupt PNG: interlace method %u", layout.interlace);
+    return CResult::Ok();
 }
 
 // The image data: the IDAT chunks' bytes inflated through a fixed buffer and checked row by row
@@ -324,38 +310,38 @@ bool Is(Bytes type, const char* name) { return std::memcmp(type, name, 4) == 0; 
 class CPngChunks {
 public:
     // Whether a PLTE chunk of length bytes may come now.
-    bool Palette(const CPngLayout& layout, uint32_t length, char* reason, size_t size) {
-        if (entries > 0) return Fail(reason, size, "corrupt PNG: a second PLTE chunk");
-        if (transparency) return Fail(reason, size, "corrupt PNG: a PLTE chunk after tRNS");
+    CResult Palette(const CPngLayout& layout, uint32_t length) {
+        if (entries > 0) return Fail("corrupt PNG: a second PLTE chunk");
+        if (transparency) return Fail("corrupt PNG: a PLTE chunk after tRNS");
         if (layout.colour == 0 || layout.colour == 4)
-            return Fail(reason, size, "corrupt PNG: a PLTE chunk in a grey image");
+            return Fail("corrupt PNG: a PLTE chunk in a grey image");
         const uint32_t most = layout.colour == 3 ? 1u << layout.depth : 256;
         if (length == 0 || length % 3 != 0 || length / 3 > most)
-            return Failf(reason, size, "corrupt PNG: a PLTE chunk of %u bytes, not 1 to %u entries of 3",
+            return CResult::Failure("corrupt PNG: a PLTE chunk of %u bytes, not 1 to %u entries of 3",
                          length, most);
         entries = length / 3;
-        return true;
+        return CResult::Ok();
     }
     // Whether the tRNS chunk in data may come now.
-    bool Transparency(const CPngLayout& layout, Bytes data, uint32_t length, char* reason, size_t size) {
-        if (transparency) return Fail(reason, size, "corrupt PNG: a second tRNS chunk");
+    CResult Transparency(const CPngLayout& layout, Bytes data, uint32_t length) {
+        if (transparency) return Fail("corrupt PNG: a second tRNS chunk");
         transparency = true;
         const uint32_t most = layout.depth < 16 ? (1u << layout.depth) - 1 : 0xFFFF;
         switch (layout.colour) {
             case 0:
-                if (length == 2 && Big16(data) <= most) return true;
+                if (length == 2 && Big16(data) <= most) return CResult::Ok();
                 break;
             case 2:
                 if (length == 6 && Big16(data) <= most && Big16(data + 2) <= most && Big16(data + 4) <= most)
-                    return true;
+                    return CResult::Ok();
                 break;
             case 3:
-                if (entries == 0) return Fail(reason, size, "corrupt PNG: a tRNS chunk before PLTE");
-                if (length >= 1 && length <= entries) return true;
+                if (entries == 0) return Fail("corrupt PNG: a tRNS chunk before PLTE");
+                if (length >= 1 && length <= entries) return CResult::Ok();
                 break;
-            default: return Fail(reason, size, "corrupt PNG: a tRNS chunk in an image with alpha");
+            default: return Fail("corrupt PNG: a tRNS chunk in an image with alpha");
         }
-        return Failf(reason, size, "corrupt PNG: a tRNS chunk of %u bytes that does not fit the image", length);
+        return CResult::Failure("corrupt PNG: a tRNS chunk of %u bytes that does not fit the image", length);
     }
     uint32_t entries = 0;  // of PLTE, 0 before it
     bool transparency = false;
@@ -369,71 +355,71 @@ bool IsPngDecoderChunk(const unsigned char* type) {
     return false;
 }
 
-bool CheckPngChunks(SDL_RWops* stream, char* reason, size_t size) {
-    if (gSDL.RWseek(stream, 8, RW_SEEK_SET) != 8) return Fail(reason, size, "unreadable stream");
+CResult CheckPngChunks(SDL_RWops* stream) {
+    if (gSDL.RWseek(stream, 8, RW_SEEK_SET) != 8) return Fail("unreadable stream");
     CPngLayout layout{};
     CPngChunks chunks;
     std::optional<CPngData> data;  // from IHDR on
     enum { kBefore, kIn, kAfter } idat = kBefore;
     for (bool first = true;; first = false) {
         unsigned char head[8];
-        if (!Read(stream, head, 8)) return Fail(reason, size, "truncated PNG: no IEND chunk");
+        if (!Read(stream, head, 8)) return Fail("truncated PNG: no IEND chunk");
         const uint32_t length = Big32(head);
         Bytes type = head + 4;
-        if (length > 0x7FFFFFFFu) return Fail(reason, size, "corrupt PNG: a chunk length beyond 2^31 - 1");
-        if (!IsLetters(type)) return Fail(reason, size, "corrupt PNG: a chunk type that is not four letters");
+        if (length > 0x7FFFFFFFu) return Fail("corrupt PNG: a chunk length beyond 2^31 - 1");
+        if (!IsLetters(type)) return Fail("corrupt PNG: a chunk type that is not four letters");
         const bool isData = Is(type, "IDAT");
         if (first != Is(type, "IHDR"))
-            return Fail(reason, size,
-                        first ? "corrupt PNG: the first chunk is not IHDR" : "corrupt PNG: a second IHDR chunk");
+            return Fail(first ? "corrupt PNG: the first chunk is not IHDR"
+                              : "corrupt PNG: a second IHDR chunk");
         if (isData) {
-            if (idat == kAfter) return Fail(reason, size, "corrupt PNG: IDAT chunks not consecutive");
+            if (idat == kAfter) return Fail("corrupt PNG: IDAT chunks not consecutive");
             if (layout.colour == 3 && chunks.entries == 0)
-                return Fail(reason, size, "corrupt PNG: no PLTE chunk before the image data of a palette image");
+                return Fail("corrupt PNG: no PLTE chunk before the image data of a palette image");
             if (length > layout.MaxChunk())
-                return Failf(reason, size, "corrupt PNG: an IDAT chunk of %u bytes, more than the image can need",
+                return CResult::Failure("corrupt PNG: an IDAT chunk of %u bytes, more than the image can need",
                              length);
             idat = kIn;
         } else if (idat == kIn) {
             idat = kAfter;
-            if (!data->Complete()) return Fail(reason, size, data->Failure());
+            if (!data->Complete()) return Fail(data->Failure());
         }
         const bool known = IsPngDecoderChunk(type);
         if (!known && type[0] < 'a')
-            return Failf(reason, size, "unsupported PNG: an unknown critical chunk %.4s", type);
+            return CResult::Failure("unsupported PNG: an unknown critical chunk %.4s", type);
         if (!isData && idat != kBefore && (Is(type, "PLTE") || Is(type, "tRNS")))
-            return Failf(reason, size, "corrupt PNG: a %.4s chunk after the image data", type);
+            return CResult::Failure("corrupt PNG: a %.4s chunk after the image data", type);
 
         // The contents, through the CRC; IHDR, PLTE and tRNS whole into block.
         uLong crc = crc32(crc32(0, nullptr, 0), type, 4);
         unsigned char block[kPngReadPiece];
         const bool whole = first || Is(type, "PLTE") || Is(type, "tRNS");
         if (whole && length > sizeof block)
-            return Failf(reason, size, "corrupt PNG: a %.4s chunk of %u bytes", type, length);
+            return CResult::Failure("corrupt PNG: a %.4s chunk of %u bytes", type, length);
         bool dataGood = true;
         for (uint32_t left = length; left > 0;) {
             const size_t part = left < kPngReadPiece ? left : kPngReadPiece;
-            if (!Read(stream, block, part)) return Fail(reason, size, "truncated PNG: a chunk is cut short");
+            if (!Read(stream, block, part)) return Fail("truncated PNG: a chunk is cut short");
             crc = crc32(crc, block, static_cast<uInt>(part));
             if (isData && dataGood) dataGood = data->Take(block, part);
             left -= static_cast<uint32_t>(part);
         }
         unsigned char stored[4];
-        if (!Read(stream, stored, 4)) return Fail(reason, size, "truncated PNG: a chunk is cut short");
+        if (!Read(stream, stored, 4)) return Fail("truncated PNG: a chunk is cut short");
         if (crc != Big32(stored))
-            return Failf(reason, size, "corrupt PNG: the %.4s chunk fails its CRC", type);
+            return CResult::Failure("corrupt PNG: the %.4s chunk fails its CRC", type);
 
-        if (!dataGood) return Fail(reason, size, data->Failure());
+        if (!dataGood) return Fail(data->Failure());
         if (first) {
-            if (!ReadLayout(block, length, layout, reason, size)) return false;
+            if (CResult r = ReadLayout(block, length, layout); !r) return r;
             data.emplace(layout);
         } else if (Is(type, "PLTE")) {
-            if (!chunks.Palette(layout, length, reason, size)) return false;
+            if (CResult r = chunks.Palette(layout, length); !r) return r;
         } else if (Is(type, "tRNS")) {
-            if (!chunks.Transparency(layout, block, length, reason, size)) return false;
+            if (CResult r = chunks.Transparency(layout, block, length); !r) return r;
         } else if (Is(type, "IEND")) {
-            if (idat == kBefore) return Fail(reason, size, "corrupt PNG: no image data before IEND");
-            return true;
+            if (idat == kBefore) return Fail("corrupt PNG: no image data before IEND");
+            return CResult::Ok();
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <kestrova/platform/result.h>
+
 // The image formats CImage decodes: those whose dimensions can be read from their first bytes
 // before any decoder allocates memory for them.
 enum class CImageFormat { kPNG, kBMP, kJPEG, kQOI };
@@ -32,13 +34,13 @@ bool IsPngDecoderChunk(const unsigned char* type);
 const char* FormatName(CImageFormat format);
 
 // Reads the format and the declared size from the stream, which starts at offset 0, and leaves
-// the offset anywhere. False with the reason written into reason (always terminated) when the
-// bytes are too short, of an unsupported format or not a well-formed header.
-bool ReadImageHeader(SDL_RWops* stream, CImageHeader& header, char* reason, size_t reasonSize);
+// the offset anywhere. A failure with the reason when the bytes are too short, of an unsupported
+// format or not a well-formed header.
+CResult ReadImageHeader(SDL_RWops* stream, CImageHeader& header);
 
 // Walks every chunk of a PNG stream (which starts at offset 0) up to IEND, in bounded memory
 // (the image data inflated through a fixed buffer, nothing allocated as the file declares), and
-// leaves the offset anywhere. False with the reason when a chunk is cut short, fails its CRC or
+// leaves the offset anywhere. A failure with the reason when a chunk is cut short, fails its CRC or
 // has a type that is not four letters; when IHDR is not 13 bytes, declares more than 1000000
 // pixels on a side or a bit depth, colour type, compression, filter or interlace method the
 // format does not define; when a critical chunk is unknown, IHDR comes twice, PLTE is missing
@@ -50,4 +52,4 @@ bool ReadImageHeader(SDL_RWops* stream, CImageHeader& header, char* reason, size
 // than the header's rows need (Adam7: seven passes, an empty pass has no rows) or a row with a
 // filter type beyond 4; or when no image data comes before IEND. A stream it accepts, shown
 // through a CPngView, is one the decoder (libpng) decodes without a word on standard error.
-bool CheckPngChunks(SDL_RWops* stream, char* reason, size_t reasonSize);
+CResult CheckPngChunks(SDL_RWops* stream);

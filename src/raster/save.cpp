@@ -61,21 +61,18 @@ size_t MemoryWrite(SDL_RWops* stream, const void* data, size_t size, size_t coun
 
 int MemoryClose(SDL_RWops*) { return 0; }
 
-// Makes text SDL's error text; false, for returning.
-bool Refuse(const std::string& text) {
-    gSDL.SetError(text.c_str());
-    return false;
-}
+// A failure whose reason is text.
+CResult Refuse(const std::string& text) { return CResult::Failure("%s", text.c_str()); }
 
-// Makes "what path: <the C library's text for error, or SDL's own text without one>" SDL's
-// error text; false.
-bool Fail(const char* what, const char* path, int error) {
+// A failure saying "what path: <the C library's text for error, or SDL's own text without
+// one>".
+CResult Fail(const char* what, const char* path, int error) {
     return Refuse(std::string(what) + " " + path + ": " +
                   (error ? std::strerror(error) : gSDL.GetError()));
 }
 
 // Writes bytes to a new file beside path, then renames it to path; on failure removes it.
-bool WriteFileBeside(const std::vector<unsigned char>& bytes, const char* path) {
+CResult WriteFileBeside(const std::vector<unsigned char>& bytes, const char* path) {
     constexpr int kNames = 100;  // numbered names to try when earlier ones are taken
     std::string temporary;
     SDL_RWops* file = nullptr;
@@ -101,12 +98,12 @@ bool WriteFileBeside(const std::vector<unsigned char>& bytes, const char* path) 
         std::remove(temporary.c_str());
         return Fail("cannot replace", path, error);
     }
-    return true;
+    return CResult::Ok();
 }
 
 using Encoder = int (CSDL::*)(SDL_Surface*, SDL_RWops*, int);
 
-bool Save(const CColor* pixels, int width, int height, const char* path, Encoder encode) {
+CResult Save(const CColor* pixels, int width, int height, const char* path, Encoder encode) {
     if (!pixels) return Refuse("no pixels to save");
     if (!path || !*path) return Refuse("no file name to save to");
     if (width < 1 || height < 1 || width > INT_MAX / static_cast<int>(sizeof(CColor)))
@@ -116,11 +113,12 @@ bool Save(const CColor* pixels, int width, int height, const char* path, Encoder
     SDL_Surface* surface = gSDL.CreateRGBSurfaceWithFormatFrom(
         const_cast<CColor*>(pixels), width, height, 32, width * static_cast<int>(sizeof(CColor)),
         SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return false;
+    if (!surface) return Refuse(gSDL.GetError());
     SDL_RWops* stream = gSDL.AllocRW();
     if (!stream) {
+        const CResult failed = Refuse(gSDL.GetError());
         gSDL.FreeSurface(surface);
-        return false;
+        return failed;
     }
     CMemoryFile memory;
     stream->type = SDL_RWOPS_UNKNOWN;
@@ -131,23 +129,25 @@ bool Save(const CColor* pixels, int width, int height, const char* path, Encoder
     stream->write = MemoryWrite;
     stream->close = MemoryClose;
     const bool encoded = (gSDL.*encode)(surface, stream, 0) == 0;
+    // The encoder's reason, taken before the releases below can change SDL's error text.
+    const std::string encoderError = gSDL.GetError();
     gSDL.FreeRW(stream);
     gSDL.FreeSurface(surface);
     if (memory.outOfMemory) return Refuse(std::string("cannot save ") + path + ": out of memory");
-    if (!encoded) return false;
+    if (!encoded) return Refuse(encoderError);
     // SDL_image's PNG writer answers success, with SDL's error set, when it runs out of memory
     // before it writes a byte: no file is ever empty.
     if (memory.bytes.empty())
-        return Refuse(std::string("cannot save ") + path + ": nothing was encoded (" + gSDL.GetError() + ")");
+        return Refuse(std::string("cannot save ") + path + ": nothing was encoded (" + encoderError + ")");
     return WriteFileBeside(memory.bytes, path);
 }
 
 }  // namespace
 
-bool SaveBMP(const CColor* pixels, int width, int height, const char* path) {
+CResult SaveBMP(const CColor* pixels, int width, int height, const char* path) {
     return Save(pixels, width, height, path, &CSDL::SaveBMP_RW);
 }
 
-bool SavePNG(const CColor* pixels, int width, int height, const char* path) {
+CResult SavePNG(const CColor* pixels, int width, int height, const char* path) {
     return Save(pixels, width, height, path, &CSDL::SavePNG_RW);
 }

@@ -1,48 +1,63 @@
 #include <kestrova/raster/screen.h>
 
-#include <memory>
-#include <new>
+#include <algorithm>
 
+#include "raster/pixel_memory.h"
 #include <kestrova/platform/sdl.h>
 #include <kestrova/raster/save.h>
 
 CScreen gScreen;
 
-namespace {
-
-constexpr std::align_val_t kArrayAlignment{CScreen::kPixelAlignment};
-
-}  // namespace
+static_assert(CScreen::kPixelAlignment == kPixelArrayAlignment);
 
 void CScreen::Create(const char* title, int width, int height) {
-    gSDL.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    Open(title, width, height, CWindowOptions(), false);
+}
+
+void CScreen::Create(const char* title, int width, int height, CWindowOptions options) {
+    Open(title, width, height, options, true);
+}
+
+void CScreen::Open(const char* title, int width, int height, CWindowOptions options,
+                   bool letterbox) {
+    presenter.Create(title, width, height, options, letterbox);
     this->width = width;
     this->height = height;
-    window = gSDL.CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                               height, SDL_WINDOW_SHOWN);
-    renderer = gSDL.CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    window = presenter.Window();
+    renderer = presenter.Renderer();
+    texture = nullptr;
+    pixels = nullptr;
+    framebuffer = nullptr;
+    error.clear();
 }
 
 void CScreen::CreateFramebuffer() {
     texture = gSDL.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                  width, height);
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    // Throws std::bad_alloc when the memory is not there, which ends the program.
-    CColor* array = static_cast<CColor*>(::operator new(count * sizeof(CColor), kArrayAlignment));
-    std::uninitialized_fill_n(array, count, CColor{0u});
+    CColor* array = NewPixels(width, height);
+    if (!array) {
+        gSDL.SetError(("out of memory for a framebuffer of " + std::to_string(width) + " x " +
+                       std::to_string(height) + " pixels")
+                          .c_str());
+        gSDL.Error("CScreen::CreateFramebuffer");
+    }
+    std::fill_n(array, static_cast<size_t>(width) * static_cast<size_t>(height), CColor{0u});
+    framebuffer = array;
     pixels = array;
-    // Scaled up, every pixel stays a sharp block, whatever SDL's scale-quality setting says.
-    if (scaled) gSDL.SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    presenter.PrepareTexture(texture);
 }
 
 void CScreen::Destroy() {
-    if (pixels) {
-        ::operator delete(pixels, kArrayAlignment);
+    if (!presenter.Window()) return;
+    if (framebuffer) {
+        DeletePixels(framebuffer);
+        framebuffer = nullptr;
         gSDL.DestroyTexture(texture);
+        texture = nullptr;
     }
-    gSDL.DestroyRenderer(renderer);
-    gSDL.DestroyWindow(window);
-    gSDL.Quit();
+    presenter.Destroy();
+    window = nullptr;
+    renderer = nullptr;
 }
 
 void CScreen::Clear(CColor color) {
@@ -55,29 +70,22 @@ void CScreen::Clear(CColor color) {
 }
 
 void CScreen::Present() {
-    if (pixels) {
+    if (pixels)
         gSDL.UpdateTexture(texture, nullptr, pixels, width * static_cast<int>(sizeof(CColor)));
-        // The picture may not cover the window: the bars around it are cleared to black.
-        if (scaled) gSDL.RenderClear(renderer);
-        gSDL.RenderCopy(renderer, texture, nullptr, nullptr);
-    }
-    gSDL.RenderPresent(renderer);
+    presenter.Present(pixels ? texture : nullptr);
 }
 
-namespace {
-
-// True when the screen has a framebuffer to save; else false, with SDL's error saying so.
-bool HasFramebuffer(const CColor* pixels) {
-    if (!pixels) gSDL.SetError("no framebuffer to save: the screen is in renderer mode");
-    return pixels != nullptr;
+bool CScreen::Saved(const CResult& result) const {
+    error = result.Error();
+    return static_cast<bool>(result);
 }
-
-}  // namespace
 
 bool CScreen::SaveBMP(const char* path) const {
-    return HasFramebuffer(pixels) && ::SaveBMP(pixels, width, height, path);
+    if (!pixels) return Saved(CResult::Failure("no framebuffer to save: the screen is in renderer mode"));
+    return Saved(::SaveBMP(pixels, width, height, path));
 }
 
 bool CScreen::SavePNG(const char* path) const {
-    return HasFramebuffer(pixels) && ::SavePNG(pixels, width, height, path);
+    if (!pixels) return Saved(CResult::Failure("no framebuffer to save: the screen is in renderer mode"));
+    return Saved(::SavePNG(pixels, width, height, path));
 }

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <kestrova/image/image.h>
-#include <kestrova/platform/sdl.h>
 #include <kestrova/raster/save.h>
 
 extern char** environ;
@@ -71,11 +70,12 @@ void RemoveStale(const std::string& golden) {
 void KeepActual(const CColor* pixels, int width, int height, const std::string& golden,
                 bool written, CGoldenResult* result) {
     const std::string path = Beside(golden, ".actual.png");
-    if (written || SavePNG(pixels, width, height, path.c_str())) {
+    const CResult saved = written ? CResult::Ok() : SavePNG(pixels, width, height, path.c_str());
+    if (saved) {
         result->actualPath = path;
         result->message += "; the frame is in " + path;
     } else {
-        result->message += std::string("; the frame could not be written: ") + gSDL.GetError();
+        result->message += std::string("; the frame could not be written: ") + saved.Error();
     }
 }
 
@@ -83,9 +83,10 @@ CGoldenResult Compare(const CColor* pixels, int width, int height, const std::st
                       CGoldenMode mode, bool actualWritten) {
     CGoldenResult result;
     if (Updating(mode)) {
-        result.passed = SavePNG(pixels, width, height, golden.c_str());
+        const CResult saved = SavePNG(pixels, width, height, golden.c_str());
+        result.passed = static_cast<bool>(saved);
         result.message = result.passed ? "wrote the golden frame " + golden
-                                       : "cannot write the golden frame " + golden + ": " + gSDL.GetError();
+                                       : "cannot write the golden frame " + golden + ": " + saved.Error();
         if (result.passed) RemoveStale(golden);
         return result;
     }

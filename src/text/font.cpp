@@ -24,7 +24,27 @@ struct Coverage {
 
 }  // namespace
 
-bool CFont::Fail(std::string reason) {
+CFont::CFont(CFont&& other) noexcept
+    : font(std::exchange(other.font, nullptr)),
+      pixelSize(std::exchange(other.pixelSize, 0)),
+      error(std::move(other.error)) {
+    other.error.clear();
+}
+
+CFont& CFont::operator=(CFont&& other) noexcept {
+    if (this != &other) {
+        Destroy();
+        font = std::exchange(other.font, nullptr);
+        pixelSize = std::exchange(other.pixelSize, 0);
+        error = std::move(other.error);
+        other.error.clear();
+    }
+    return *this;
+}
+
+CFont::~CFont() { Destroy(); }
+
+bool CFont::Fail(std::string reason) const {
     error = std::move(reason);
     return false;
 }
@@ -60,9 +80,10 @@ int CFont::Height() const { return font ? gSDL.TTFFontHeight(font) : 0; }
 
 bool CFont::Measure(const char* text, int* w, int* h) const {
     int width = 0, height = 0;
-    bool measured = font != nullptr;
+    bool measured = font != nullptr || Fail("no font loaded");
     if (measured && text && *text) {
-        measured = gSDL.TTFSizeUTF8(font, text, &width, &height) == 0;
+        measured = gSDL.TTFSizeUTF8(font, text, &width, &height) == 0 ||
+                   Fail(std::string("cannot measure the text: ") + gSDL.GetError());
         if (!measured) width = height = 0;
     }
     if (w) *w = width;

@@ -34,8 +34,8 @@ int main(int argc, char* argv[]) {
                            static_cast<unsigned char>(bytes[4 * i + 1]),
                            static_cast<unsigned char>(bytes[4 * i]),
                            static_cast<unsigned char>(bytes[4 * i + 3]));
-    if (!SavePNG(pixels.data(), width, height, argv[4])) {
-        std::fprintf(stderr, "%s\n", SDL_GetError());
+    if (const CResult saved = SavePNG(pixels.data(), width, height, argv[4]); !saved) {
+        std::fprintf(stderr, "%s\n", saved.Error());
         return 1;
     }
     return 0;

@@ -24,7 +24,7 @@ int main(int, char*[]) {
             if (event.type == SDL_MOUSEBUTTONDOWN)
                 std::snprintf(title, sizeof title, "button %d %d", event.button.x, event.button.y);
         }
-        if (*title) gScreen.SetTitle(title);
+        if (*title) gScreen.presenter.SetTitle(title);
         gSDL.Delay(10);
     }
     gScreen.Destroy();

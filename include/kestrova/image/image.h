@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include <kestrova/platform/result.h>
 #include <kestrova/raster/surface.h>
 
 struct SDL_RWops;
@@ -12,7 +14,9 @@ struct SDL_RWops;
 // toolkit's ARGB8888 layout, row-major, starting on a 64-byte boundary.
 //
 // Made blank with Create or filled from a file with Load / LoadFromMemory, released with
-// Destroy (not by the destructor: an image not destroyed keeps its memory). Every operation
+// Destroy or by the destructor. An image is moved, never copied (it may live in a std::vector):
+// the moved-to image takes the pixels, the clip, the blend mode and the reason, and the
+// moved-from one is left 0 × 0 with no pixels, ready for Create, Load or Destroy. Every operation
 // that can fail returns false and leaves the reason in Error(); the image then holds exactly
 // what it held before, nothing is printed and the process goes on.
 class CImage : public CSurface {
@@ -27,6 +31,13 @@ public:
     CImage() = default;
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
+    // Takes other's pixels and state; other is left empty.
+    CImage(CImage&& other) noexcept;
+    // Releases this image's pixels, then takes other's as the move constructor does; moving an
+    // image onto itself changes nothing.
+    CImage& operator=(CImage&& other) noexcept;
+    // Releases the pixels (Destroy).
+    ~CImage();
 
     // A width × height image, every pixel the all-zero word (transparent black), the clip reset
     // and the blend mode kept. False ("size", "out of memory") when the size is outside the
@@ -59,13 +70,14 @@ public:
     bool SavePNG(const char* path);
 
     // Why the last operation that could fail failed; "" after a success.
-    const char* Error() const { return reason; }
+    const char* Error() const { return reason.c_str(); }
 
 private:
-    bool Fail(SDL_PRINTF_FORMAT_STRING const char* format, ...) SDL_PRINTF_VARARG_FUNC(2);
-    bool Succeed();
+    bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool Answer(const CResult& result);
     bool Decode(SDL_RWops* stream);
     void Adopt(CColor* array, int width, int height);
+    void Take(CImage& other);
 
-    char reason[256] = "";
+    std::string reason;
 };

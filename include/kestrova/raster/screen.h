@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <string>
 
+#include <kestrova/platform/result.h>
 #include <kestrova/raster/color.h>
+#include <kestrova/raster/presenter.h>
 #include <kestrova/raster/surface.h>
 #include <kestrova/raster/window_options.h>
 
@@ -21,23 +24,39 @@
 // are dropped; reads there give kOutside.
 //
 // Calling order: Create, optionally CreateFramebuffer, frames of Clear, drawing and Present,
-// then Destroy last. Every SDL failure on that road ends the process (see CSDL).
+// then Destroy last. Every failure on that road ends the process (see CSDL); a screenshot that
+// cannot be saved answers false instead, and so do the presenter's run-time settings.
 class CScreen : public CSurface {
 public:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;  // the framebuffer texture, once CreateFramebuffer ran
+    // How the picture is shown, and the window's run-time settings (fullscreen, vsync, title,
+    // window points to pixels): `gScreen.presenter.SetVsync(true)`. It holds the same window and
+    // renderer as the two fields above.
+    CPresenter presenter;
 
     // Starts SDL (timer and video), opens a shown window of width × height at a position left
-    // to the window system, and creates an accelerated renderer for it.
+    // to the window system, and creates an accelerated renderer for it: the options form with
+    // default options, the renderer left as SDL makes it (no letterbox). A width or height
+    // below 1, or above kMaxWindowSide, ends the process as the options form does.
     void Create(const char* title, int width, int height);
+    // Create with options: the window and renderer as CPresenter::Create makes them, the
+    // picture letterboxed. Bad values end the process before SDL starts, with one line "Error
+    // in CSDL::CreateWindow : <what is wrong>" and status 1. `width` and `height` are the
+    // framebuffer's; CreateFramebuffer then makes its texture scale by nearest neighbour, and
+    // Present clears the bars around the picture to black before copying it.
+    void Create(const char* title, int width, int height, CWindowOptions options);
     // The pixel array starts on a boundary of this many bytes, a cache line.
     static constexpr size_t kPixelAlignment = 64;
 
     // Creates the static ARGB8888 texture and the pixel array, every pixel the all-zero word.
+    // Without the memory for the array the process ends with one line "Error in
+    // CScreen::CreateFramebuffer : <why>" and status 1: the screen cannot go on without it.
     void CreateFramebuffer();
     // Releases the pixel array, the texture, the renderer and the window, then shuts SDL down.
-    // `pixels` keeps its old value afterwards: nothing may be called on the screen after this.
+    // `pixels` keeps its old value afterwards: nothing but Create or Destroy may be called on
+    // the screen after this. A second Destroy, or one before Create, does nothing.
     void Destroy();
 
     // Framebuffer mode: stores color into every pixel and sends nothing to the renderer.
@@ -47,43 +66,21 @@ public:
     // the whole target. Both modes then present the target.
     void Present();
 
-    // True once the options form of Create ran: the renderer then works in framebuffer
-    // pixels (its logical size), letterboxed at a whole scale.
-    bool scaled = false;
-
-    // Create with options: checks the values first (WindowOptionsValid); bad ones end the
-    // process before SDL starts, with one line "Error in CSDL::CreateWindow : <what is
-    // wrong>" and status 1. Then starts SDL as Create does and opens a shown window of
-    // (width × scale) × (height × scale), resizable, high-DPI aware and fullscreen on the
-    // desktop as asked, an accelerated renderer with or without vsync (turned off where the
-    // renderer would wait unasked), and sets the
-    // renderer's logical size to width × height at whole scales. `width` and `height` are the
-    // framebuffer's; CreateFramebuffer then makes its texture scale by nearest neighbour, and
-    // Present clears the bars around the picture to black before copying it.
-    void Create(const char* title, int width, int height, CWindowOptions options);
-    // Fullscreen on the desktop's own mode (on) or back to the window (off), at run time;
-    // false, with SDL's reason in SDL_GetError, when the window system refuses. With the
-    // options form the picture stays at a whole scale, centred.
-    bool SetFullscreen(bool on);
-    // Changes the window's title.
-    void SetTitle(const char* title);
-    // Turns waiting for the vertical retrace on or off at run time; false, with SDL's reason
-    // in SDL_GetError, when the renderer cannot.
-    bool SetVsync(bool on);
-    // The framebuffer pixel under the window point (windowX, windowY) given in window units
-    // (as SDL_GetMouseState and the wheel event's mouseX/mouseY are), display density, scale
-    // and bars taken into account: rounded down, so a point in the bars left of or above the
-    // picture gives a negative coordinate, right of or below it width or height and more
-    // (at most 2^30 away, whatever the window point).
-    // SDL already converts the coordinates of motion and button events itself.
-    void WindowToPixel(int windowX, int windowY, int* x, int* y) const;
-
     // Writes the framebuffer as it stands (alpha included) as a 32-bit BMP file at path,
-    // through SaveBMP (raster/save.h): true on success; false with SDL_GetError saying why,
-    // and no file written, in renderer mode or when the file cannot be written whole.
+    // through SaveBMP (raster/save.h): true on success; false with Error() saying why, and no
+    // file written, in renderer mode or when the file cannot be written whole.
     bool SaveBMP(const char* path) const;
     // The same as a PNG file (8-bit RGBA), through SavePNG (raster/save.h).
     bool SavePNG(const char* path) const;
+    // Why the last save that failed failed; "" after one that succeeded, and before any.
+    const char* Error() const { return error.c_str(); }
+
+private:
+    void Open(const char* title, int width, int height, CWindowOptions options, bool letterbox);
+    bool Saved(const CResult& result) const;
+
+    CColor* framebuffer = nullptr;  // the array CreateFramebuffer made, which Destroy releases
+    mutable std::string error;  // a save records its answer, the screen unchanged
 };
 
 // The one screen of the program.

@@ -9,8 +9,10 @@
 // A TrueType (or other FreeType) font at one pixel size, read through SDL_ttf, drawing UTF-8
 // text anti-aliased onto any surface.
 //
-// Set-up and release: Load, then Destroy when done (nothing releases the font by itself; a
-// CFont is not copied). Every CFont that holds a font holds one start of SDL_ttf: Load starts
+// Set-up and release: Load, then Destroy when done, or let the destructor release the font. A
+// CFont is moved, never copied (it may live in a std::vector): the moved-to CFont takes the font
+// and its start of SDL_ttf, the moved-from one holds none and may be loaded again or destroyed.
+// Every CFont that holds a font holds one start of SDL_ttf: Load starts
 // it before it opens a file and stops it again when that fails, Destroy (and a Load that
 // replaces the font) closes the font and stops it, and SDL_ttf shuts down when the last font
 // is released. The screen's Destroy (SDL_Quit) does not touch SDL_ttf: fonts may be released
@@ -23,18 +25,26 @@ public:
     CFont() = default;
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
+    // Takes other's font, size and reason; other is left holding none.
+    CFont(CFont&& other) noexcept;
+    // Releases the font held (Destroy), then takes other's as the move constructor does; moving
+    // a CFont onto itself changes nothing.
+    CFont& operator=(CFont&& other) noexcept;
+    // Releases the font held (Destroy).
+    ~CFont();
 
     // Opens the font file at path with an em of pixelSize pixels (1 … kMaxPixelSize) and holds
     // it instead of the font held so far. false when path is null, the size is outside that
     // range, the file is missing or unreadable or not a font SDL_ttf reads: then Error() says
     // why and the font held before is kept. Never prints, never exits.
     bool Load(const char* path, int pixelSize);
-    // Releases the font held, if any; the CFont may be loaded again.
+    // Releases the font held, if any; the CFont may be loaded again. Safe to call again.
     void Destroy();
 
     // Whether a font is held.
     bool Loaded() const { return font != nullptr; }
-    // Why the last Load failed; empty after a Load that succeeded, and before any.
+    // Why the last Load or Measure that failed failed, SDL_ttf's text copied in; empty after a
+    // Load that succeeded, and before any failure.
     const char* Error() const { return error.c_str(); }
     // The pixel size of the font held; 0 when none is.
     int PixelSize() const { return font ? pixelSize : 0; }
@@ -43,7 +53,7 @@ public:
 
     // The box text takes as one line: *w its advance width, *h Height(); either pointer may be
     // null. A null or empty text measures 0 × 0. false (and 0 × 0) without a font or when
-    // SDL_ttf fails (SDL_GetError tells why).
+    // SDL_ttf fails; Error() then says why.
     bool Measure(const char* text, int* w, int* h) const;
 
     // Draws text as one line ('\n' is no line break: it is drawn as the font draws that
@@ -53,14 +63,14 @@ public:
     // under kReplace and kAlpha drawn over the pixel with BlendAlpha (text is always blended).
     // Only pixels inside the clip are written, each once; nothing outside the box. A null or
     // empty text draws nothing and is no failure; so is a box wholly outside the clip, which
-    // is not rendered. false without a font or when SDL_ttf cannot render the text
-    // (SDL_GetError tells why); then nothing is drawn.
+    // is not rendered. false without a font or when SDL_ttf cannot measure or render the text;
+    // then nothing is drawn.
     bool Draw(CSurface& surface, int x, int y, const char* text, CColor color) const;
 
 private:
-    bool Fail(std::string reason);
+    bool Fail(std::string reason) const;
 
     TTF_Font* font = nullptr;
     int pixelSize = 0;
-    std::string error;
+    mutable std::string error;  // a Measure that fails records why, the font unchanged
 };

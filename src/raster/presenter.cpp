@@ -1,9 +1,9 @@
-// The options form of CScreen::Create and the window's run-time settings.
+#include <kestrova/raster/presenter.h>
+
 #include <cmath>
 #include <cstdio>
 
 #include <kestrova/platform/sdl.h>
-#include <kestrova/raster/screen.h>
 
 namespace {
 
@@ -38,11 +38,10 @@ int FloorToInt(float v) {
 
 }  // namespace
 
-void CScreen::Create(const char* title, int width, int height, CWindowOptions options) {
+void CPresenter::Create(const char* title, int width, int height, CWindowOptions options,
+                        bool letterbox) {
     if (!WindowOptionsValid(width, height, options)) RefuseWindow(width, height, options);
     gSDL.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    this->width = width;
-    this->height = height;
     Uint32 windowFlags = SDL_WINDOW_SHOWN;
     if (options.resizable) windowFlags |= SDL_WINDOW_RESIZABLE;
     if (options.highDpi) windowFlags |= SDL_WINDOW_ALLOW_HIGHDPI;
@@ -52,6 +51,9 @@ void CScreen::Create(const char* title, int width, int height, CWindowOptions op
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
     if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     renderer = gSDL.CreateRenderer(window, -1, rendererFlags);
+    scaled = letterbox;
+    error.clear();
+    if (!letterbox) return;
     // Some renderers (SDL's software one on a window) wait for the retrace unasked.
     if (!options.vsync) gSDL.RenderSetVSync(renderer, 0);
     // From here on the renderer counts in framebuffer pixels, and so do SDL's pointer events.
@@ -59,18 +61,53 @@ void CScreen::Create(const char* title, int width, int height, CWindowOptions op
     gSDL.RenderSetIntegerScale(renderer, SDL_TRUE);
     // The colour of the bars, which Present clears before the copy.
     gSDL.SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    scaled = true;
 }
 
-bool CScreen::SetFullscreen(bool on) {
-    return gSDL.SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+void CPresenter::Destroy() {
+    if (!window && !renderer) return;
+    gSDL.DestroyRenderer(renderer);
+    gSDL.DestroyWindow(window);
+    gSDL.Quit();
+    window = nullptr;
+    renderer = nullptr;
+    scaled = false;
 }
 
-void CScreen::SetTitle(const char* title) { gSDL.SetWindowTitle(window, title); }
+void CPresenter::PrepareTexture(SDL_Texture* texture) const {
+    if (scaled) gSDL.SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+}
 
-bool CScreen::SetVsync(bool on) { return gSDL.RenderSetVSync(renderer, on ? 1 : 0) == 0; }
+void CPresenter::Present(SDL_Texture* texture) const {
+    if (texture) {
+        // The picture may not cover the window: the bars around it are cleared to black.
+        if (scaled) gSDL.RenderClear(renderer);
+        gSDL.RenderCopy(renderer, texture, nullptr, nullptr);
+    }
+    gSDL.RenderPresent(renderer);
+}
 
-void CScreen::WindowToPixel(int windowX, int windowY, int* x, int* y) const {
+bool CPresenter::Answer(bool done, const char* what) {
+    if (done) {
+        error.clear();
+    } else {
+        error = std::string(what) + ": " + gSDL.GetError();
+    }
+    return done;
+}
+
+bool CPresenter::SetFullscreen(bool on) {
+    const bool done = gSDL.SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    return Answer(done, on ? "cannot turn fullscreen on" : "cannot leave fullscreen");
+}
+
+bool CPresenter::SetVsync(bool on) {
+    const bool done = gSDL.RenderSetVSync(renderer, on ? 1 : 0) == 0;
+    return Answer(done, on ? "cannot turn vsync on" : "cannot turn vsync off");
+}
+
+void CPresenter::SetTitle(const char* title) { gSDL.SetWindowTitle(window, title); }
+
+void CPresenter::WindowToPixel(int windowX, int windowY, int* x, int* y) const {
     float logicalX = 0, logicalY = 0;
     gSDL.RenderWindowToLogical(renderer, windowX, windowY, &logicalX, &logicalY);
     *x = FloorToInt(logicalX);

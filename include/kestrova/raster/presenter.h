@@ -1,0 +1,77 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include <kestrova/raster/window_options.h>
+
+// How the screen's picture reaches the display: the window and the renderer, made as the
+// options ask, the picture letterboxed at a whole scale, window points mapped to pixels, and
+// the settings that change at run time (fullscreen, vsync, the title). The screen holds one,
+// `gScreen.presenter`, and makes it through CScreen::Create; applications reach the run-time
+// settings there:
+//
+//   if (!gScreen.presenter.SetVsync(true)) std::printf("no vsync: %s\n", gScreen.presenter.Error());
+//
+// A run-time setting the window system or the renderer refuses answers false and keeps the
+// reason in Error(); the program goes on. What Create cannot do ends the process (see CSDL).
+class CPresenter {
+public:
+    // The one way a window is made, for both forms of CScreen::Create. Checks the values first
+    // (WindowOptionsValid): bad ones end the process before SDL starts, with one line "Error in
+    // CSDL::CreateWindow : <what is wrong>" and status 1. Then starts SDL (timer and video),
+    // opens a shown window of (width × scale) × (height × scale) at a position left to the
+    // window system, resizable, high-DPI aware and fullscreen on the desktop as asked, and an
+    // accelerated renderer, waiting for the retrace when asked. With default options and
+    // letterbox false these are the only SDL calls made. With letterbox true the renderer is
+    // then kept from waiting unasked, works in framebuffer pixels (its logical size width ×
+    // height, at whole scales only) and draws the bars black.
+    void Create(const char* title, int width, int height, CWindowOptions options, bool letterbox);
+    // Destroys the renderer and the window, then shuts SDL down; does nothing when nothing is
+    // held (before Create, or a second time). The presenter may be created again.
+    void Destroy();
+
+    // The window and the renderer held; null before Create and after Destroy.
+    SDL_Window* Window() const { return window; }
+    SDL_Renderer* Renderer() const { return renderer; }
+    // True when the picture is letterboxed: made by the options form of CScreen::Create.
+    bool Scaled() const { return scaled; }
+
+    // For a framebuffer texture of the screen: letterboxed, every pixel shows as a sharp block
+    // (nearest neighbour), whatever SDL's scale-quality setting says; otherwise nothing changes.
+    void PrepareTexture(SDL_Texture* texture) const;
+    // Shows a frame: with a texture (the framebuffer, uploaded) the bars are cleared to black
+    // when letterboxed and the texture is copied over the whole target; with null the target is
+    // shown as the renderer holds it. Then presents.
+    void Present(SDL_Texture* texture) const;
+
+    // Fullscreen on the desktop's own mode (on) or back to the window (off). Letterboxed, the
+    // picture stays at a whole scale, centred. False when the window system refuses, with the
+    // reason in Error().
+    bool SetFullscreen(bool on);
+    // Turns waiting for the vertical retrace on or off. False when the renderer cannot, with the
+    // reason in Error().
+    bool SetVsync(bool on);
+    // Changes the window's title.
+    void SetTitle(const char* title);
+    // The framebuffer pixel under the window point (windowX, windowY) given in window units
+    // (as SDL_GetMouseState and the wheel event's mouseX/mouseY are), display density, scale
+    // and bars taken into account: rounded down, so a point in the bars left of or above the
+    // picture gives a negative coordinate, right of or below it width or height and more
+    // (at most 2^30 away, whatever the window point). SDL already converts the coordinates of
+    // motion and button events itself.
+    void WindowToPixel(int windowX, int windowY, int* x, int* y) const;
+
+    // Why the last run-time setting that failed failed (SDL's text copied, with what was asked);
+    // "" after one that succeeded, and before any.
+    const char* Error() const { return error.c_str(); }
+
+private:
+    bool Answer(bool done, const char* what);
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool scaled = false;
+    std::string error;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+
+#include <kestrova/raster/color.h>
+
+// The pixel arrays of the screen's framebuffer and of images: width × height colours starting
+// on a cache line. The one place they are allocated and released; what a failure means is the
+// caller's to say (an image answers false, the screen ends the process).
+
+// The boundary every array starts on, in bytes.
+inline constexpr size_t kPixelArrayAlignment = 64;
+
+// A new array of width × height colours on a kPixelArrayAlignment boundary, its contents
+// unset. Null, never an exception, when width or height is below 1, when the byte count does
+// not fit in size_t, or when the memory is not there.
+CColor* NewPixels(int width, int height);
+// Releases an array from NewPixels; null does nothing.
+void DeletePixels(CColor* pixels);
