@@ -224,6 +224,49 @@ TEST(Font, LoadReplacesAndPairsTheStartsOfSdlTtf) {
     EXPECT_EQ(TTF_WasInit(), 0);
 }
 
+// Fonts move, never copy: each held font keeps its one start of SDL_ttf through the pushes,
+// moves and erasures of a vector (a move that started SDL_ttf again or closed the font would
+// change the count), what is moved from holds none, and the destructor releases the rest.
+TEST(Font, MovesThroughAVectorAndReleasesInTheDestructor) {
+    {
+        std::vector<CFont> fonts;
+        for (int size : {10, 20, 30}) {
+            CFont font;
+            ASSERT_TRUE(font.Load(kDejaVu, size)) << font.Error();
+            fonts.push_back(std::move(font));
+            EXPECT_FALSE(font.Loaded());
+            EXPECT_EQ(font.PixelSize(), 0);
+            font.Destroy();
+        }
+        EXPECT_EQ(TTF_WasInit(), 3);
+        fonts.erase(fonts.begin() + 1);
+        EXPECT_EQ(TTF_WasInit(), 2);
+        ASSERT_EQ(fonts.size(), 2u);
+        EXPECT_EQ(fonts[0].PixelSize(), 10);
+        EXPECT_EQ(fonts[1].PixelSize(), 30);
+        int w = 0;
+        EXPECT_TRUE(fonts[1].Measure("Kestrova", &w, nullptr));
+        EXPECT_GT(w, 0);
+
+        // Moving onto a CFont that holds a font releases that one.
+        CFont other;
+        ASSERT_TRUE(other.Load(kDejaVu, 12));
+        EXPECT_EQ(TTF_WasInit(), 3);
+        other = std::move(fonts[0]);
+        EXPECT_EQ(TTF_WasInit(), 2);
+        EXPECT_EQ(other.PixelSize(), 10);
+        EXPECT_FALSE(fonts[0].Loaded());
+    }
+    EXPECT_EQ(TTF_WasInit(), 0);
+}
+
+// Measuring without a font says why in Error(), as a failed Load does.
+TEST(Font, FailedMeasureKeepsTheReason) {
+    const CFont font;
+    EXPECT_FALSE(font.Measure("A", nullptr, nullptr));
+    EXPECT_STRNE(font.Error(), "");
+}
+
 struct BadLoad {
     const char* name;
     friend void PrintTo(const BadLoad& c, std::ostream* os) { *os << c.name; }

@@ -16,6 +16,8 @@
 
 #include <kestrova/image/image.h>
 
+#include "sanitizer.h"
+
 namespace {
 
 const std::string kImages = std::string(KESTROVA_TEST_DATA) + "/images/";
@@ -103,6 +105,71 @@ TEST(Image, CreateRefusesSizesOutsideTheLimits) {
         EXPECT_TRUE(Snapshot(image) == before);
     }
     image.Destroy();
+}
+
+// Images move, never copy: in a vector they keep their pixels through pushes (which move the
+// elements as the vector grows) and erasures; what is moved from is empty and may be destroyed.
+TEST(Image, MovesThroughAVectorAndLeavesTheSourceEmpty) {
+    std::vector<CImage> images;
+    for (int n = 1; n <= 5; ++n) {
+        CImage image;
+        ASSERT_TRUE(image.Create(n, 2 * n)) << image.Error();
+        image.Clear(CColor(n, 0, 0, 255));
+        image.SetBlend(CBlend::kAdd);
+        const CColor* array = image.pixels;
+        images.push_back(std::move(image));
+        EXPECT_EQ(images.back().pixels, array);
+        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_EQ(image.width, 0);
+        EXPECT_EQ(image.height, 0);
+        image.Destroy();
+    }
+    images.erase(images.begin() + 1);
+    ASSERT_EQ(images.size(), 4u);
+    const int sizes[] = {1, 3, 4, 5};
+    for (size_t i = 0; i < images.size(); ++i) {
+        const int n = sizes[i];
+        EXPECT_EQ(images[i].width, n);
+        EXPECT_EQ(images[i].height, 2 * n);
+        EXPECT_EQ(images[i].blend, CBlend::kAdd);
+        EXPECT_EQ(images[i].GetPixel(n - 1, 2 * n - 1), CColor(n, 0, 0, 255));
+    }
+
+    // Moving onto an image that holds pixels releases them; onto itself changes nothing.
+    CImage kept;
+    Fill(kept);
+    kept = std::move(images[0]);
+    EXPECT_EQ(kept.width, 1);
+    EXPECT_EQ(images[0].pixels, nullptr);
+    CImage& same = kept;
+    kept = std::move(same);
+    EXPECT_EQ(kept.GetPixel(0, 1), CColor(1, 0, 0, 255));
+
+    // The reason moves with the image.
+    CImage failed;
+    EXPECT_FALSE(failed.Create(0, 0));
+    const CImage moved(std::move(failed));
+    EXPECT_NE(std::strstr(moved.Error(), "size"), nullptr);
+    EXPECT_STREQ(failed.Error(), "");
+}
+
+// Scoped images give their memory back: 200 of 512 × 512 (1 MiB each, every page written)
+// leave the resident size about where it was. Under AddressSanitizer, which holds freed memory
+// back on purpose, its leak check at the end catches an image that keeps its pixels instead.
+TEST(Image, ScopedImagesReleaseTheirPixels) {
+    if (kAddressSanitizer) GTEST_SKIP() << "freed memory is held in quarantine under ASan";
+    const auto resident = [] {
+        long size = 0, pages = 0;
+        std::ifstream("/proc/self/statm") >> size >> pages;
+        return pages * sysconf(_SC_PAGESIZE);
+    };
+    const long before = resident();
+    for (int i = 0; i < 200; ++i) {
+        CImage image;
+        ASSERT_TRUE(image.Create(512, 512)) << image.Error();
+        image.Clear(CColor(i, 1, 2, 255));
+    }
+    EXPECT_LT(resident() - before, 32L << 20);
 }
 
 struct GoodFile {

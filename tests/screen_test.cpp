@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 
 #include <kestrova/raster/screen.h>
 
 #include "canvas.h"
+#include "sanitizer.h"
 
 namespace {
 
@@ -89,6 +95,50 @@ TEST_F(ScreenTest, DestroyKeepsThePixelPointer) {
     EXPECT_EQ(gScreen.pixels, pixels);
     gScreen.Create("screen test", 64, 48);  // for TearDown
     gScreen.pixels = nullptr;
+}
+
+// A second Destroy releases nothing again (no second free of the array, no second SDL_Quit):
+// SDL started again after the first stays started through the second.
+TEST_F(ScreenTest, DestroyTwiceDoesNothing) {
+    Open(true);
+    gScreen.Destroy();
+    EXPECT_EQ(gScreen.window, nullptr);
+    EXPECT_EQ(gScreen.renderer, nullptr);
+    EXPECT_EQ(gScreen.texture, nullptr);
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+    gScreen.Destroy();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_TIMER), 0u);
+    SDL_Quit();
+    // Made again, it works as new.
+    Open(true);
+    gScreen.Clear(kTeal);
+    gScreen.Present();
+    EXPECT_EQ(TargetPixel(), kTeal.Word());
+}
+
+// Opens a screen of width × height, then limits the address space to what the process uses
+// plus room: 192 MiB, enough for a 128 MiB texture but not for the array beside it.
+void FramebufferBeyondTheMemory(int width, int height) {
+    dup2(2, 1);
+    gScreen = CScreen();
+    gScreen.Create("framebuffer", width, height);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{used + (rlim_t{192} << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::exit(12);
+    gScreen.CreateFramebuffer();
+    std::exit(0);
+}
+
+// The screen cannot go on without its framebuffer: when the texture fits in memory but the
+// array does not, the process ends with the one line and status 1, through the checked path.
+// AddressSanitizer reserves address space beyond any such limit: not under it.
+TEST(ScreenFramebuffer, WantOfMemoryEndsTheProcessWithTheLine) {
+    if (kAddressSanitizer) GTEST_SKIP() << "an address space limit does not work under ASan";
+    EXPECT_EXIT(FramebufferBeyondTheMemory(8192, 4096), ::testing::ExitedWithCode(1),
+                "^Error in CScreen::CreateFramebuffer : out of memory for a framebuffer of 8192 x "
+                "4096 pixels\n$");
 }
 
 struct PixelCase {

@@ -270,6 +270,29 @@ TEST(PlainWindow, TakesTheRunTimeSettingsToo) {
     gScreen.Destroy();
 }
 
+// A setting that is refused answers false and keeps the reason, SDL's text copied with what
+// was asked: a later SDL error does not change it, and a setting that succeeds clears it.
+TEST(Presenter, RefusedSettingsKeepTheReason) {
+    CPresenter presenter;  // never created: no window, no renderer
+    EXPECT_FALSE(presenter.SetVsync(true));
+    const std::string vsync = presenter.Error();
+    EXPECT_EQ(vsync.rfind("cannot turn vsync on: ", 0), 0u) << vsync;
+    EXPECT_GT(vsync.size(), std::strlen("cannot turn vsync on: "));
+    SDL_SetError("something else");
+    EXPECT_EQ(presenter.Error(), vsync);
+    EXPECT_FALSE(presenter.SetFullscreen(true));
+    EXPECT_EQ(std::string(presenter.Error()).rfind("cannot turn fullscreen on: ", 0), 0u)
+        << presenter.Error();
+    presenter.Destroy();  // holds nothing: does nothing
+
+    gScreen = CScreen();
+    gScreen.Create("plain", kWidth, kHeight);
+    EXPECT_STREQ(gScreen.presenter.Error(), "");
+    EXPECT_TRUE(gScreen.presenter.SetVsync(false));
+    EXPECT_STREQ(gScreen.presenter.Error(), "");
+    gScreen.Destroy();
+}
+
 struct BadOptionsCase {
     const char* name;
     friend void PrintTo(const BadOptionsCase& c, std::ostream* os) { *os << c.name; }
