@@ -6,6 +6,7 @@
 #             fonts, pkg-config for the package test
 #   --bench   Google Benchmark, and pixman, cairo and SDL2_gfx, the benchmarks' peers
 #   --clang   clang with its sanitizer and fuzzer runtimes
+#   --format  clang-format, which lays out the sources (scripts/format.sh)
 #   --web     emscripten, chromium, Debian's acorn for emscripten's optimiser, dpkg-dev to
 #             unpack the libraries' source packages, the DejaVu fonts the text example's
 #             page packs, and npm where no npm is installed
@@ -18,17 +19,18 @@ for flag in "$@"; do
         --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev fonts-dejavu-core pkg-config) ;;
         --bench) packages+=(libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev libsdl2-gfx-dev) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
+        --format) packages+=(clang-format) ;;
         --web)
             packages+=(emscripten chromium node-acorn dpkg-dev fonts-dejavu-core)
             command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
-        *) echo "usage: $0 [--tests] [--bench] [--clang] [--web]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--tests] [--bench] [--clang] [--format] [--web]" >&2; exit 2 ;;
     esac
 done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "Not a Debian system: make sure a C++17 compiler, CMake, SDL 2, SDL_image, SDL_ttf and zlib are installed" \
          "(and GoogleTest, Xvfb, xdotool, Xlib, the DejaVu fonts and pkg-config for the tests, Google Benchmark, pixman, cairo and SDL2_gfx for the benchmarks," \
-         "clang for the sanitizers, emscripten, chromium and npm for the web build)." >&2
+         "clang for the sanitizers, clang-format for the layout check, emscripten, chromium and npm for the web build)." >&2
     exit 0
 fi
 

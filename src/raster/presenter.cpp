@@ -40,7 +40,7 @@ int FloorToInt(float v) {
 
 void CPresenter::Create(const char* title, int width, int height, CWindowOptions options,
                         bool letterbox) {
-    if (!WindowOptionsValid(width, height, options)) RefuseWindow(width, height, options);
+    if (letterbox && !WindowOptionsValid(width, height, options)) RefuseWindow(width, height, options);
     gSDL.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     Uint32 windowFlags = SDL_WINDOW_SHOWN;
     if (options.resizable) windowFlags |= SDL_WINDOW_RESIZABLE;

@@ -18,9 +18,10 @@
 // reason in Error(); the program goes on. What Create cannot do ends the process (see CSDL).
 class CPresenter {
 public:
-    // The one way a window is made, for both forms of CScreen::Create. Checks the values first
-    // (WindowOptionsValid): bad ones end the process before SDL starts, with one line "Error in
-    // CSDL::CreateWindow : <what is wrong>" and status 1. Then starts SDL (timer and video),
+    // The one way a window is made, for both forms of CScreen::Create. With letterbox (the
+    // options form) it checks the values first (WindowOptionsValid): bad ones end the process
+    // before SDL starts, with one line "Error in CSDL::CreateWindow : <what is wrong>" and
+    // status 1; the plain form hands its size to SDL as it is. Then starts SDL (timer and video),
     // opens a shown window of (width × scale) × (height × scale) at a position left to the
     // window system, resizable, high-DPI aware and fullscreen on the desktop as asked, and an
     // accelerated renderer, waiting for the retrace when asked. With default options and
