@@ -33,9 +33,8 @@ void CheckFrame(const CRecording& r, const CRecordedFrame& frame, size_t* counte
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CRecording recording;
-    std::string reason;
-    if (!ReadRecording(data, size, &recording, &reason)) {
-        Check(!reason.empty(), "a refusal without a reason");
+    if (const CResult read = ReadRecording(data, size, &recording); !read) {
+        Check(*read.Error() != '\0', "a refusal without a reason");
         return 0;
     }
     Check(recording.version >= 1 && recording.version <= kRecordingVersion, "a version it does not read");

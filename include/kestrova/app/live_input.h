@@ -1,0 +1,45 @@
+#pragma once
+
+#include <SDL_gamecontroller.h>
+
+#include <vector>
+
+#include <kestrova/app/input_source.h>
+
+// The input of the running system, through gSDL: SDL's event queue, its performance counter,
+// SDL_Delay. It opens each game controller as SDL reports it added (once the application has
+// started the game-controller subsystem) and closes it when removed, and frees the strings of
+// drop events at the next poll call.
+class CLiveInput final : public CInputSource {
+public:
+    // The most game controllers open at once; more are left unopened.
+    static constexpr int kMaxPads = 8;
+
+    CLiveInput() = default;
+    CLiveInput(CLiveInput&& other) noexcept;
+    CLiveInput& operator=(CLiveInput&& other) noexcept;
+    CLiveInput(const CLiveInput&) = delete;
+    CLiveInput& operator=(const CLiveInput&) = delete;
+    // Closes the pads it opened and frees the strings it holds.
+    ~CLiveInput() override;
+
+    void BeginFrame() override;
+    // One gSDL.PollEvent. A controller-added event comes back with `which` set to the opened
+    // pad's instance id (the number its later events and its removal carry), instead of SDL's
+    // device index; -1 when it could not be opened.
+    bool NextEvent(SDL_Event* event) override;
+    void EndFrame() override {}
+    Uint64 Counter() override;
+    Uint64 Frequency() override;
+    // gSDL.Delay(ms).
+    void Pause(Uint32 ms) override;
+
+    // Closes every pad it opened (before the game-controller subsystem stops).
+    void ClosePads();
+
+private:
+    void Release();
+
+    SDL_GameController* pads[kMaxPads] = {};
+    std::vector<char*> strings;  // drop events' strings handed out since the last BeginFrame
+};
