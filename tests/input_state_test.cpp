@@ -179,6 +179,13 @@ protected:
 };
 
 TEST_F(InputTest, DroppedFilesAndEveryEventOfAPollCallCanBeRead) {
+    // Not kept until asked for.
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.EventCount(), 0);
+    EXPECT_TRUE(gSystem.Input().FocusLost());
+
+    gSystem.KeepEvents(true);
     PushDrop("/tmp/first file.png");
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     PushDrop("/tmp/second.txt");
@@ -204,6 +211,20 @@ TEST_F(InputTest, DroppedFilesAndEveryEventOfAPollCallCanBeRead) {
     gSystem.PollEvent();
     ASSERT_EQ(gSystem.EventCount(), 1);
     EXPECT_STREQ(input.DroppedFile(0), "/tmp/third");
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.EventCount(), 0);
+
+    // More events than the first room for them: every one kept, in order.
+    for (int i = 0; i < 1000; ++i) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION, e.motion.x = i;
+        Push(e);
+    }
+    gSystem.PollEvents();
+    ASSERT_EQ(gSystem.EventCount(), 1000);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(gSystem.Events()[i].motion.x, i);
+    gSystem.KeepEvents(false);
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     gSystem.PollEvents();
     EXPECT_EQ(gSystem.EventCount(), 0);
 }
@@ -286,6 +307,7 @@ std::ostream& operator<<(std::ostream& out, const CSnapshot& s) {
 // window events and a drop; recorded, then replayed with no pad there, frame by frame the same.
 TEST_F(InputTest, APadAndWindowEventsLiveThenRecordedAndReplayedToTheSameState) {
     const std::string path = TempPath("pad.krec");
+    gSystem.KeepEvents(true);
     ASSERT_TRUE(gSystem.StartGamepads()) << gSystem.Error();
     ASSERT_TRUE(gSystem.StartRecording(path.c_str())) << gSystem.Error();
     CVirtualPad pad;
@@ -326,6 +348,7 @@ TEST_F(InputTest, APadAndWindowEventsLiveThenRecordedAndReplayedToTheSameState) 
     gSystem.StopGamepads();
 
     gSystem = CSystem();
+    gSystem.KeepEvents(true);
     ASSERT_TRUE(gSystem.StartReplay(path.c_str())) << gSystem.Error();
     for (size_t frame = 0; frame < live.size(); ++frame) {
         gSystem.PollEvents();

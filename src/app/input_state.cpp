@@ -60,7 +60,7 @@ void CInputState::BeginPoll() {
     dropped.clear();
 }
 
-void CInputState::Handle(const SDL_Event& event) {
+void CInputState::HandleOther(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         quit = true;

@@ -32,8 +32,7 @@ void CLiveInput::BeginFrame() {
     strings.clear();
 }
 
-bool CLiveInput::NextEvent(SDL_Event* event) {
-    if (gSDL.PollEvent(event) == 0) return false;
+void CLiveInput::TakeCare(SDL_Event* event) {
     switch (event->type) {
     case SDL_DROPFILE:
     case SDL_DROPTEXT:
@@ -62,7 +61,6 @@ bool CLiveInput::NextEvent(SDL_Event* event) {
     default:
         break;
     }
-    return true;
 }
 
 Uint64 CLiveInput::Counter() { return gSDL.GetPerformanceCounter(); }

@@ -5,12 +5,6 @@ bool CRecorder::Open(const char* path, Uint64 frequency, Uint64 startCounter) {
     return writer.Open(path, frequency, startCounter);
 }
 
-bool CRecorder::NextEvent(SDL_Event* event) {
-    if (!source->NextEvent(event)) return false;
-    if (!failed) writer.AddEvent(*event);
-    return true;
-}
-
 void CRecorder::EndFrame() {
     if (!failed && !writer.EndFrame()) failed = true;
     source->EndFrame();

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
+#include <array>
 
 namespace {
 
@@ -86,6 +88,45 @@ const char* StringOf(const SDL_Event& event, const CEventField& field) {
     return text;
 }
 
+// ---- the encoder of layouts made of numbers alone, unrolled from the table at compile time
+
+constexpr size_t kLayoutCount = sizeof kEventLayouts / sizeof kEventLayouts[0];
+
+constexpr bool NumbersOnly(const CEventLayout& layout) {
+    for (int i = 0; i < layout.fieldCount; ++i)
+        if (layout.fields[i].kind != CFieldKind::kNumber) return false;
+    return true;
+}
+
+template <size_t L, size_t... F>
+unsigned char* PutNumbers(const unsigned char* from, unsigned char* p, std::index_sequence<F...>) {
+    ((CopyNumber(p, from + kEventLayouts[L].fields[F].offset, kEventLayouts[L].fields[F].size),
+      p += kEventLayouts[L].fields[F].size),
+     ...);
+    return p;
+}
+
+using CNumberEncoder = unsigned char* (*)(const unsigned char* from, unsigned char* p);
+
+template <size_t L>
+constexpr CNumberEncoder NumberEncoder() {
+    if constexpr (NumbersOnly(kEventLayouts[L]))
+        return [](const unsigned char* from, unsigned char* p) {
+            return PutNumbers<L>(from, p, std::make_index_sequence<static_cast<size_t>(kEventLayouts[L].fieldCount)>{});
+        };
+    else
+        return nullptr;
+}
+
+template <size_t... L>
+constexpr std::array<CNumberEncoder, kLayoutCount> NumberEncoders(std::index_sequence<L...>) {
+    return {NumberEncoder<L>()...};
+}
+
+// For each layout of the table, its unrolled encoder, or null when it holds a text or a string.
+constexpr std::array<CNumberEncoder, kLayoutCount> kNumberEncoders =
+    NumberEncoders(std::make_index_sequence<kLayoutCount>{});
+
 // Stores the event at buffer[at …], growing the buffer for its strings (room for kMaxEventBytes
 // must be there); returns the end.
 size_t EncodeEvent(const SDL_Event& event, std::vector<unsigned char>& buffer, size_t at) {
@@ -93,6 +134,8 @@ size_t EncodeEvent(const SDL_Event& event, std::vector<unsigned char>& buffer, s
     const CEventLayout* layout = FindEventLayout(event.type, kRecordingVersion);
     if (!layout) return static_cast<size_t>(p - buffer.data());
     const auto* from = reinterpret_cast<const unsigned char*>(&event);
+    if (const CNumberEncoder numbers = kNumberEncoders[static_cast<size_t>(layout - kEventLayouts)])
+        return static_cast<size_t>(numbers(from, p) - buffer.data());
     for (int i = 0; i < layout->fieldCount; ++i) {
         const CEventField& field = layout->fields[i];
         switch (field.kind) {

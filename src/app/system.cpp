@@ -1,5 +1,6 @@
 #include <kestrova/app/system.h>
 
+#include <cstring>
 #include <new>
 
 #include <kestrova/platform/sdl.h>
@@ -26,12 +27,19 @@ void CSystem::BeginPoll(CInputSource& source) {
     ++pollCalls;
     source.BeginFrame();
     state.BeginPoll();
-    taken.clear();
+    takenCount = 0;
 }
 
-void CSystem::Handle(const SDL_Event& event) {
-    taken.push_back(event);
-    state.Handle(event);
+bool CSystem::RoomForOne() {
+    if (takenCount < takenRoom) return true;
+    // Grown by doubling, from room for a usual frame's events; kept for the next poll calls.
+    const int room = takenRoom == 0 ? 256 : 2 * takenRoom;
+    std::unique_ptr<SDL_Event[]> grown(new (std::nothrow) SDL_Event[static_cast<size_t>(room)]);
+    if (!grown) return false;
+    if (takenCount > 0) std::memcpy(grown.get(), taken.get(), sizeof(SDL_Event) * static_cast<size_t>(takenCount));
+    taken = std::move(grown);
+    takenRoom = room;
+    return true;
 }
 
 void CSystem::EndPoll(CInputSource& source) {
@@ -50,15 +58,36 @@ void CSystem::PollEvent() {
     CInputSource& source = Source();
     BeginPoll(source);
     SDL_Event event;
-    cycleOpen = source.NextEvent(&event);
-    if (cycleOpen) Handle(event);
+    SDL_Event* slot = keepEvents && RoomForOne() ? &taken[0] : &event;
+    cycleOpen = source.NextEvent(slot);
+    if (cycleOpen) {
+        takenCount = slot == &event ? 0 : 1;
+        state.Handle(*slot);
+    }
     EndPoll(source);
 }
 
 int CSystem::TakeUntilEmpty(CInputSource& source, int limit) {
+    // The live input's and the recorder's calls are made directly, a replay's through the
+    // interface (it reads memory, not SDL's queue).
+    if (&source == &live) return TakeFrom(live, limit);
+    if (&source == recorder.get()) return TakeFrom(*recorder, limit);
+    return TakeFrom(source, limit);
+}
+
+template <class SourceKind>
+int CSystem::TakeFrom(SourceKind& source, int limit) {
+    // Each event is taken into its place in `taken` and handled there, while they are kept.
+    // Without memory for more, the rest of the call's events are still handled, not kept.
     SDL_Event event;
     int count = 0;
-    for (; count < limit && source.NextEvent(&event); ++count) Handle(event);
+    for (; count < limit; ++count) {
+        const bool kept = keepEvents && RoomForOne();
+        SDL_Event* slot = kept ? &taken[static_cast<size_t>(takenCount)] : &event;
+        if (!source.NextEvent(slot)) break;
+        takenCount += kept;
+        state.Handle(*slot);
+    }
     return count;
 }
 

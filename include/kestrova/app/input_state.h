@@ -58,7 +58,15 @@ public:
 
     void BeginPoll();
     // What one event changes; events of other types change nothing.
-    void Handle(const SDL_Event& event);
+    void Handle(const SDL_Event& event) {
+        // The commonest event, in place; the others in HandleOther.
+        if (event.type == SDL_MOUSEMOTION) {
+            pointerX = event.motion.x;
+            pointerY = event.motion.y;
+        } else {
+            HandleOther(event);
+        }
+    }
 
     bool Quit() const { return quit; }
     // The last mouse-motion position, in framebuffer pixels.
@@ -108,6 +116,7 @@ public:
     const char* DroppedFile(int i) const;
 
 private:
+    void HandleOther(const SDL_Event& event);
     void HandlePad(const SDL_Event& event);
     void HandleWindow(const SDL_WindowEvent& event);
     CPadState* FindPad(SDL_JoystickID id);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <kestrova/app/input_source.h>
+#include <kestrova/platform/sdl.h>
 
 // The input of the running system, through gSDL: SDL's event queue, its performance counter,
 // SDL_Delay. It opens each game controller as SDL reports it added (once the application has
@@ -27,7 +28,11 @@ public:
     // One gSDL.PollEvent. A controller-added event comes back with `which` set to the opened
     // pad's instance id (the number its later events and its removal carry), instead of SDL's
     // device index; -1 when it could not be opened.
-    bool NextEvent(SDL_Event* event) override;
+    bool NextEvent(SDL_Event* event) override {
+        if (gSDL.PollEvent(event) == 0) return false;
+        if (NeedsCare(event->type)) TakeCare(event);
+        return true;
+    }
     void EndFrame() override {}
     Uint64 Counter() override;
     Uint64 Frequency() override;
@@ -38,6 +43,12 @@ public:
     void ClosePads();
 
 private:
+    // The events whose pads or strings the live input looks after.
+    static constexpr bool NeedsCare(Uint32 type) {
+        return type == SDL_DROPFILE || type == SDL_DROPTEXT || type == SDL_CONTROLLERDEVICEADDED ||
+               type == SDL_CONTROLLERDEVICEREMOVED;
+    }
+    void TakeCare(SDL_Event* event);
     void Release();
 
     SDL_GameController* pads[kMaxPads] = {};

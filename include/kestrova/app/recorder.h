@@ -15,7 +15,11 @@ public:
     void Tee(CInputSource* running) { source = running; }
 
     void BeginFrame() override { source->BeginFrame(); }
-    bool NextEvent(SDL_Event* event) override;
+    bool NextEvent(SDL_Event* event) override {
+        if (!source->NextEvent(event)) return false;
+        if (!failed) writer.AddEvent(*event);
+        return true;
+    }
     // Ends the recorded frame (a block may be written), then the source's.
     void EndFrame() override;
     Uint64 Counter() override;

@@ -115,11 +115,15 @@ public:
     // The whole input state after the last poll call: everything above, and game controllers
     // and window events (focus, size, minimised, dropped files).
     const CInputState& Input() const { return state; }
-    // Every event the last poll call took, in order, read-only (a program that wants more of
-    // them than the input state keeps looks here rather than at SDL's queue). Valid, with the
+    // From the next poll call on (keep true) or not, every event a poll call takes is kept for
+    // Events(). Off at first: a loop that does not look at them does not pay for copying them.
+    void KeepEvents(bool keep) { keepEvents = keep; }
+    // Every event the last poll call took, in order, read-only, while KeepEvents is on (a
+    // program that wants more of them than the input state keeps looks here rather than at
+    // SDL's queue); none while it is off, or beyond the memory there is. Valid, with the
     // strings they point to, until the next poll call.
-    const SDL_Event* Events() const { return taken.data(); }
-    int EventCount() const { return static_cast<int>(taken.size()); }
+    const SDL_Event* Events() const { return taken.get(); }
+    int EventCount() const { return takenCount; }
 
     // ---- game controllers
 
@@ -195,25 +199,31 @@ private:
     CInputSource& Source();
     // The start of a poll call: the source's frame and the state's edges start afresh.
     void BeginPoll(CInputSource& source);
-    // One event taken: kept for Events() and handed to the state.
-    void Handle(const SDL_Event& event);
+    // Room for one more event in `taken`; false when there is no memory for it.
+    bool RoomForOne();
     // The end of a poll call, and of a frame: it is recorded, or the replay moves on.
     void EndPoll(CInputSource& source);
     // Takes and handles events until the source's poll cycle ends or `limit` are taken; how many.
     int TakeUntilEmpty(CInputSource& source, int limit);
+    // The same from a source of a known kind, its calls made directly.
+    template <class SourceKind>
+    int TakeFrom(SourceKind& source, int limit);
     // Sets Error() and answers false.
     bool Fail(const char* reason);
 
     bool cycleOpen = false;  // the last poll call was a PollEvent that took an event
     Uint64 pollCalls = 0;
     bool padsStarted = false;
+    bool keepEvents = false;
     bool recordingFailed = false;  // a block of the last recording was not written
 
     CInputState state;
     CLiveInput live;
     std::unique_ptr<CReplayInput> replay;  // while replaying
     std::unique_ptr<CRecorder> recorder;   // while recording
-    std::vector<SDL_Event> taken;          // the events of the last poll call
+    // The events of the last poll call: the source writes each one here, the state reads it.
+    std::unique_ptr<SDL_Event[]> taken;
+    int takenCount = 0, takenRoom = 0;
     std::string error;
 };
 
