@@ -661,6 +661,73 @@ TEST(RecordingReader, TakesWhatACutLeavesAsCutShort) {
     }
 }
 
+// The version decides which fields an event has: version 1 kept a controller button's type and
+// time stamp alone, version 2 keeps its pad, button and state, and a drop's path.
+TEST(RecordingReader, EachVersionIsReadWithItsOwnFields) {
+    Bytes bare;  // a controller button as version 1 wrote it
+    Put32(bare, SDL_CONTROLLERBUTTONDOWN);
+    Put32(bare, 42);
+    Bytes button = bare;  // the same as version 2 writes it
+    Put32(button, 7);
+    button.push_back(SDL_CONTROLLER_BUTTON_X);
+    button.push_back(SDL_PRESSED);
+    Bytes drop;
+    Put32(drop, SDL_DROPFILE);
+    Put32(drop, 43);
+    Put32(drop, 2);
+    const std::string path = "/home/me/a picture.png";
+    Put32(drop, path.size());
+    drop.insert(drop.end(), path.begin(), path.end());
+
+    CRecording recording;
+    std::string reason;
+    const Bytes v1 = Join({Header({1}), Record('F', Payload(0, 0, 1, bare)), kEnd});
+    ASSERT_TRUE(Answered(ReadRecording(v1.data(), v1.size(), &recording), &reason)) << reason;
+    EXPECT_EQ(recording.version, 1u);
+    ASSERT_EQ(recording.events.size(), 1u);
+    EXPECT_EQ(recording.events[0].type, SDL_CONTROLLERBUTTONDOWN);
+    EXPECT_EQ(recording.events[0].cbutton.which, 0);
+
+    const Bytes v2 = Join({Header({2}), Record('F', Payload(0, 0, 2, Join({button, drop}))), kEnd});
+    ASSERT_TRUE(Answered(ReadRecording(v2.data(), v2.size(), &recording), &reason)) << reason;
+    EXPECT_EQ(recording.version, 2u);
+    ASSERT_EQ(recording.events.size(), 2u);
+    EXPECT_EQ(recording.events[0].cbutton.which, 7);
+    EXPECT_EQ(recording.events[0].cbutton.button, SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(recording.events[0].cbutton.state, SDL_PRESSED);
+    EXPECT_EQ(recording.events[1].drop.windowID, 2u);
+    ASSERT_NE(recording.events[1].drop.file, nullptr);
+    EXPECT_EQ(std::string(recording.events[1].drop.file), path);
+    // Moved, the events still point to their strings.
+    CRecording moved = std::move(recording);
+    EXPECT_EQ(std::string(moved.events[1].drop.file), path);
+
+    // Version 1's bare button read as version 2 takes the readings' counts as its fields, and
+    // the record is refused; a path longer than the payload left is refused.
+    const Bytes bareAsV2 = Join({Header({2}), Record('F', Payload(0, 0, 1, bare)), kEnd});
+    EXPECT_FALSE(Answered(ReadRecording(bareAsV2.data(), bareAsV2.size(), &recording), &reason));
+    EXPECT_EQ(reason.rfind("record 1 ", 0), 0u) << reason;
+    Bytes longPath = drop;
+    longPath[12] = 0xFF;  // its length: far beyond the record
+    const Bytes tooLong = Join({Header({2}), Record('F', Payload(0, 0, 1, longPath)), kEnd});
+    EXPECT_FALSE(Answered(ReadRecording(tooLong.data(), tooLong.size(), &recording), &reason));
+    EXPECT_NE(reason.find("event 1 runs past the end of its frame"), std::string::npos) << reason;
+}
+
+// The recordings kept with the tests are of version 1, written before version 2: read whole,
+// they stay readable (the golden tests replay them to their frames).
+TEST(RecordingReader, TheVersionOneFixturesAreRead) {
+    for (const char* name : {"edges.krec", "follow.krec", "input.krec"}) {
+        CRecording recording;
+        std::string reason;
+        const std::string path = std::string(KESTROVA_TEST_DATA) + "/../recordings/" + name;
+        ASSERT_TRUE(Answered(LoadRecording(path.c_str(), &recording), &reason)) << name << ": " << reason;
+        EXPECT_EQ(recording.version, 1u) << name;
+        EXPECT_TRUE(recording.complete) << name;
+        EXPECT_GT(recording.frames.size(), 0u) << name;
+    }
+}
+
 TEST(RecordingReader, RefusesAFileItCannotOpenOrThatIsAFolder) {
     CRecording recording;
     std::string reason;
