@@ -14,13 +14,15 @@
 #include <kestrova/app/replay_input.h>
 
 // Frame services for the loop: events, the quit flag, the last mouse position, the keyboard,
-// the mouse buttons, the wheel and typed text, a fixed pause, the performance counter, a
-// millisecond stopwatch, and the recording and replay of all of these inputs.
+// the mouse buttons, the wheel and typed text, game controllers, window events and dropped
+// files, a fixed pause, the performance counter, a millisecond stopwatch, and the recording and
+// replay of all of these inputs.
 //
 // A poll call is PollEvent or PollEvents. At the start of each poll call the frame's edges
-// start afresh: no key or button has been pressed or released, the wheel has not moved and no
-// text has been typed. What is down, the mouse position and the quit flag carry over. The
-// events the call takes then update all of these, each in queue order.
+// start afresh (CInputState::BeginPoll): no key or button has been pressed or released, the
+// wheel has not moved, no text has been typed, no pad added or removed, no window event and no
+// drop seen. What is down, the axes, the window's state, the mouse position and the quit flag
+// carry over. The events the call takes then update all of these, each in queue order.
 //
 // What the application reads is one input state (CInputState, Input()), fed by one input
 // source: the live one (SDL, CLiveInput) or a replay (CReplayInput), with a recorder (CRecorder)
