@@ -68,10 +68,17 @@ void CSystem::PollEvent() {
 }
 
 int CSystem::TakeUntilEmpty(CInputSource& source, int limit) {
-    // The live input's and the recorder's calls are made directly, a replay's through the
-    // interface (it reads memory, not SDL's queue).
+    // The live input's calls, and the recorder's over it, are made directly; a replay's go
+    // through the interface (it reads memory, not SDL's queue).
     if (&source == &live) return TakeFrom(live, limit);
-    if (&source == recorder.get()) return TakeFrom(*recorder, limit);
+    if (&source == recorder.get() && !replay) {
+        struct CRecordedLive {
+            CRecorder& recorder;
+            CLiveInput& live;
+            bool NextEvent(SDL_Event* event) { return recorder.NextEventFrom(live, event); }
+        } recordedLive{*recorder, live};
+        return TakeFrom(recordedLive, limit);
+    }
     return TakeFrom(source, limit);
 }
 

@@ -15,8 +15,12 @@ public:
     void Tee(CInputSource* running) { source = running; }
 
     void BeginFrame() override { source->BeginFrame(); }
-    bool NextEvent(SDL_Event* event) override {
-        if (!source->NextEvent(event)) return false;
+    bool NextEvent(SDL_Event* event) override { return NextEventFrom(*source, event); }
+    // The same from the running source given as what it is (the one Tee named), so that its
+    // call is made directly.
+    template <class SourceKind>
+    bool NextEventFrom(SourceKind& running, SDL_Event* event) {
+        if (!running.NextEvent(event)) return false;
         if (!failed) writer.AddEvent(*event);
         return true;
     }
