@@ -206,6 +206,7 @@ TEST(Replay, TheInputExampleShowsAConnectedPad) {
         EXPECT_EQ(frame.GetPixel(520, 400) == background, !withPad);
         // The square, 40 from its centre, moved right by the stick in the frame after the pad came.
         EXPECT_EQ(frame.GetPixel(320 + 42, 240 - 40) != background, withPad);
+        frame.Destroy();
     }
 }
 

@@ -19,7 +19,8 @@ CLiveInput::~CLiveInput() { Release(); }
 
 void CLiveInput::Release() {
     BeginFrame();
-    ClosePads();
+    // The pads are let go, not closed: SDL may have shut down (and closed them) already.
+    for (SDL_GameController*& pad : pads) pad = nullptr;
 }
 
 void CLiveInput::ClosePads() {

@@ -21,7 +21,8 @@ public:
     CLiveInput& operator=(CLiveInput&& other) noexcept;
     CLiveInput(const CLiveInput&) = delete;
     CLiveInput& operator=(const CLiveInput&) = delete;
-    // Closes the pads it opened and frees the strings it holds.
+    // Frees the strings it holds. The pads are not closed here (SDL closes them as it shuts
+    // down, which may have happened already): ClosePads does that.
     ~CLiveInput() override;
 
     void BeginFrame() override;

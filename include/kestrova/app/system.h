@@ -133,7 +133,8 @@ public:
     // connected and those connected later are opened and reach Input().Pad(i). False, with
     // the reason in Error(), when SDL cannot start it. Nothing else starts it.
     bool StartGamepads();
-    // Closes the pads and stops the subsystem (paired with a StartGamepads that succeeded).
+    // Closes the pads and stops the subsystem (paired with a StartGamepads that succeeded; call
+    // it before SDL shuts down). Input() keeps the pads it knew, as no removal reaches it.
     void StopGamepads();
 
     // ---- recording
