@@ -226,8 +226,6 @@ int CSDL::InitSubSystem(Uint32 flags) { return SDL_InitSubSystem(flags); }
 
 void CSDL::QuitSubSystem(Uint32 flags) { SDL_QuitSubSystem(flags); }
 
-SDL_bool CSDL::IsGameController(int joystickIndex) { return SDL_IsGameController(joystickIndex); }
-
 SDL_GameController* CSDL::GameControllerOpen(int joystickIndex) {
     return SDL_GameControllerOpen(joystickIndex);
 }

@@ -152,8 +152,6 @@ public:
     int InitSubSystem(Uint32 flags);
     // Stops the subsystems in flags (paired with InitSubSystem).
     void QuitSubSystem(Uint32 flags);
-    // Whether joystick device index is a game controller SDL has a mapping for.
-    SDL_bool IsGameController(int joystickIndex);
     // The controller at device index, opened; null on failure.
     SDL_GameController* GameControllerOpen(int joystickIndex);
     void GameControllerClose(SDL_GameController* controller);
