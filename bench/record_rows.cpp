@@ -46,7 +46,7 @@ std::string RecordingPath() {
 void RecordOurs(benchmark::State& state) {
     const std::string path = RecordingPath();
     if (!gSystem.StartRecording(path.c_str())) {
-        state.SkipWithError(gSystem.RecordingError());
+        state.SkipWithError(gSystem.Error());
         return;
     }
     int frame = 0;
@@ -54,14 +54,14 @@ void RecordOurs(benchmark::State& state) {
         if (++frame % kFramesPerFile == 0) {
             state.PauseTiming();
             if (!gSystem.StopRecording() || !gSystem.StartRecording(path.c_str())) {
-                state.SkipWithError(gSystem.RecordingError());
+                state.SkipWithError(gSystem.Error());
                 break;
             }
             state.ResumeTiming();
         }
         Frame(frame);
     }
-    if (!gSystem.StopRecording()) state.SkipWithError(gSystem.RecordingError());
+    if (!gSystem.StopRecording()) state.SkipWithError(gSystem.Error());
     std::remove(path.c_str());
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the recording fuzzer into fuzz/corpus/recording/: small recordings
 written from the format in docs/recording.md alone (every kind of event, a recording cut short,
-a torn last record, an empty tail) and a few that the reader refuses."""
+a torn last record, an empty tail; version 1 and version 2 with its game controller and drop
+events) and a few that the reader refuses."""
 import os
 import struct
 
@@ -12,6 +13,8 @@ MASK = (1 << 64) - 1
 # SDL's event types.
 QUIT, WINDOW, KEYDOWN, KEYUP, TEXT = 0x100, 0x200, 0x300, 0x301, 0x303
 MOTION, BUTTONDOWN, BUTTONUP, WHEEL, USER = 0x400, 0x401, 0x402, 0x403, 0x8000
+PADAXIS, PADDOWN, PADUP, PADADDED, PADREMOVED = 0x650, 0x651, 0x652, 0x653, 0x654
+DROPFILE, DROPTEXT, DROPBEGIN, DROPCOMPLETE = 0x1000, 0x1001, 0x1002, 0x1003
 
 
 def checksum(data):
@@ -26,7 +29,7 @@ def checksum(data):
     return (h ^ (h >> 32)) & 0xFFFFFFFF
 
 
-def header(version=1, frequency=1000000, start=0):
+def header(version=2, frequency=1000000, start=0):
     head = SIGNATURE + struct.pack("<IIQQ", version, 0, frequency, start)
     return head + struct.pack("<I", checksum(head))
 
@@ -55,6 +58,19 @@ EVENTS = [
     event(USER, 9),
 ]
 
+# Version 2's events besides those.
+EVENTS_2 = [
+    event(PADADDED, 11, struct.pack("<i", 3)),
+    event(PADDOWN, 12, struct.pack("<iBB", 3, 0, 1)),
+    event(PADAXIS, 13, struct.pack("<iBh", 3, 1, -20000)),
+    event(PADUP, 14, struct.pack("<iBB", 3, 0, 0)),
+    event(DROPBEGIN, 15, struct.pack("<I", 1)),
+    event(DROPFILE, 16, struct.pack("<II", 1, 12) + b"/tmp/a b.png"),
+    event(DROPTEXT, 17, struct.pack("<II", 1, 0)),
+    event(DROPCOMPLETE, 18, struct.pack("<I", 1)),
+    event(PADREMOVED, 19, struct.pack("<i", 3)),
+]
+
 
 def main():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "recording")
@@ -64,12 +80,15 @@ def main():
     end = record(b"E", [2100], [], [])
     seeds = {
         "complete": header() + b"".join(frames) + quit_frame + end,
-        "every-event": header() + record(b"F", [], [], EVENTS) + end,
+        "every-event": header() + record(b"F", [], [], EVENTS + EVENTS_2) + end,
+        "version-1": header(version=1) + b"".join(frames) + quit_frame + end,
+        "version-1-bare-pad": header(version=1) + record(b"F", [], [], [event(PADDOWN, 1), event(DROPFILE, 2)]) + end,
+        "long-path": header() + record(b"F", [], [], [event(DROPFILE, 1, struct.pack("<II", 1, 0xFFFFFF))]) + end,
         "header-only": header(),
         "empty-tail": header() + record(b"F", [], [], []) + record(b"E", [], [], []),
         "cut-short": (header() + b"".join(frames))[:-7],
         "torn-last": header() + frames[0] + frames[1][:-1] + b"\x00",
-        "newer-version": header(version=2),
+        "newer-version": header(version=3),
         "bad-frequency": header(frequency=0),
         "absurd-count": header() + record(b"F", [], [], [])[:5] + struct.pack("<I", 0xFFFFFFFF) + b"\x00" * 12,
     }

@@ -1,6 +1,7 @@
 // Fuzz target for the recording reader: any bytes, read from memory. The reader must refuse or
 // take them without a sanitizer report, and what it takes must hold together: every frame's
-// readings and events lie inside the arrays it filled, in order, with text null-terminated.
+// readings and events lie inside the arrays it filled, in order, with text null-terminated and
+// every drop's string one of the recording's own.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +34,8 @@ void CheckFrame(const CRecording& r, const CRecordedFrame& frame, size_t* counte
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CRecording recording;
-    std::string reason;
-    if (!ReadRecording(data, size, &recording, &reason)) {
-        Check(!reason.empty(), "a refusal without a reason");
+    if (const CResult read = ReadRecording(data, size, &recording); !read) {
+        Check(*read.Error() != '\0', "a refusal without a reason");
         return 0;
     }
     Check(recording.version >= 1 && recording.version <= kRecordingVersion, "a version it does not read");
@@ -49,9 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(counters == recording.counters.size() && frequencies == recording.frequencies.size() &&
               events == recording.events.size(),
           "readings or events outside every frame");
-    for (const SDL_Event& event : recording.events)
+    size_t strings = 0;
+    for (const SDL_Event& event : recording.events) {
         if (event.type == SDL_TEXTINPUT)
             Check(std::memchr(event.text.text, '\0', sizeof event.text.text) != nullptr, "text without its end");
+        // A drop's string, from version 2, is one of the recording's own, whole.
+        if ((event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) && recording.version >= 2) {
+            Check(strings < recording.strings.size() && event.drop.file == recording.strings[strings].c_str(),
+                  "a drop's string outside the recording");
+            Check(std::strlen(event.drop.file) <= recording.strings[strings].size(), "a string without its end");
+            ++strings;
+        }
+    }
+    Check(strings == recording.strings.size(), "strings no event points to");
     // What was read is at most what the bytes can hold.
     Check(recording.events.size() * 8 + (recording.counters.size() + recording.frequencies.size()) * 8 <= size,
           "more read than the bytes hold");

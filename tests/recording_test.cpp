@@ -26,6 +26,12 @@
 
 namespace {
 
+// A reader's answer as a bool, its reason (or "") in *reason.
+bool Answered(const CResult& result, std::string* reason) {
+    *reason = result.Error();
+    return static_cast<bool>(result);
+}
+
 using Bytes = std::vector<unsigned char>;
 
 // A file in this test program's own folder, which goes with what it holds when the program ends.
@@ -162,7 +168,7 @@ void ExpectSameKeptFields(const SDL_Event& a, const SDL_Event& b) {
 TEST_F(RecordingTest, EveryKindOfEventAndReadingComesBackInItsFrame) {
     const std::string path = TempPath("round-trip.krec");
     const std::vector<SDL_Event> events = EveryKind();
-    ASSERT_TRUE(gSystem.StartRecording(path.c_str())) << gSystem.RecordingError();
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str())) << gSystem.Error();
     // Frame 1: two readings and every kind of event. Frame 2: a frequency reading and no
     // events (PollEvent). Frame 3: one motion (PollEvent). Then a reading after the last poll.
     const Uint64 c1 = gSystem.PerformanceCounter();
@@ -174,11 +180,11 @@ TEST_F(RecordingTest, EveryKindOfEventAndReadingComesBackInItsFrame) {
     Push(events[0]);
     gSystem.PollEvent();
     const Uint64 c4 = gSystem.PerformanceCounter();
-    ASSERT_TRUE(gSystem.StopRecording()) << gSystem.RecordingError();
+    ASSERT_TRUE(gSystem.StopRecording()) << gSystem.Error();
 
     CRecording recording;
     std::string reason;
-    ASSERT_TRUE(LoadRecording(path.c_str(), &recording, &reason)) << reason;
+    ASSERT_TRUE(Answered(LoadRecording(path.c_str(), &recording), &reason)) << reason;
     EXPECT_TRUE(recording.complete);
     EXPECT_EQ(recording.frequency, SDL_GetPerformanceFrequency());
     ASSERT_EQ(recording.frames.size(), 3u);
@@ -204,7 +210,7 @@ TEST_F(RecordingTest, EveryKindOfEventAndReadingComesBackInItsFrame) {
     // The replay gives the same state, frame by frame, and the same readings.
     gSystem = CSystem();
     Push(events[3]);  // SDL's own queue is not read while replaying
-    ASSERT_TRUE(gSystem.StartReplay(path.c_str())) << gSystem.ReplayError();
+    ASSERT_TRUE(gSystem.StartReplay(path.c_str())) << gSystem.Error();
     EXPECT_FALSE(gSystem.ReplayEnded());
     EXPECT_EQ(gSystem.ReplayFrames(), 3u);
     EXPECT_EQ(gSystem.PerformanceCounter(), c1);
@@ -283,7 +289,7 @@ TEST_F(RecordingTest, ReadingsBeyondTheRecordedOnesMoveOnlyByThePausesWhichAreNo
     CFrameLimiter limiter(60);
     for (int i = 0; i < 5; ++i) limiter.Wait();
     EXPECT_FALSE(gSystem.StartReplay(path.c_str()));
-    EXPECT_STREQ(gSystem.ReplayError(), "already replaying");
+    EXPECT_STREQ(gSystem.Error(), "already replaying");
 }
 
 TEST_F(RecordingTest, RecordingAReplayCopiesItsFrames) {
@@ -312,19 +318,19 @@ TEST_F(RecordingTest, RecordingAReplayCopiesItsFrames) {
 
 TEST_F(RecordingTest, AFileThatCannotBeMadeIsRefusedWithItsReasonAndLeavesNothing) {
     EXPECT_FALSE(gSystem.StartRecording(TempPath("missing/folder.krec").c_str()));
-    EXPECT_NE(std::string(gSystem.RecordingError()).find("No such file or directory"), std::string::npos)
-        << gSystem.RecordingError();
+    EXPECT_NE(std::string(gSystem.Error()).find("No such file or directory"), std::string::npos)
+        << gSystem.Error();
     EXPECT_FALSE(gSystem.Recording());
     const std::string folder = TempPath("");
     EXPECT_FALSE(gSystem.StartRecording(folder.c_str()));
-    EXPECT_NE(std::string(gSystem.RecordingError()).find("Is a directory"), std::string::npos)
-        << gSystem.RecordingError();
+    EXPECT_NE(std::string(gSystem.Error()).find("Is a directory"), std::string::npos)
+        << gSystem.Error();
     EXPECT_FALSE(gSystem.StopRecording());
-    EXPECT_STREQ(gSystem.RecordingError(), "not recording");
+    EXPECT_STREQ(gSystem.Error(), "not recording");
     const std::string path = TempPath("twice.krec");
     ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
     EXPECT_FALSE(gSystem.StartRecording(path.c_str()));
-    EXPECT_STREQ(gSystem.RecordingError(), "already recording");
+    EXPECT_STREQ(gSystem.Error(), "already recording");
     EXPECT_TRUE(gSystem.StopRecording());
 }
 
@@ -348,7 +354,7 @@ TEST_F(RecordingTest, AFullDiskEndsTheRecordingAtItsLastWholeFrame) {
         }
         if (gSystem.Recording() || frames < 5) _exit(11);
         if (gSystem.StopRecording()) _exit(12);
-        if (!std::strstr(gSystem.RecordingError(), "cannot write a frame: File too large")) _exit(13);
+        if (!std::strstr(gSystem.Error(), "cannot write a frame: File too large")) _exit(13);
         _exit(0);
     }
     int status = 0;
@@ -359,7 +365,7 @@ TEST_F(RecordingTest, AFullDiskEndsTheRecordingAtItsLastWholeFrame) {
     EXPECT_LE(bytes.size(), 4096u);
     CRecording recording;
     std::string reason;
-    ASSERT_TRUE(ReadRecording(bytes.data(), bytes.size(), &recording, &reason)) << reason;
+    ASSERT_TRUE(Answered(ReadRecording(bytes.data(), bytes.size(), &recording), &reason)) << reason;
     EXPECT_FALSE(recording.complete);
     EXPECT_GE(recording.frames.size(), 5u);
     // Every whole frame that reached the file is read, and after them at most a part of the
@@ -378,7 +384,7 @@ TEST_F(RecordingTest, FramesReachTheFileInBlocksAndOnFlush) {
         const Bytes bytes = ReadFile(path);
         CRecording recording;
         std::string reason;
-        EXPECT_TRUE(ReadRecording(bytes.data(), bytes.size(), &recording, &reason)) << reason;
+        EXPECT_TRUE(Answered(ReadRecording(bytes.data(), bytes.size(), &recording), &reason)) << reason;
         return recording.frames.size();
     };
     ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
@@ -390,7 +396,7 @@ TEST_F(RecordingTest, FramesReachTheFileInBlocksAndOnFlush) {
     gSystem.PerformanceCounter();
     gSystem.PollEvents();
     EXPECT_EQ(framesInFile(), kRecordingBlockFrames);
-    EXPECT_TRUE(gSystem.FlushRecording()) << gSystem.RecordingError();
+    EXPECT_TRUE(gSystem.FlushRecording()) << gSystem.Error();
     EXPECT_EQ(framesInFile(), kRecordingBlockFrames + 1);
     EXPECT_TRUE(gSystem.FlushRecording());  // nothing waits: nothing changes
     EXPECT_EQ(framesInFile(), kRecordingBlockFrames + 1);
@@ -404,7 +410,7 @@ TEST_F(RecordingTest, FramesReachTheFileInBlocksAndOnFlush) {
     ASSERT_TRUE(gSystem.StopRecording());
     CRecording recording;
     std::string reason;
-    ASSERT_TRUE(LoadRecording(path.c_str(), &recording, &reason)) << reason;
+    ASSERT_TRUE(Answered(LoadRecording(path.c_str(), &recording), &reason)) << reason;
     EXPECT_TRUE(recording.complete);
     ASSERT_EQ(recording.frames.size(), kRecordingBlockFrames + 2);
     EXPECT_EQ(recording.frames[kRecordingBlockFrames].counters, 1u);
@@ -412,7 +418,7 @@ TEST_F(RecordingTest, FramesReachTheFileInBlocksAndOnFlush) {
     ASSERT_EQ(recording.tail.counters, 1u);
     EXPECT_EQ(recording.counters[recording.tail.firstCounter], last);
     EXPECT_FALSE(gSystem.FlushRecording());
-    EXPECT_STREQ(gSystem.RecordingError(), "not recording");
+    EXPECT_STREQ(gSystem.Error(), "not recording");
 }
 
 // A program killed while recording loses at most the frames of the block that was waiting: the
@@ -436,7 +442,7 @@ TEST_F(RecordingTest, AKillLosesAtMostTheWaitingBlock) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     CRecording recording;
     std::string reason;
-    ASSERT_TRUE(LoadRecording(path.c_str(), &recording, &reason)) << reason;
+    ASSERT_TRUE(Answered(LoadRecording(path.c_str(), &recording), &reason)) << reason;
     EXPECT_FALSE(recording.complete);
     EXPECT_EQ(recording.frames.size(), 2 * kRecordingBlockFrames);
 }
@@ -451,7 +457,7 @@ TEST_F(RecordingTest, ARecordingCutAtAnyByteGivesItsWholeFramesOrARefusedHeader)
         gSystem.PerformanceCounter();
         for (int i = 0; i < frame; ++i) SDL_PushEvent(&EveryKind()[static_cast<size_t>(i)]);
         gSystem.PollEvents();
-        ASSERT_TRUE(gSystem.FlushRecording()) << gSystem.RecordingError();
+        ASSERT_TRUE(gSystem.FlushRecording()) << gSystem.Error();
         ends.push_back(ReadFile(path).size());
     }
     ASSERT_TRUE(gSystem.StopRecording());
@@ -459,7 +465,7 @@ TEST_F(RecordingTest, ARecordingCutAtAnyByteGivesItsWholeFramesOrARefusedHeader)
     for (size_t size = 0; size <= whole.size(); ++size) {
         CRecording recording;
         std::string reason;
-        const bool read = ReadRecording(whole.data(), size, &recording, &reason);
+        const bool read = Answered(ReadRecording(whole.data(), size, &recording), &reason);
         if (size < kRecordingHeaderBytes) {
             EXPECT_FALSE(read) << size;
             EXPECT_TRUE(reason.find("truncated header") != std::string::npos ||
@@ -490,7 +496,7 @@ TEST_F(RecordingTest, AReplayOfARecordingCutShortEndsAfterItsWholeFrames) {
     bytes.resize(bytes.size() - 21 - 10);
     WriteFile(path, bytes);
     gSystem = CSystem();
-    ASSERT_TRUE(gSystem.StartReplay(path.c_str())) << gSystem.ReplayError();
+    ASSERT_TRUE(gSystem.StartReplay(path.c_str())) << gSystem.Error();
     EXPECT_TRUE(gSystem.ReplayCutShort());
     EXPECT_EQ(gSystem.ReplayFrames(), 2u);
     gSystem.PollEvents();
@@ -586,7 +592,7 @@ TEST(RecordingReader, RefusesHostileFilesWithTheirReason) {
         {"a signature alone", signatureOnly, "truncated header: 8 bytes"},
         {"half a header", Bytes(header.begin(), header.begin() + 20), "truncated header: 20 of 36"},
         {"version 0", Header({0}), "version 0"},
-        {"a newer version", Header({2}), "version 2 is newer than this release reads"},
+        {"a newer version", Header({3}), "version 3 is newer than this release reads (versions 1 to 2)"},
         {"the largest version", Header({0xFFFFFFFFu}), "version 4294967295 is newer"},
         {"a damaged header", Header({1, 0, 1000000, 5, true}), "damaged header"},
         {"unknown flags", Header({1, 4}), "header flags 4 are not known"},
@@ -621,7 +627,7 @@ TEST(RecordingReader, RefusesHostileFilesWithTheirReason) {
     for (const Hostile& row : table) {
         CRecording recording;
         std::string reason;
-        EXPECT_FALSE(ReadRecording(row.bytes.data(), row.bytes.size(), &recording, &reason)) << row.name;
+        EXPECT_FALSE(Answered(ReadRecording(row.bytes.data(), row.bytes.size(), &recording), &reason)) << row.name;
         EXPECT_NE(reason.find(row.reason), std::string::npos)
             << row.name << ": the reason is \"" << reason << "\"";
     }
@@ -646,7 +652,7 @@ TEST(RecordingReader, TakesWhatACutLeavesAsCutShort) {
     for (const Row& row : table) {
         CRecording recording;
         std::string reason;
-        ASSERT_TRUE(ReadRecording(row.bytes.data(), row.bytes.size(), &recording, &reason))
+        ASSERT_TRUE(Answered(ReadRecording(row.bytes.data(), row.bytes.size(), &recording), &reason))
             << row.name << ": " << reason;
         EXPECT_EQ(recording.frames.size(), row.frames) << row.name;
         EXPECT_EQ(recording.complete, row.complete) << row.name;
@@ -655,13 +661,80 @@ TEST(RecordingReader, TakesWhatACutLeavesAsCutShort) {
     }
 }
 
+// The version decides which fields an event has: version 1 kept a controller button's type and
+// time stamp alone, version 2 keeps its pad, button and state, and a drop's path.
+TEST(RecordingReader, EachVersionIsReadWithItsOwnFields) {
+    Bytes bare;  // a controller button as version 1 wrote it
+    Put32(bare, SDL_CONTROLLERBUTTONDOWN);
+    Put32(bare, 42);
+    Bytes button = bare;  // the same as version 2 writes it
+    Put32(button, 7);
+    button.push_back(SDL_CONTROLLER_BUTTON_X);
+    button.push_back(SDL_PRESSED);
+    Bytes drop;
+    Put32(drop, SDL_DROPFILE);
+    Put32(drop, 43);
+    Put32(drop, 2);
+    const std::string path = "/home/me/a picture.png";
+    Put32(drop, path.size());
+    drop.insert(drop.end(), path.begin(), path.end());
+
+    CRecording recording;
+    std::string reason;
+    const Bytes v1 = Join({Header({1}), Record('F', Payload(0, 0, 1, bare)), kEnd});
+    ASSERT_TRUE(Answered(ReadRecording(v1.data(), v1.size(), &recording), &reason)) << reason;
+    EXPECT_EQ(recording.version, 1u);
+    ASSERT_EQ(recording.events.size(), 1u);
+    EXPECT_EQ(recording.events[0].type, SDL_CONTROLLERBUTTONDOWN);
+    EXPECT_EQ(recording.events[0].cbutton.which, 0);
+
+    const Bytes v2 = Join({Header({2}), Record('F', Payload(0, 0, 2, Join({button, drop}))), kEnd});
+    ASSERT_TRUE(Answered(ReadRecording(v2.data(), v2.size(), &recording), &reason)) << reason;
+    EXPECT_EQ(recording.version, 2u);
+    ASSERT_EQ(recording.events.size(), 2u);
+    EXPECT_EQ(recording.events[0].cbutton.which, 7);
+    EXPECT_EQ(recording.events[0].cbutton.button, SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(recording.events[0].cbutton.state, SDL_PRESSED);
+    EXPECT_EQ(recording.events[1].drop.windowID, 2u);
+    ASSERT_NE(recording.events[1].drop.file, nullptr);
+    EXPECT_EQ(std::string(recording.events[1].drop.file), path);
+    // Moved, the events still point to their strings.
+    CRecording moved = std::move(recording);
+    EXPECT_EQ(std::string(moved.events[1].drop.file), path);
+
+    // Version 1's bare button read as version 2 takes the readings' counts as its fields, and
+    // the record is refused; a path longer than the payload left is refused.
+    const Bytes bareAsV2 = Join({Header({2}), Record('F', Payload(0, 0, 1, bare)), kEnd});
+    EXPECT_FALSE(Answered(ReadRecording(bareAsV2.data(), bareAsV2.size(), &recording), &reason));
+    EXPECT_EQ(reason.rfind("record 1 ", 0), 0u) << reason;
+    Bytes longPath = drop;
+    longPath[12] = 0xFF;  // its length: far beyond the record
+    const Bytes tooLong = Join({Header({2}), Record('F', Payload(0, 0, 1, longPath)), kEnd});
+    EXPECT_FALSE(Answered(ReadRecording(tooLong.data(), tooLong.size(), &recording), &reason));
+    EXPECT_NE(reason.find("event 1 runs past the end of its frame"), std::string::npos) << reason;
+}
+
+// The recordings kept with the tests are of version 1, written before version 2: read whole,
+// they stay readable (the golden tests replay them to their frames).
+TEST(RecordingReader, TheVersionOneFixturesAreRead) {
+    for (const char* name : {"edges.krec", "follow.krec", "input.krec"}) {
+        CRecording recording;
+        std::string reason;
+        const std::string path = std::string(KESTROVA_TEST_DATA) + "/../recordings/" + name;
+        ASSERT_TRUE(Answered(LoadRecording(path.c_str(), &recording), &reason)) << name << ": " << reason;
+        EXPECT_EQ(recording.version, 1u) << name;
+        EXPECT_TRUE(recording.complete) << name;
+        EXPECT_GT(recording.frames.size(), 0u) << name;
+    }
+}
+
 TEST(RecordingReader, RefusesAFileItCannotOpenOrThatIsAFolder) {
     CRecording recording;
     std::string reason;
-    EXPECT_FALSE(LoadRecording("/nonexistent/recording.krec", &recording, &reason));
+    EXPECT_FALSE(Answered(LoadRecording("/nonexistent/recording.krec", &recording), &reason));
     EXPECT_NE(reason.find("cannot open /nonexistent/recording.krec: No such file"), std::string::npos)
         << reason;
-    EXPECT_FALSE(LoadRecording("/tmp", &recording, &reason));
+    EXPECT_FALSE(Answered(LoadRecording("/tmp", &recording), &reason));
     EXPECT_FALSE(reason.empty());
 }
 
@@ -692,10 +765,10 @@ TEST(RecordingReader, WantOfMemoryIsARefusal) {
         CRecording recording;
         std::string reason;
         const auto refused = [&](bool read) { return !read && reason.rfind("out of memory: ", 0) == 0; };
-        if (!refused(LoadRecording(huge.c_str(), &recording, &reason))) _exit(11);
-        if (!refused(ReadRecording(bytes.data(), bytes.size(), &recording, &reason))) _exit(12);
+        if (!refused(Answered(LoadRecording(huge.c_str(), &recording), &reason))) _exit(11);
+        if (!refused(Answered(ReadRecording(bytes.data(), bytes.size(), &recording), &reason))) _exit(12);
         if (!recording.frames.empty() || !recording.events.empty()) _exit(13);
-        if (!refused(LoadRecording(valid.c_str(), &recording, &reason))) _exit(14);
+        if (!refused(Answered(LoadRecording(valid.c_str(), &recording), &reason))) _exit(14);
         _exit(0);
     }
     int status = 0;
@@ -706,7 +779,7 @@ TEST(RecordingReader, WantOfMemoryIsARefusal) {
     // With room, the same recording reads.
     CRecording recording;
     std::string reason;
-    ASSERT_TRUE(LoadRecording(valid.c_str(), &recording, &reason)) << reason;
+    ASSERT_TRUE(Answered(LoadRecording(valid.c_str(), &recording), &reason)) << reason;
     ASSERT_EQ(recording.frames.size(), 1u);
     EXPECT_EQ(recording.frames[0].events, kEvents);
     EXPECT_TRUE(recording.complete);

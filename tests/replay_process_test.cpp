@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <kestrova/app/recording.h>
+#include <kestrova/image/image.h>
+
 #include "process.h"
 
 namespace {
@@ -165,6 +168,46 @@ TEST(Replay, FramesEndsTheRunAndSaveFrameWritesItsLastFrame) {
     EXPECT_NE(unsaved.errors.find(": cannot save the frame to " + folder + "/no/such/frame.png: "),
               std::string::npos)
         << unsaved.errors;
+}
+
+// A game controller reaches the input example through a recording: while a pad is connected it
+// shows at the bottom right (its A button lit while held, the stick's dot at the right end of
+// its travel) and its stick moves the square; without one that corner stays background.
+TEST(Replay, TheInputExampleShowsAConnectedPad) {
+    const std::string folder = MakeTempDir();
+    for (const bool withPad : {false, true}) {
+        const std::string recording = folder + (withPad ? "/pad.krec" : "/no-pad.krec");
+        CRecordingWriter writer;
+        ASSERT_TRUE(writer.Open(recording.c_str(), 1000000, 0)) << writer.Error();
+        if (withPad) {
+            SDL_Event e{};
+            e.type = SDL_CONTROLLERDEVICEADDED, e.cdevice.which = 5;
+            writer.AddEvent(e);
+            e = SDL_Event{};
+            e.type = SDL_CONTROLLERBUTTONDOWN, e.cbutton.which = 5, e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+            e.cbutton.state = SDL_PRESSED;
+            writer.AddEvent(e);
+            e = SDL_Event{};
+            e.type = SDL_CONTROLLERAXISMOTION, e.caxis.which = 5, e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+            e.caxis.value = 32767;
+            writer.AddEvent(e);
+        }
+        ASSERT_TRUE(writer.EndFrame() && writer.EndFrame() && writer.Close()) << writer.Error();
+        const std::string png = folder + (withPad ? "/pad.png" : "/no-pad.png");
+        const ProcessResult result =
+            RunCommand(INPUT_PATH, {"--replay", recording, "--save-frame", png}, Headless(folder + "/hashes"));
+        ASSERT_TRUE(result.exited && result.status == 0) << result.errors;
+        CImage frame;
+        ASSERT_TRUE(frame.Load(png.c_str())) << frame.Error();
+        const CColor background(0, 0, 0, 255), lit(255, 200, 0, 255), dot(255, 255, 255, 255);
+        // The pad's box (520, 400, 110 × 70): its A button's square and the stick's dot.
+        EXPECT_EQ(frame.GetPixel(600, 447) == lit, withPad);
+        EXPECT_EQ(frame.GetPixel(570, 435) == dot, withPad);
+        EXPECT_EQ(frame.GetPixel(520, 400) == background, !withPad);
+        // The square, 40 from its centre, moved right by the stick in the frame after the pad came.
+        EXPECT_EQ(frame.GetPixel(320 + 42, 240 - 40) != background, withPad);
+        frame.Destroy();
+    }
 }
 
 }  // namespace

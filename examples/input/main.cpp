@@ -1,6 +1,8 @@
 // Input: a square moved by the arrow keys or WASD, recoloured by the mouse buttons and resized
 // by the wheel; every character typed adds a bar along the bottom, Backspace takes one away.
 // Tab turns text input off and on (the lamp in the top-left corner), Escape ends the program.
+// A game controller, while one is connected, moves the square with its left stick and shows
+// itself in the bottom-right corner: the stick's position and the face buttons held.
 #include <SDL.h>  // on platforms that need it, this renames main for SDL's entry library
 
 #include <algorithm>
@@ -32,6 +34,12 @@ constexpr float kStep = 4;  // pixels a frame while a key is held
 constexpr float kSmallest = 8, kLargest = 200, kGrowth = 4;  // half-size; pixels a wheel step
 constexpr int kMaxBars = 100;
 
+constexpr CColor kPadFrame{110, 110, 110, 255};
+constexpr CColor kPadStick{255, 255, 255, 255};
+constexpr CColor kPadButton{255, 200, 0, 255};
+constexpr int kPadX = 520, kPadY = 400, kPadWidth = 110, kPadHeight = 70;  // its box
+constexpr int kStickRange = 20;  // pixels from the stick's centre to the end of its travel
+
 // Characters in a UTF-8 text: every byte that does not continue a character starts one.
 int Characters(const char* text) {
     int count = 0;
@@ -48,6 +56,31 @@ void DrawSquare(CVec2 centre, float half, CColor color) {
     DrawPolygon(corners, 4, color);
 }
 
+// The first pad: a box, the left stick's dot within its circle, and A, B, X, Y as squares lit
+// while held, placed as on the pad.
+void DrawPad(const CPadState& pad) {
+    gScreen.DrawRect(kPadX, kPadY, kPadWidth, kPadHeight, kPadFrame);
+    const int cx = kPadX + 30, cy = kPadY + kPadHeight / 2;
+    gScreen.DrawCircle(cx, cy, kStickRange, kPadFrame);
+    gScreen.FillCircle(cx + static_cast<int>(kStickRange * pad.AxisValue(SDL_CONTROLLER_AXIS_LEFTX)),
+                       cy + static_cast<int>(kStickRange * pad.AxisValue(SDL_CONTROLLER_AXIS_LEFTY)), 4,
+                       kPadStick);
+    const struct {
+        SDL_GameControllerButton button;
+        int dx, dy;
+    } faces[] = {{SDL_CONTROLLER_BUTTON_A, 0, 12},
+                 {SDL_CONTROLLER_BUTTON_B, 12, 0},
+                 {SDL_CONTROLLER_BUTTON_X, -12, 0},
+                 {SDL_CONTROLLER_BUTTON_Y, 0, -12}};
+    for (const auto& face : faces) {
+        const int x = kPadX + 80 + face.dx - 4, y = cy + face.dy - 4;
+        if (pad.Down(face.button))
+            gScreen.FillRect(x, y, 9, 9, kPadButton);
+        else
+            gScreen.DrawRect(x, y, 9, 9, kPadFrame);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -55,6 +88,7 @@ int main(int argc, char* argv[]) {
     gScreen.Create("Kestrova: input", kWidth, kHeight);
     gScreen.CreateFramebuffer();
     gSystem.StartTextInput();
+    gSystem.StartGamepads();  // without them (false) the program goes on with the keyboard
     CFrameLimiter limiter(kFramesPerSecond);
 
     CVec2 position(0, 0);  // from the middle of the screen
@@ -68,6 +102,11 @@ int main(int argc, char* argv[]) {
         if (Held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D)) position.x += kStep;
         if (Held(SDL_SCANCODE_UP, SDL_SCANCODE_W)) position.y -= kStep;
         if (Held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S)) position.y += kStep;
+        const CPadState& pad = gSystem.Input().Pad(0);
+        if (pad.Connected()) {
+            position.x += kStep * pad.AxisValue(SDL_CONTROLLER_AXIS_LEFTX);
+            position.y += kStep * pad.AxisValue(SDL_CONTROLLER_AXIS_LEFTY);
+        }
         position.x = std::clamp(position.x, -kWidth / 2.0f, kWidth / 2.0f);
         position.y = std::clamp(position.y, -kHeight / 2.0f, kHeight / 2.0f);
 
@@ -85,6 +124,7 @@ int main(int argc, char* argv[]) {
                 gSystem.StopTextInput();
             else
                 gSystem.StartTextInput();
+    gSystem.StartGamepads();  // without them (false) the program goes on with the keyboard
         }
 
         gScreen.Clear(kBackground);
@@ -96,6 +136,7 @@ int main(int argc, char* argv[]) {
         for (int i = 0; i < bars; ++i) gScreen.DrawLine(10 + 6 * i, 470, 10 + 6 * i, 458, kBar);
         const CColor lamp = gSystem.TextInputActive() ? kLampOn : kLampOff;
         for (int y = 10; y < 20; ++y) gScreen.DrawLine(10, y, 19, y, lamp);
+        if (pad.Connected()) DrawPad(pad);
         gScreen.Present();
 
         limiter.Wait();
@@ -103,6 +144,7 @@ int main(int argc, char* argv[]) {
     }
 
     const int status = gRun.Finish();
+    gSystem.StopGamepads();
     gScreen.Destroy();
     return status;
 }

@@ -4,12 +4,16 @@
 
 #include <kestrova/platform/sdl.h>
 
+#include "app/event_fields.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
+#include <array>
 
 namespace {
 
@@ -18,7 +22,6 @@ constexpr unsigned char kEndTag = 'E';
 constexpr size_t kRecordHead = 5;   // tag, length
 constexpr size_t kRecordTail = 4;   // checksum
 constexpr size_t kEventHead = 8;    // type, time stamp: the smallest event
-constexpr size_t kMaxTextBytes = sizeof(SDL_TextInputEvent{}.text) - 1;
 
 // ---- little-endian numbers, stored at p, which moves on past them
 
@@ -26,20 +29,14 @@ constexpr size_t kMaxTextBytes = sizeof(SDL_TextInputEvent{}.text) - 1;
 // first in memory, as in the format.
 static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN);
 
-unsigned char* Store(unsigned char* p, Uint64 value, int bytes) {
+// Writes the low `bytes` bytes of value at p; returns the end.
+unsigned char* PutLittleEndian(unsigned char* p, Uint64 value, int bytes) {
     std::memcpy(p, &value, static_cast<size_t>(bytes));
     return p + bytes;
 }
-unsigned char* S8(unsigned char* p, unsigned value) { return Store(p, value, 1); }
-unsigned char* S16(unsigned char* p, unsigned value) { return Store(p, value, 2); }
-unsigned char* S32(unsigned char* p, Uint32 value) { return Store(p, value, 4); }
-unsigned char* SSigned(unsigned char* p, Sint32 value) { return Store(p, static_cast<Uint32>(value), 4); }
-unsigned char* S64(unsigned char* p, Uint64 value) { return Store(p, value, 8); }
-unsigned char* SFloat(unsigned char* p, float value) {
-    Uint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return S32(p, bits);
-}
+unsigned char* S8(unsigned char* p, unsigned value) { return PutLittleEndian(p, value, 1); }
+unsigned char* S32(unsigned char* p, Uint32 value) { return PutLittleEndian(p, value, 4); }
+unsigned char* S64(unsigned char* p, Uint64 value) { return PutLittleEndian(p, value, 8); }
 
 Uint64 Get(const unsigned char* at, int bytes) {
     Uint64 value = 0;
@@ -70,120 +67,150 @@ struct CCursor {
     }
 };
 
-// ---- events
+// ---- events, as the field table lists them
 
-// The most bytes one event takes: type, time stamp and the largest kind's fields (a wheel, or a
-// text of 31 bytes).
+// The most bytes one event takes besides its strings: type, time stamp and the largest kind's
+// fields (a wheel, or a text of 31 bytes).
 constexpr size_t kMaxEventBytes = 8 + 36;
 
-// Stores the event at p, at most kMaxEventBytes; returns the end.
-unsigned char* EncodeEvent(const SDL_Event& event, unsigned char* p) {
-    p = S32(p, event.type);
-    p = S32(p, event.common.timestamp);
-    switch (event.type) {
-    case SDL_MOUSEMOTION: {
-        const SDL_MouseMotionEvent& e = event.motion;
-        p = S32(S32(S32(p, e.windowID), e.which), e.state);
-        return SSigned(SSigned(SSigned(SSigned(p, e.x), e.y), e.xrel), e.yrel);
-    }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const SDL_KeyboardEvent& e = event.key;
-        // As plain numbers: an event may carry any value in these fields.
-        Uint32 scancode = 0, sym = 0;
-        static_assert(sizeof scancode == sizeof e.keysym.scancode && sizeof sym == sizeof e.keysym.sym);
-        std::memcpy(&scancode, &e.keysym.scancode, sizeof scancode);
-        std::memcpy(&sym, &e.keysym.sym, sizeof sym);
-        p = S8(S8(S32(p, e.windowID), e.state), e.repeat);
-        return S16(S32(S32(p, scancode), sym), e.keysym.mod);
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const SDL_MouseButtonEvent& e = event.button;
-        p = S8(S8(S8(S32(S32(p, e.windowID), e.which), e.button), e.state), e.clicks);
-        return SSigned(SSigned(p, e.x), e.y);
-    }
-    case SDL_MOUSEWHEEL: {
-        const SDL_MouseWheelEvent& e = event.wheel;
-        p = SSigned(SSigned(S32(S32(p, e.windowID), e.which), e.x), e.y);
-        p = SFloat(SFloat(S32(p, e.direction), e.preciseX), e.preciseY);
-        return SSigned(SSigned(p, e.mouseX), e.mouseY);
-    }
-    case SDL_TEXTINPUT: {
-        const size_t length = strnlen(event.text.text, kMaxTextBytes);
-        p = S8(S32(p, event.text.windowID), static_cast<unsigned>(length));
-        std::memcpy(p, event.text.text, length);
-        return p + length;
-    }
-    case SDL_WINDOWEVENT: {
-        const SDL_WindowEvent& e = event.window;
-        return SSigned(SSigned(S8(S32(p, e.windowID), e.event), e.data1), e.data2);
-    }
-    default:
-        return p;
+// A number field of `size` bytes copied between the event and the file (both little-endian).
+inline void CopyNumber(unsigned char* to, const unsigned char* from, int size) {
+    switch (size) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    default: std::memcpy(to, from, 4); break;
     }
 }
 
-// One event from the cursor; false when it runs past its frame or its text is too long.
-bool DecodeEvent(CCursor& in, SDL_Event* event, std::string* why) {
+const char* StringOf(const SDL_Event& event, const CEventField& field) {
+    const char* text = nullptr;
+    std::memcpy(&text, reinterpret_cast<const unsigned char*>(&event) + field.offset, sizeof text);
+    return text;
+}
+
+// ---- the encoder of layouts made of numbers alone, unrolled from the table at compile time
+
+constexpr size_t kLayoutCount = sizeof kEventLayouts / sizeof kEventLayouts[0];
+
+constexpr bool NumbersOnly(const CEventLayout& layout) {
+    for (int i = 0; i < layout.fieldCount; ++i)
+        if (layout.fields[i].kind != CFieldKind::kNumber) return false;
+    return true;
+}
+
+template <size_t L, size_t... F>
+unsigned char* PutNumbers(const unsigned char* from, unsigned char* p, std::index_sequence<F...>) {
+    ((CopyNumber(p, from + kEventLayouts[L].fields[F].offset, kEventLayouts[L].fields[F].size),
+      p += kEventLayouts[L].fields[F].size),
+     ...);
+    return p;
+}
+
+using CNumberEncoder = unsigned char* (*)(const unsigned char* from, unsigned char* p);
+
+template <size_t L>
+constexpr CNumberEncoder NumberEncoder() {
+    if constexpr (NumbersOnly(kEventLayouts[L]))
+        return [](const unsigned char* from, unsigned char* p) {
+            return PutNumbers<L>(from, p, std::make_index_sequence<static_cast<size_t>(kEventLayouts[L].fieldCount)>{});
+        };
+    else
+        return nullptr;
+}
+
+template <size_t... L>
+constexpr std::array<CNumberEncoder, kLayoutCount> NumberEncoders(std::index_sequence<L...>) {
+    return {NumberEncoder<L>()...};
+}
+
+// For each layout of the table, its unrolled encoder, or null when it holds a text or a string.
+constexpr std::array<CNumberEncoder, kLayoutCount> kNumberEncoders =
+    NumberEncoders(std::make_index_sequence<kLayoutCount>{});
+
+// Stores the event at buffer[at …], growing the buffer for its strings (room for kMaxEventBytes
+// must be there); returns the end.
+size_t EncodeEvent(const SDL_Event& event, std::vector<unsigned char>& buffer, size_t at) {
+    unsigned char* p = S32(S32(buffer.data() + at, event.type), event.common.timestamp);
+    const CEventLayout* layout = FindEventLayout(event.type, kRecordingVersion);
+    if (!layout) return static_cast<size_t>(p - buffer.data());
+    const auto* from = reinterpret_cast<const unsigned char*>(&event);
+    if (const CNumberEncoder numbers = kNumberEncoders[static_cast<size_t>(layout - kEventLayouts)])
+        return static_cast<size_t>(numbers(from, p) - buffer.data());
+    for (int i = 0; i < layout->fieldCount; ++i) {
+        const CEventField& field = layout->fields[i];
+        switch (field.kind) {
+        case CFieldKind::kNumber:
+            CopyNumber(p, from + field.offset, field.size);
+            p += field.size;
+            break;
+        case CFieldKind::kText: {
+            const char* text = reinterpret_cast<const char*>(from + field.offset);
+            const size_t length = strnlen(text, kMaxRecordedText);
+            p = S8(p, static_cast<unsigned>(length));
+            std::memcpy(p, text, length);
+            p += length;
+            break;
+        }
+        case CFieldKind::kString: {
+            const char* text = StringOf(event, field);
+            const size_t length = text ? std::strlen(text) : 0;
+            // Room for the string and the rest of the event's fields.
+            const size_t end = static_cast<size_t>(p - buffer.data());
+            if (end + 4 + length + kMaxEventBytes > buffer.size()) buffer.resize(2 * (end + 4 + length + kMaxEventBytes));
+            p = S32(buffer.data() + end, static_cast<Uint32>(length));
+            if (length > 0) std::memcpy(p, text, length);
+            p += length;
+            break;
+        }
+        }
+    }
+    return static_cast<size_t>(p - buffer.data());
+}
+
+// One event of a recording of the given version from the cursor; false when it runs past its
+// frame or a length is beyond its limit.
+bool DecodeEvent(CCursor& in, Uint32 version, SDL_Event* event, std::deque<std::string>& strings,
+                 std::string* why) {
     *event = SDL_Event{};
-    bool ok = in.TakeInto(&event->type) && in.TakeInto(&event->common.timestamp);
-    switch (event->type) {
-    case SDL_MOUSEMOTION: {
-        SDL_MouseMotionEvent& e = event->motion;
-        ok = ok && in.TakeInto(&e.windowID) && in.TakeInto(&e.which) && in.TakeInto(&e.state) &&
-             in.TakeInto(&e.x) && in.TakeInto(&e.y) && in.TakeInto(&e.xrel) && in.TakeInto(&e.yrel);
-        break;
+    if (!in.TakeInto(&event->type) || !in.TakeInto(&event->common.timestamp)) {
+        *why = "runs past the end of its frame";
+        return false;
     }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        SDL_KeyboardEvent& e = event->key;
-        ok = ok && in.TakeInto(&e.windowID) && in.TakeInto(&e.state) && in.TakeInto(&e.repeat) &&
-             in.TakeInto(&e.keysym.scancode) && in.TakeInto(&e.keysym.sym) &&
-             in.TakeInto(&e.keysym.mod);
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        SDL_MouseButtonEvent& e = event->button;
-        ok = ok && in.TakeInto(&e.windowID) && in.TakeInto(&e.which) && in.TakeInto(&e.button) &&
-             in.TakeInto(&e.state) && in.TakeInto(&e.clicks) && in.TakeInto(&e.x) && in.TakeInto(&e.y);
-        break;
-    }
-    case SDL_MOUSEWHEEL: {
-        SDL_MouseWheelEvent& e = event->wheel;
-        ok = ok && in.TakeInto(&e.windowID) && in.TakeInto(&e.which) && in.TakeInto(&e.x) &&
-             in.TakeInto(&e.y) && in.TakeInto(&e.direction) && in.TakeInto(&e.preciseX) &&
-             in.TakeInto(&e.preciseY) && in.TakeInto(&e.mouseX) && in.TakeInto(&e.mouseY);
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        Uint8 length = 0;
-        ok = ok && in.TakeInto(&event->text.windowID) && in.TakeInto(&length);
-        if (ok && length > kMaxTextBytes) {
-            *why = "holds text of " + std::to_string(length) + " bytes, more than " +
-                   std::to_string(kMaxTextBytes);
+    const CEventLayout* layout = FindEventLayout(event->type, version);
+    if (!layout) return true;
+    auto* to = reinterpret_cast<unsigned char*>(event);
+    for (int i = 0; i < layout->fieldCount; ++i) {
+        const CEventField& field = layout->fields[i];
+        Uint64 value = 0;
+        if (!in.Take(field.size, &value)) {
+            *why = "runs past the end of its frame";
             return false;
         }
-        ok = ok && in.left >= length;
-        if (ok) {
-            std::memcpy(event->text.text, in.at, length);
-            in.at += length;
-            in.left -= length;
+        if (field.kind == CFieldKind::kNumber) {
+            CopyNumber(to + field.offset, reinterpret_cast<const unsigned char*>(&value), field.size);
+            continue;
         }
-        break;
+        if (field.kind == CFieldKind::kText && value > kMaxRecordedText) {
+            *why = "holds text of " + std::to_string(value) + " bytes, more than " +
+                   std::to_string(kMaxRecordedText);
+            return false;
+        }
+        if (in.left < value) {
+            *why = "runs past the end of its frame";
+            return false;
+        }
+        const auto length = static_cast<size_t>(value);
+        if (field.kind == CFieldKind::kText) {
+            std::memcpy(to + field.offset, in.at, length);
+        } else {
+            strings.emplace_back(reinterpret_cast<const char*>(in.at), length);
+            const char* text = strings.back().c_str();
+            std::memcpy(to + field.offset, &text, sizeof text);
+        }
+        in.at += length;
+        in.left -= length;
     }
-    case SDL_WINDOWEVENT: {
-        SDL_WindowEvent& e = event->window;
-        ok = ok && in.TakeInto(&e.windowID) && in.TakeInto(&e.event) && in.TakeInto(&e.data1) &&
-             in.TakeInto(&e.data2);
-        break;
-    }
-    default:
-        break;
-    }
-    if (!ok) *why = "runs past the end of its frame";
-    return ok;
+    return true;
 }
 
 // ---- records
@@ -233,7 +260,7 @@ bool TakeFrame(CCursor in, bool end, CRecording* recording, CRecordedFrame* fram
     for (Uint64 i = 0; i < count; ++i) {
         SDL_Event event;
         std::string problem;
-        if (!DecodeEvent(in, &event, &problem)) {
+        if (!DecodeEvent(in, recording->version, &event, recording->strings, &problem)) {
             *why = "event " + std::to_string(i + 1) + " " + problem;
             return false;
         }
@@ -250,9 +277,6 @@ bool TakeFrame(CCursor in, bool end, CRecording* recording, CRecordedFrame* fram
     }
     return true;
 }
-
-// a + b, held at the largest value.
-Uint64 AddHeld(Uint64 a, Uint64 b) { return a > ~Uint64{0} - b ? ~Uint64{0} : a + b; }
 
 bool Refuse(std::string* reason, const std::string& text) {
     *reason = text;
@@ -349,15 +373,15 @@ bool ReadWhole(const unsigned char* data, size_t size, CRecording* recording, st
 
 }  // namespace
 
-bool ReadRecording(const unsigned char* data, size_t size, CRecording* recording,
-                   std::string* reason) {
+CResult ReadRecording(const unsigned char* data, size_t size, CRecording* recording) {
+    std::string reason;
     try {
-        return ReadWhole(data, size, recording, reason);
+        if (ReadWhole(data, size, recording, &reason)) return CResult::Ok();
     } catch (const std::bad_alloc&) {
         *recording = CRecording{};
-        return Refuse(reason, "out of memory: the frames of a recording of " + std::to_string(size) +
-                                  " bytes do not fit");
+        reason = "out of memory: the frames of a recording of " + std::to_string(size) + " bytes do not fit";
     }
+    return CResult::Failure("%s", reason.c_str());
 }
 
 namespace {
@@ -370,16 +394,16 @@ std::string StreamReason() {
 
 }  // namespace
 
-bool LoadRecording(const char* path, CRecording* recording, std::string* reason) {
+CResult LoadRecording(const char* path, CRecording* recording) {
     *recording = CRecording{};
     errno = 0;
     SDL_RWops* file = gSDL.RWFromFile(path, "rb");
-    if (!file) return Refuse(reason, std::string("cannot open ") + path + ": " + StreamReason());
+    if (!file) return CResult::Failure("cannot open %s: %s", path, StreamReason().c_str());
     const Sint64 size = gSDL.RWsize(file);
     if (size >= 0 && static_cast<Uint64>(size) > kMaxRecordingBytes) {
         gSDL.RWclose(file);
-        return Refuse(reason, std::string(path) + " is " + std::to_string(size) +
-                                  " bytes, more than the limit of " + std::to_string(kMaxRecordingBytes));
+        return CResult::Failure("%s is %lld bytes, more than the limit of %zu", path,
+                                static_cast<long long>(size), kMaxRecordingBytes);
     }
     std::vector<unsigned char> bytes;
     bool ok = size >= 0;
@@ -388,14 +412,13 @@ bool LoadRecording(const char* path, CRecording* recording, std::string* reason)
             bytes.resize(static_cast<size_t>(size));
         } catch (const std::bad_alloc&) {
             gSDL.RWclose(file);
-            return Refuse(reason, "out of memory: " + std::string(path) + " is " + std::to_string(size) +
-                                      " bytes");
+            return CResult::Failure("out of memory: %s is %lld bytes", path, static_cast<long long>(size));
         }
         ok = bytes.empty() || gSDL.RWread(file, bytes.data(), bytes.size(), 1) == 1;
     }
     gSDL.RWclose(file);
-    if (!ok) return Refuse(reason, std::string("cannot read ") + path);
-    return ReadRecording(bytes.data(), bytes.size(), recording, reason);
+    if (!ok) return CResult::Failure("cannot read %s", path);
+    return ReadRecording(bytes.data(), bytes.size(), recording);
 }
 
 // ---- the writer
@@ -438,7 +461,7 @@ bool CRecordingWriter::Open(const char* path, Uint64 frequency, Uint64 startCoun
 
 void CRecordingWriter::AddEvent(const SDL_Event& event) {
     Reserve(kMaxEventBytes);
-    used = static_cast<size_t>(EncodeEvent(event, buffer.data() + used) - buffer.data());
+    used = EncodeEvent(event, buffer, used);
     ++eventCount;
 }
 
@@ -521,59 +544,4 @@ bool CRecordingWriter::Close() {
     file = nullptr;
     if (written && !closed) error = "cannot close the file: " + StreamReason();
     return written && closed;
-}
-
-// ---- the replay
-
-bool CReplay::Load(const char* path, std::string* reason) {
-    if (!LoadRecording(path, &recording, reason)) return false;
-    next = 0;
-    counterTaken = frequencyTaken = eventTaken = 0;
-    lastCounter = recording.startCounter;
-    lastFrequency = recording.frequency;
-    return true;
-}
-
-const CRecordedFrame& CReplay::Current() const {
-    static const CRecordedFrame kNone;
-    if (next < recording.frames.size()) return recording.frames[next];
-    return next == recording.frames.size() ? recording.tail : kNone;
-}
-
-Uint64 CReplay::NextCounter() {
-    const CRecordedFrame& frame = Current();
-    if (counterTaken < frame.counters) {
-        lastCounter = recording.counters[frame.firstCounter + counterTaken++];
-        paused = 0;
-        return lastCounter;
-    }
-    return AddHeld(lastCounter, paused);
-}
-
-void CReplay::Paused(Uint32 ms) {
-    // ms × frequency / 1000 in two parts, so that no product overflows.
-    const Uint64 perMs = lastFrequency / 1000;
-    const Uint64 whole = ms > 0 && perMs > ~Uint64{0} / ms ? ~Uint64{0} : Uint64{ms} * perMs;
-    paused = AddHeld(paused, AddHeld(whole, Uint64{ms} * (lastFrequency % 1000) / 1000));
-}
-
-Uint64 CReplay::NextFrequency() {
-    const CRecordedFrame& frame = Current();
-    if (frequencyTaken < frame.frequencies)
-        lastFrequency = recording.frequencies[frame.firstFrequency + frequencyTaken++];
-    return lastFrequency;
-}
-
-bool CReplay::NextEvent(SDL_Event* event) {
-    if (next >= recording.frames.size()) return false;
-    const CRecordedFrame& frame = recording.frames[next];
-    if (eventTaken >= frame.events) return false;
-    *event = recording.events[frame.firstEvent + eventTaken++];
-    return true;
-}
-
-void CReplay::EndFrame() {
-    // After the last frame the tail's readings come, and after the next poll call none.
-    if (next <= recording.frames.size()) ++next;
-    counterTaken = frequencyTaken = eventTaken = 0;
 }

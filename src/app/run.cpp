@@ -54,12 +54,12 @@ bool CRun::Start(int argc, char* argv[]) {
         return false;
     }
     if (replayPath && !gSystem.StartReplay(replayPath)) {
-        std::fprintf(stderr, "%s: cannot replay %s: %s\n", program, replayPath, gSystem.ReplayError());
+        std::fprintf(stderr, "%s: cannot replay %s: %s\n", program, replayPath, gSystem.Error());
         return false;
     }
     if (recordPath && !gSystem.StartRecording(recordPath)) {
         std::fprintf(stderr, "%s: cannot record to %s: %s\n", program, recordPath,
-                     gSystem.RecordingError());
+                     gSystem.Error());
         return false;
     }
     return true;
@@ -79,7 +79,7 @@ int CRun::Finish() {
     }
     if (recordPath && !gSystem.StopRecording()) {
         std::fprintf(stderr, "%s: the recording %s is not whole: %s\n", program, recordPath,
-                     gSystem.RecordingError());
+                     gSystem.Error());
         status = kFailedStatus;
     }
     if (replayPath && gSystem.ReplayCutShort() && gSystem.ReplayedFrames() == gSystem.ReplayFrames()) {

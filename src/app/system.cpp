@@ -1,217 +1,140 @@
 #include <kestrova/app/system.h>
 
-#include <cstdio>
 #include <cstring>
-#include <limits>
 #include <new>
-#include <string>
-#include <type_traits>
 
-#include <kestrova/app/recording.h>
 #include <kestrova/platform/sdl.h>
-
-// gSystem lives for the whole run and nothing of it runs at exit.
-static_assert(std::is_trivially_destructible_v<CSystem>);
 
 CSystem gSystem;
 
-namespace {
-
-// True for SDL_BUTTON_LEFT … SDL_BUTTON_X2.
-constexpr bool IsButton(int button) { return button >= SDL_BUTTON_LEFT && button <= SDL_BUTTON_X2; }
-
-constexpr bool IsScancode(int key) { return key >= 0 && key < SDL_NUM_SCANCODES; }
-
-// sum + step, held to the int range.
-int AddClamped(int sum, Sint64 step) {
-    const Sint64 total = Sint64{sum} + step;
-    if (total > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (total < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(total);
+CInputSource& CSystem::Source() {
+    CInputSource* running = replay ? static_cast<CInputSource*>(replay.get()) : &live;
+    if (!recorder) return *running;
+    recorder->Tee(running);
+    return *recorder;
 }
 
-template <size_t N>
-void SetReason(char (&into)[N], const char* text) {
-    std::snprintf(into, N, "%s", text);
+bool CSystem::Fail(const char* reason) {
+    error = reason;
+    return false;
 }
 
-}  // namespace
-
-void CSystem::Delay(Uint32 ms) {
-    if (replay)
-        replay->Paused(ms);
-    else
-        gSDL.Delay(ms);
-}
+void CSystem::Delay(Uint32 ms) { Source().Pause(ms); }
 
 bool CSystem::QuitRequested() const { return quit; }
 
-bool CSystem::TakeEvent(SDL_Event* event) {
-    if (replay) {
-        if (!replay->NextEvent(event)) return false;
-    } else if (gSDL.PollEvent(event) == 0) {
-        return false;
-    }
-    if (recorder) recorder->AddEvent(*event);
+void CSystem::BeginPoll(CInputSource& source) {
+    ++pollCalls;
+    source.BeginFrame();
+    state.BeginPoll();
+    takenCount = 0;
+}
+
+bool CSystem::RoomForOne() {
+    if (takenCount < takenRoom) return true;
+    // Grown by doubling, from room for a usual frame's events; kept for the next poll calls.
+    const int room = takenRoom == 0 ? 256 : 2 * takenRoom;
+    std::unique_ptr<SDL_Event[]> grown(new (std::nothrow) SDL_Event[static_cast<size_t>(room)]);
+    if (!grown) return false;
+    if (takenCount > 0) std::memcpy(grown.get(), taken.get(), sizeof(SDL_Event) * static_cast<size_t>(takenCount));
+    taken = std::move(grown);
+    takenRoom = room;
     return true;
 }
 
-Uint64 CSystem::ReadCounter() {
-    const Uint64 value = replay ? replay->NextCounter() : gSDL.GetPerformanceCounter();
-    if (recorder) recorder->AddCounter(value);
-    return value;
-}
-
-Uint64 CSystem::ReadFrequency() {
-    const Uint64 value = replay ? replay->NextFrequency() : gSDL.GetPerformanceFrequency();
-    if (recorder) recorder->AddFrequency(value);
-    return value;
-}
-
-void CSystem::RecordingFailed() {
-    SetReason(recordingError, recorder->Error());
-    recordingFailed = true;
-    delete recorder;
-    recorder = nullptr;
-}
-
-void CSystem::EndPoll() {
-    if (recorder && !recorder->EndFrame()) RecordingFailed();
-    if (replay) {
-        replay->EndFrame();
-        // SDL's own events are not the program's input now; a quit among them stops the replay.
-        SDL_Event event;
-        for (int i = 0; i < kMaxEventsPerPoll && gSDL.PollEvent(&event) != 0; ++i)
-            if (event.type == SDL_QUIT) replayStopped = true;
+void CSystem::EndPoll(CInputSource& source) {
+    source.EndFrame();
+    if (recorder && recorder->Failed()) {
+        error = recorder->Error();
+        recordingFailed = true;
+        recorder.reset();
     }
-}
-
-void CSystem::BeginPoll() {
-    ++pollCalls;
-    std::memset(keyPressed, 0, sizeof keyPressed);
-    std::memset(keyReleased, 0, sizeof keyReleased);
-    buttonsPressed = 0;
-    buttonsReleased = 0;
-    wheelX = 0;
-    wheelY = 0;
-    textLength = 0;
-    text[0] = '\0';
-}
-
-void CSystem::HandleEvent(const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_QUIT:
-        quit = true;
-        break;
-    case SDL_MOUSEMOTION:
-        mouseX = event.motion.x;
-        mouseY = event.motion.y;
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        // Read as a plain number: an event can carry any value in the field, even one no
-        // SDL_Scancode may hold.
-        Sint32 key = 0;
-        static_assert(sizeof key == sizeof event.key.keysym.scancode);
-        std::memcpy(&key, &event.key.keysym.scancode, sizeof key);
-        if (!IsScancode(key)) break;
-        if (event.type == SDL_KEYUP) {
-            keyDown[key] = false;
-            keyReleased[key] = true;
-        } else {
-            keyDown[key] = true;
-            if (event.key.repeat == 0) keyPressed[key] = true;
-        }
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const int button = event.button.button;
-        if (!IsButton(button)) break;
-        const Uint32 bit = 1u << button;
-        if (event.type == SDL_MOUSEBUTTONUP) {
-            buttonsDown &= ~bit;
-            buttonsReleased |= bit;
-        } else {
-            buttonsDown |= bit;
-            buttonsPressed |= bit;
-        }
-        break;
-    }
-    case SDL_MOUSEWHEEL: {
-        const Sint64 sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-        wheelX = AddClamped(wheelX, sign * event.wheel.x);
-        wheelY = AddClamped(wheelY, sign * event.wheel.y);
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        // SDL's text field holds whole characters and is null terminated within its size.
-        const size_t length = strnlen(event.text.text, sizeof event.text.text);
-        if (length > static_cast<size_t>(kMaxText - textLength)) break;
-        std::memcpy(text + textLength, event.text.text, length);
-        textLength += static_cast<int>(length);
-        text[textLength] = '\0';
-        break;
-    }
-    default:
-        break;
-    }
+    mouseX = state.PointerX();
+    mouseY = state.PointerY();
+    quit = state.Quit();
 }
 
 void CSystem::PollEvent() {
-    BeginPoll();
+    CInputSource& source = Source();
+    BeginPoll(source);
     SDL_Event event;
-    cycleOpen = TakeEvent(&event);
-    if (cycleOpen) HandleEvent(event);
-    EndPoll();
+    SDL_Event* slot = keepEvents && RoomForOne() ? &taken[0] : &event;
+    cycleOpen = source.NextEvent(slot);
+    if (cycleOpen) {
+        takenCount = slot == &event ? 0 : 1;
+        state.Handle(*slot);
+    }
+    EndPoll(source);
 }
 
-int CSystem::TakeUntilEmpty(int limit) {
+int CSystem::TakeUntilEmpty(CInputSource& source, int limit) {
+    // The live input's calls, and the recorder's over it, are made directly; a replay's go
+    // through the interface (it reads memory, not SDL's queue).
+    if (&source == &live) return TakeFrom(live, limit);
+    if (&source == recorder.get() && !replay) {
+        struct CRecordedLive {
+            CRecorder& recorder;
+            CLiveInput& live;
+            bool NextEvent(SDL_Event* event) { return recorder.NextEventFrom(live, event); }
+        } recordedLive{*recorder, live};
+        return TakeFrom(recordedLive, limit);
+    }
+    return TakeFrom(source, limit);
+}
+
+template <class SourceKind>
+int CSystem::TakeFrom(SourceKind& source, int limit) {
+    // Each event is taken into its place in `taken` and handled there, while they are kept.
+    // Without memory for more, the rest of the call's events are still handled, not kept.
     SDL_Event event;
-    int taken = 0;
-    for (; taken < limit && TakeEvent(&event); ++taken) HandleEvent(event);
-    return taken;
+    int count = 0;
+    for (; count < limit; ++count) {
+        const bool kept = keepEvents && RoomForOne();
+        SDL_Event* slot = kept ? &taken[static_cast<size_t>(takenCount)] : &event;
+        if (!source.NextEvent(slot)) break;
+        takenCount += kept;
+        state.Handle(*slot);
+    }
+    return count;
 }
 
 void CSystem::PollEvents() {
-    BeginPoll();
-    const int taken = TakeUntilEmpty(kMaxEventsPerPoll);
+    CInputSource& source = Source();
+    BeginPoll(source);
+    const int count = TakeUntilEmpty(source, kMaxEventsPerPoll);
     // SDL ends a poll cycle at a mark it puts at the end of the queue when the cycle begins. A
     // cycle that PollEvent began may have left its mark before events queued since: one more
     // cycle takes those.
-    if (cycleOpen) TakeUntilEmpty(kMaxEventsPerPoll - taken);
+    if (cycleOpen) TakeUntilEmpty(source, kMaxEventsPerPoll - count);
     cycleOpen = false;
-    EndPoll();
+    EndPoll(source);
 }
 
-void CSystem::StartTimer() { timerStart = ReadCounter(); }
+void CSystem::StartTimer() { timerStart = Source().Counter(); }
 
 float CSystem::ElapsedMs() {
-    const Uint64 now = ReadCounter();
-    return TicksToMs(now - timerStart, ReadFrequency());
+    CInputSource& source = Source();
+    const Uint64 now = source.Counter();
+    return TicksToMs(now - timerStart, source.Frequency());
 }
 
-bool CSystem::KeyDown(SDL_Scancode key) const { return IsScancode(key) && keyDown[key]; }
+bool CSystem::KeyDown(SDL_Scancode key) const { return state.KeyDown(key); }
 
-bool CSystem::KeyPressed(SDL_Scancode key) const { return IsScancode(key) && keyPressed[key]; }
+bool CSystem::KeyPressed(SDL_Scancode key) const { return state.KeyPressed(key); }
 
-bool CSystem::KeyReleased(SDL_Scancode key) const { return IsScancode(key) && keyReleased[key]; }
+bool CSystem::KeyReleased(SDL_Scancode key) const { return state.KeyReleased(key); }
 
-bool CSystem::MouseDown(int button) const { return IsButton(button) && (buttonsDown >> button & 1); }
+bool CSystem::MouseDown(int button) const { return state.MouseDown(button); }
 
-bool CSystem::MousePressed(int button) const {
-    return IsButton(button) && (buttonsPressed >> button & 1);
-}
+bool CSystem::MousePressed(int button) const { return state.MousePressed(button); }
 
-bool CSystem::MouseReleased(int button) const {
-    return IsButton(button) && (buttonsReleased >> button & 1);
-}
+bool CSystem::MouseReleased(int button) const { return state.MouseReleased(button); }
 
-int CSystem::WheelX() const { return wheelX; }
+int CSystem::WheelX() const { return state.WheelX(); }
 
-int CSystem::WheelY() const { return wheelY; }
+int CSystem::WheelY() const { return state.WheelY(); }
 
-const char* CSystem::Text() const { return text; }
+const char* CSystem::Text() const { return state.Text(); }
 
 void CSystem::StartTextInput() { gSDL.StartTextInput(); }
 
@@ -219,94 +142,92 @@ void CSystem::StopTextInput() { gSDL.StopTextInput(); }
 
 bool CSystem::TextInputActive() { return gSDL.IsTextInputActive() == SDL_TRUE; }
 
-Uint64 CSystem::PerformanceCounter() { return ReadCounter(); }
+Uint64 CSystem::PerformanceCounter() { return Source().Counter(); }
 
-Uint64 CSystem::PerformanceFrequency() { return ReadFrequency(); }
+Uint64 CSystem::PerformanceFrequency() { return Source().Frequency(); }
 
 Uint64 CSystem::PollCalls() const { return pollCalls; }
 
+bool CSystem::StartGamepads() {
+    if (gSDL.InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        return Fail((std::string("cannot start game controllers: ") + gSDL.GetError()).c_str());
+    padsStarted = true;
+    error.clear();
+    return true;
+}
+
+void CSystem::StopGamepads() {
+    if (!padsStarted) return;
+    live.ClosePads();
+    gSDL.QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsStarted = false;
+}
+
 bool CSystem::StartRecording(const char* path) {
-    if (recorder) {
-        SetReason(recordingError, "already recording");
-        return false;
-    }
-    auto* writer = new (std::nothrow) CRecordingWriter;
-    if (!writer) {
-        SetReason(recordingError, "out of memory");
-        return false;
-    }
-    if (!writer->Open(path, gSDL.GetPerformanceFrequency(), gSDL.GetPerformanceCounter())) {
-        SetReason(recordingError, writer->Error());
-        delete writer;
-        return false;
-    }
-    recorder = writer;
+    if (recorder) return Fail("already recording");
+    std::unique_ptr<CRecorder> opened(new (std::nothrow) CRecorder);
+    if (!opened) return Fail("out of memory");
+    // The header holds the system's own counter, also while replaying.
+    if (!opened->Open(path, live.Frequency(), live.Counter())) return Fail(opened->Error());
+    recorder = std::move(opened);
     recordingFailed = false;
-    recordingError[0] = '\0';
+    error.clear();
     return true;
 }
 
 bool CSystem::StopRecording() {
     if (!recorder) {
-        if (!recordingFailed) SetReason(recordingError, "not recording");
+        // After a failed block the reason stays the block's.
+        if (!recordingFailed) Fail("not recording");
         recordingFailed = false;
         return false;
     }
     const bool written = recorder->Close();
-    if (!written) SetReason(recordingError, recorder->Error());
-    delete recorder;
-    recorder = nullptr;
+    if (written)
+        error.clear();
+    else
+        error = recorder->Error();
+    recorder.reset();
     return written;
 }
 
 bool CSystem::FlushRecording() {
-    if (!recorder) {
-        if (!recordingFailed) SetReason(recordingError, "not recording");
-        return false;
+    if (!recorder) return recordingFailed ? false : Fail("not recording");
+    if (recorder->Flush()) {
+        error.clear();
+        return true;
     }
-    if (recorder->Flush()) return true;
-    RecordingFailed();
+    error = recorder->Error();
+    recordingFailed = true;
+    recorder.reset();
     return false;
 }
 
 bool CSystem::Recording() const { return recorder != nullptr; }
 
-const char* CSystem::RecordingError() const { return recordingError; }
-
 bool CSystem::StartReplay(const char* path) {
-    if (replay) {
-        SetReason(replayError, "already replaying");
-        return false;
-    }
-    auto* loaded = new (std::nothrow) CReplay;
-    std::string reason;
-    if (!loaded || !loaded->Load(path, &reason)) {
-        SetReason(replayError, loaded ? reason.c_str() : "out of memory");
-        delete loaded;
-        return false;
-    }
-    replay = loaded;
-    replayStopped = false;
-    replayError[0] = '\0';
+    if (replay) return Fail("already replaying");
+    std::unique_ptr<CReplayInput> loaded(new (std::nothrow) CReplayInput);
+    if (!loaded) return Fail("out of memory");
+    if (const CResult read = loaded->Load(path); !read) return Fail(read.Error());
+    replay = std::move(loaded);
+    error.clear();
     return true;
 }
 
 bool CSystem::StopReplay() {
-    if (!replay) return false;
-    delete replay;
-    replay = nullptr;
-    replayStopped = false;
+    if (!replay) return Fail("not replaying");
+    replay.reset();
+    error.clear();
     return true;
 }
 
 bool CSystem::Replaying() const { return replay != nullptr; }
 
-bool CSystem::ReplayEnded() const { return replay && (replay->Ended() || replayStopped); }
+bool CSystem::ReplayEnded() const { return replay && (replay->Ended() || replay->Stopped()); }
 
 bool CSystem::ReplayCutShort() const { return replay && !replay->Complete(); }
 
 Uint64 CSystem::ReplayFrames() const { return replay ? replay->Frames() : 0; }
 
 Uint64 CSystem::ReplayedFrames() const { return replay ? replay->Played() : 0; }
-
-const char* CSystem::ReplayError() const { return replayError; }

@@ -221,3 +221,19 @@ std::string CSDL::GetBasePath() {
     SDL_free(path);
     return folder;
 }
+
+int CSDL::InitSubSystem(Uint32 flags) { return SDL_InitSubSystem(flags); }
+
+void CSDL::QuitSubSystem(Uint32 flags) { SDL_QuitSubSystem(flags); }
+
+SDL_GameController* CSDL::GameControllerOpen(int joystickIndex) {
+    return SDL_GameControllerOpen(joystickIndex);
+}
+
+void CSDL::GameControllerClose(SDL_GameController* controller) { SDL_GameControllerClose(controller); }
+
+SDL_JoystickID CSDL::GameControllerInstanceID(SDL_GameController* controller) {
+    return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+}
+
+void CSDL::free(void* memory) { SDL_free(memory); }

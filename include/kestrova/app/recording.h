@@ -5,8 +5,11 @@
 #include <SDL_stdinc.h>
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
+
+#include <kestrova/platform/result.h>
 
 // Recordings of a run's outside input, as docs/recording.md describes them: a header (a
 // signature, a version, the counter's frequency and value when the recording began), then one
@@ -19,17 +22,17 @@
 // has a length before it and a checksum after it, so a recording cut short (a crash, a kill, a
 // full disk, even in the middle of a write) reads as its whole frames.
 //
-// Of an event, the fields CSystem's handler reads are kept for each type, with the fields
-// beside them (window, device, state): quit; mouse motion; key down and up (scancode, key code,
-// modifiers, repeat); mouse button down and up; wheel (steps, direction, precise steps, pointer);
-// text input (its bytes); window events (which, and their two numbers). Of any other type only
-// the type and the time stamp are kept.
+// Of an event, the fields the input state reads are kept for each type, with the fields beside
+// them (window, device, state), as one table lists them (src/app/event_fields.h, the table of
+// docs/recording.md): quit; mouse motion; key down and up; mouse button down and up; wheel; text
+// input; window events; since version 2 also game controller axes, buttons and devices, and
+// drops (a file's path, a text). Of any other type only the type and the time stamp are kept.
 
 // The first eight bytes of every recording.
 constexpr unsigned char kRecordingSignature[8] = {'K', 'E', 'S', 'T', 'R', 'E', 'C', 0x1A};
 // The version this release writes; it reads every version from 1 up to it.
-constexpr Uint32 kRecordingVersion = 1;
-// The header's size in version 1: signature, version, flags, frequency, start counter, checksum.
+constexpr Uint32 kRecordingVersion = 2;
+// The header's size (the same in every version): signature, version, flags, frequency, start counter, checksum.
 constexpr size_t kRecordingHeaderBytes = 36;
 // The largest file the reader takes, and the largest record (its payload) it takes.
 constexpr size_t kMaxRecordingBytes = size_t{1} << 30;
@@ -50,9 +53,16 @@ struct CRecordedFrame {
     size_t firstEvent = 0, events = 0;
 };
 
-// A recording as the reader took it.
+// A recording as the reader took it. Move it, do not copy it: its events' strings (a dropped
+// file's path) point into `strings`.
 struct CRecording {
-    Uint32 version = 0;
+    CRecording() = default;
+    CRecording(CRecording&&) = default;
+    CRecording& operator=(CRecording&&) = default;
+    CRecording(const CRecording&) = delete;
+    CRecording& operator=(const CRecording&) = delete;
+
+    Uint32 version = 0;       // the file's version: which fields its events keep
     Uint64 frequency = 0;     // the counter's frequency when the recording began
     Uint64 startCounter = 0;  // the counter's value then
     std::vector<CRecordedFrame> frames;
@@ -61,21 +71,21 @@ struct CRecording {
     std::vector<Uint64> counters;
     std::vector<Uint64> frequencies;
     std::vector<SDL_Event> events;  // every field the format does not keep is zero
+    std::deque<std::string> strings;  // what the events' string fields point to
 };
 
 // Reads a recording from size bytes at data (null with size 0 is allowed). True when it is a
 // recording this release reads: then *recording holds its whole frames, and `complete` says
 // whether it ended with its end record or was cut short (a last record incomplete, or complete
-// but with a wrong checksum, which is what a torn last write leaves). False, with the reason in
-// *reason, when it is not a recording, its header is truncated or damaged, its version is newer,
+// but with a wrong checksum, which is what a torn last write leaves). A failure, with the
+// reason, when it is not a recording, its header is truncated or damaged, its version is newer,
 // or a record is damaged or declares counts or lengths beyond its size or the limits above, and
 // when its frames do not fit in memory. Never reserves memory for a count before checking it
 // against the bytes that are there.
-bool ReadRecording(const unsigned char* data, size_t size, CRecording* recording,
-                   std::string* reason);
-// The same for a file, read whole; false also when it cannot be read, is larger than
+CResult ReadRecording(const unsigned char* data, size_t size, CRecording* recording);
+// The same for a file, read whole; a failure also when it cannot be read, is larger than
 // kMaxRecordingBytes (checked before it is read) or does not fit in memory.
-bool LoadRecording(const char* path, CRecording* recording, std::string* reason);
+CResult LoadRecording(const char* path, CRecording* recording);
 
 // Whole frames wait in memory and go to the file in blocks: once kRecordingBlockBytes are
 // waiting, once kRecordingBlockFrames frames are, on Flush and on Close. So a crash or a kill
@@ -84,7 +94,7 @@ bool LoadRecording(const char* path, CRecording* recording, std::string* reason)
 constexpr size_t kRecordingBlockBytes = size_t{1} << 16;
 constexpr size_t kRecordingBlockFrames = 60;
 
-// Writes a recording to a file (an SDL file stream), frame by frame. Used by CSystem; the calls
+// Writes a recording to a file (an SDL file stream), frame by frame. Used by CRecorder; the calls
 // below do nothing once a write has failed, and the file then reads as cut short at its last
 // whole frame.
 class CRecordingWriter {
@@ -123,40 +133,4 @@ private:
     size_t pending = 0, used = 0;
     size_t pendingFrames = 0;
     std::string error;
-};
-
-// A recording played back: the frames' inputs in order. Used by CSystem.
-class CReplay {
-public:
-    // Reads the file; false with the reason in *reason when the reader refuses it.
-    bool Load(const char* path, std::string* reason);
-    // The next reading of the current frame. Once the frame has no more, the last value handed
-    // out (at first the header's) comes back, moved on by the pauses made since its reading
-    // (Paused): so a program that reads the counter more often than the recorded run did still
-    // gets through a wait loop.
-    Uint64 NextCounter();
-    Uint64 NextFrequency();
-    // A pause of ms milliseconds, which is not waited for: it only moves on the readings that
-    // the recording does not hold.
-    void Paused(Uint32 ms);
-    // The next event of the current frame into *event; false when it has no more.
-    bool NextEvent(SDL_Event* event);
-    // The poll call that ends the current frame has been made: the next frame begins.
-    void EndFrame();
-    // True once every whole frame has been played (the last one's poll call made).
-    bool Ended() const { return next >= recording.frames.size(); }
-    // Whether the recording ended with its end record.
-    bool Complete() const { return recording.complete; }
-    // Frames in the recording, and frames played so far.
-    size_t Frames() const { return recording.frames.size(); }
-    size_t Played() const { return next < Frames() ? next : Frames(); }
-
-private:
-    const CRecordedFrame& Current() const;
-
-    CRecording recording;
-    size_t next = 0;  // the frame being played; Frames() for the tail, and beyond it after that
-    size_t counterTaken = 0, frequencyTaken = 0, eventTaken = 0;  // of the current frame
-    Uint64 lastCounter = 0, lastFrequency = 1;
-    Uint64 paused = 0;  // ticks of the pauses since lastCounter was read
 };

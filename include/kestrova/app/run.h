@@ -43,7 +43,7 @@ public:
     // recording, and returns the exit status: 0, or kFailedStatus after one line on standard
     // error for each of these: the replay reached the end of a recording cut short ("...: the
     // recording FILE was cut short: its 41 whole frames were replayed"), the recording was not
-    // written whole (with RecordingError's reason), the frame could not be saved (with SDL's).
+    // written whole (with gSystem.Error()'s reason), the frame could not be saved (with SDL's).
     int Finish();
 
 private:

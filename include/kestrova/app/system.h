@@ -4,18 +4,30 @@
 #include <SDL_scancode.h>
 #include <SDL_stdinc.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <kestrova/app/input_state.h>
+#include <kestrova/app/live_input.h>
+#include <kestrova/app/recorder.h>
+#include <kestrova/app/replay_input.h>
+
 // Frame services for the loop: events, the quit flag, the last mouse position, the keyboard,
-// the mouse buttons, the wheel and typed text, a fixed pause, the performance counter, a
-// millisecond stopwatch, and the recording and replay of all of these inputs.
+// the mouse buttons, the wheel and typed text, game controllers, window events and dropped
+// files, a fixed pause, the performance counter, a millisecond stopwatch, and the recording and
+// replay of all of these inputs.
 //
 // A poll call is PollEvent or PollEvents. At the start of each poll call the frame's edges
-// start afresh: no key or button has been pressed or released, the wheel has not moved and no
-// text has been typed. What is down, the mouse position and the quit flag carry over. The
-// events the call takes then update all of these, each in queue order.
+// start afresh (CInputState::BeginPoll): no key or button has been pressed or released, the
+// wheel has not moved, no text has been typed, no pad added or removed, no window event and no
+// drop seen. What is down, the axes, the window's state, the mouse position and the quit flag
+// carry over. The events the call takes then update all of these, each in queue order.
 //
-// Every outside input of a frame passes through one private function of CSystem: each event
-// taken from SDL's queue (TakeEvent), each reading of the performance counter and of its
-// frequency (ReadCounter, ReadFrequency), whoever asks for it (the stopwatch, the pacing).
+// What the application reads is one input state (CInputState, Input()), fed by one input
+// source: the live one (SDL, CLiveInput) or a replay (CReplayInput), with a recorder (CRecorder)
+// as a tee on whichever runs. Every event, counter reading and frequency reading, whoever asks
+// for it (the stopwatch, the pacing), and every pause, comes through that source (Source()).
 //
 // So a run can be recorded and replayed (docs/recording.md). A frame, for a recording, is what
 // happens from one poll call to the next and ends with the next: the counter and frequency
@@ -27,14 +39,14 @@
 // SDL: each poll call takes the events of the recording's next frame, and the readings made
 // before it that frame's readings, in order; so a program that draws from its inputs alone
 // draws the recorded run's frames, bit for bit.
-class CRecordingWriter;
-class CReplay;
-
+//
+// Calls that can fail (StartRecording … StopReplay, StartGamepads) answer false and keep their
+// reason in Error().
 class CSystem {
 public:
     // The most text one poll call keeps, in bytes; text typed beyond that in the same call is
     // dropped, whole events at a time, so what is kept is always whole UTF-8 characters.
-    static constexpr int kMaxText = 1024;
+    static constexpr int kMaxText = CInputState::kMaxText;
     // The most events one PollEvents call takes: more than SDL's queue holds, so every event
     // queued when the call begins is taken, while events that keep arriving during the call
     // cannot hold the frame up for ever.
@@ -44,9 +56,6 @@ public:
     int mouseY = 0;         // y of the last mouse-motion event, in framebuffer pixels
     bool quit = false;      // true once a quit event has been taken; never cleared
     Uint64 timerStart = 0;  // the counter value taken by StartTimer
-
-    // The longest reason RecordingError and ReplayError give, in bytes.
-    static constexpr int kMaxReason = 255;
 
     // Pauses the thread for ms milliseconds; returns at once while replaying (the recorded
     // counter readings already hold the time the pauses took; readings beyond the recorded ones
@@ -105,40 +114,61 @@ public:
     // Poll calls made so far.
     Uint64 PollCalls() const;
 
+    // The whole input state after the last poll call: everything above, and game controllers
+    // and window events (focus, size, minimised, dropped files).
+    const CInputState& Input() const { return state; }
+    // From the next poll call on (keep true) or not, every event a poll call takes is kept for
+    // Events(). Off at first: a loop that does not look at them does not pay for copying them.
+    void KeepEvents(bool keep) { keepEvents = keep; }
+    // Every event the last poll call took, in order, read-only, while KeepEvents is on (a
+    // program that wants more of them than the input state keeps looks here rather than at
+    // SDL's queue); none while it is off, or beyond the memory there is. Valid, with the
+    // strings they point to, until the next poll call.
+    const SDL_Event* Events() const { return taken.get(); }
+    int EventCount() const { return takenCount; }
+
+    // ---- game controllers
+
+    // Starts SDL's game-controller subsystem: from the next poll call on, pads already
+    // connected and those connected later are opened and reach Input().Pad(i). False, with
+    // the reason in Error(), when SDL cannot start it. Nothing else starts it.
+    bool StartGamepads();
+    // Closes the pads and stops the subsystem (paired with a StartGamepads that succeeded; call
+    // it before SDL shuts down). Input() keeps the pads it knew, as no removal reaches it.
+    void StopGamepads();
+
     // ---- recording
 
     // Starts writing every frame's inputs to a new file at path (replacing one there); the first
     // frame ends with the next poll call. Inputs made while replaying are recorded as replayed.
-    // False, with the reason in RecordingError, when already recording or when the file cannot
-    // be created or its header written; then no file is left at path.
+    // False, with the reason in Error(), when already recording or when the file cannot be
+    // created or its header written; then no file is left at path.
     bool StartRecording(const char* path);
     // Writes the waiting frames and the end record (the readings made after the last poll
     // call) and closes the file. True when the whole recording is in it. False, with the reason
-    // in RecordingError, when no recording was started or a write failed: a block that cannot
+    // in Error(), when no recording was started or a write failed: a block that cannot
     // be written ends the recording there (the program goes on, nothing more is written), and
     // the file reads as a recording cut short at its last whole frame (it holds every frame
     // before the block, and may end with a part of it).
     bool StopRecording();
     // Writes the frames that wait in memory to the file now (a crash from here on loses none of
-    // them). True when they were written; false, with the reason in RecordingError, when not
+    // them). True when they were written; false, with the reason in Error(), when not
     // recording or the write failed (then the recording ends as a failed block ends it, and
     // StopRecording returns false too).
     bool FlushRecording();
     // True from a successful StartRecording until StopRecording or a failed write.
     bool Recording() const;
-    // Why the last recording call or block write failed (the system's reason, e.g. "cannot
-    // write a frame: No space left on device"); empty when none did. Never null.
-    const char* RecordingError() const;
 
     // ---- replay
 
     // Reads the recording at path whole and from now on takes every input from it. False, with
-    // the reader's reason in ReplayError, when already replaying or the file is refused (not a
+    // the reader's reason in Error(), when already replaying or the file is refused (not a
     // recording, a truncated or damaged header, a newer version, a damaged record, counts or
     // lengths beyond its size or limits); then nothing changes. A recording cut short is taken:
     // its whole frames are replayed.
     bool StartReplay(const char* path);
-    // Ends the replay: the inputs come from SDL again. False when not replaying.
+    // Ends the replay: the inputs come from SDL again. False, with the reason in Error(), when
+    // not replaying.
     bool StopReplay();
     // True from a successful StartReplay until StopReplay.
     bool Replaying() const;
@@ -156,47 +186,48 @@ public:
     // The frames in the recording, and how many have been replayed.
     Uint64 ReplayFrames() const;
     Uint64 ReplayedFrames() const;
-    // Why the last StartReplay failed; empty when it did not. Never null.
-    const char* ReplayError() const;
+
+    // ---- errors
+
+    // Why the last of the calls that can fail failed (StartRecording, StopRecording,
+    // FlushRecording, StartReplay, StopReplay, StartGamepads), or the block write of a poll call
+    // that ended the recording: the system's reason, e.g. "cannot write a frame: No space left
+    // on device". A call that succeeds clears it; StopRecording and FlushRecording after a
+    // failed block write keep that write's reason. Never null.
+    const char* Error() const { return error.c_str(); }
 
 private:
-    // The one place events come from: the next event of SDL's queue into *event; false when
-    // the queue is empty.
-    bool TakeEvent(SDL_Event* event);
-    // The one place counter readings come from.
-    Uint64 ReadCounter();
-    Uint64 ReadFrequency();
-    // The start of a poll call: the edges, the wheel and the text start afresh.
-    void BeginPoll();
+    // The one place every input comes from: the recorder, when recording, as a tee on the
+    // running source, a replay or the live input.
+    CInputSource& Source();
+    // The start of a poll call: the source's frame and the state's edges start afresh.
+    void BeginPoll(CInputSource& source);
+    // Room for one more event in `taken`; false when there is no memory for it.
+    bool RoomForOne();
     // The end of a poll call, and of a frame: it is recorded, or the replay moves on.
-    void EndPoll();
-    // A write of the recording failed: it ends, with the writer's reason.
-    void RecordingFailed();
-    // What one event changes.
-    void HandleEvent(const SDL_Event& event);
-    // Takes and handles events until SDL's poll cycle ends or `limit` are taken; how many.
-    int TakeUntilEmpty(int limit);
+    void EndPoll(CInputSource& source);
+    // Takes and handles events until the source's poll cycle ends or `limit` are taken; how many.
+    int TakeUntilEmpty(CInputSource& source, int limit);
+    // The same from a source of a known kind, its calls made directly.
+    template <class SourceKind>
+    int TakeFrom(SourceKind& source, int limit);
+    // Sets Error() and answers false.
+    bool Fail(const char* reason);
 
     bool cycleOpen = false;  // the last poll call was a PollEvent that took an event
     Uint64 pollCalls = 0;
+    bool padsStarted = false;
+    bool keepEvents = false;
+    bool recordingFailed = false;  // a block of the last recording was not written
 
-    CRecordingWriter* recorder = nullptr;  // while recording
-    CReplay* replay = nullptr;             // while replaying
-    bool replayStopped = false;                  // SDL reported a quit during the replay
-    bool recordingFailed = false;                // a frame of the last recording was not written
-    char recordingError[kMaxReason + 1] = {};
-    char replayError[kMaxReason + 1] = {};
-
-    bool keyDown[SDL_NUM_SCANCODES] = {};
-    bool keyPressed[SDL_NUM_SCANCODES] = {};
-    bool keyReleased[SDL_NUM_SCANCODES] = {};
-    Uint32 buttonsDown = 0;  // bit b for button b
-    Uint32 buttonsPressed = 0;
-    Uint32 buttonsReleased = 0;
-    int wheelX = 0;
-    int wheelY = 0;
-    int textLength = 0;
-    char text[kMaxText + 1] = {};
+    CInputState state;
+    CLiveInput live;
+    std::unique_ptr<CReplayInput> replay;  // while replaying
+    std::unique_ptr<CRecorder> recorder;   // while recording
+    // The events of the last poll call: the source writes each one here, the state reads it.
+    std::unique_ptr<SDL_Event[]> taken;
+    int takenCount = 0, takenRoom = 0;
+    std::string error;
 };
 
 // Converts a tick count to milliseconds the way ElapsedMs does: the ticks are rounded to

@@ -146,6 +146,20 @@ public:
     SDL_Surface* LoadQOI_RW(SDL_RWops* stream);
     // Unchecked: a new surface of format holding surface's pixels; null on failure.
     SDL_Surface* ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags);
+    // Game controllers and the event memory SDL hands over. All unchecked: a pad that cannot be
+    // opened is one the application goes on without.
+    // 0 when the subsystems in flags are running (started now, or already).
+    int InitSubSystem(Uint32 flags);
+    // Stops the subsystems in flags (paired with InitSubSystem).
+    void QuitSubSystem(Uint32 flags);
+    // The controller at device index, opened; null on failure.
+    SDL_GameController* GameControllerOpen(int joystickIndex);
+    void GameControllerClose(SDL_GameController* controller);
+    // The instance id of an open controller's joystick (the `which` of its events); −1 on failure.
+    SDL_JoystickID GameControllerInstanceID(SDL_GameController* controller);
+    // Frees memory SDL allocated for the caller (SDL_DROPFILE's and SDL_DROPTEXT's string).
+    void free(void* memory);
+
     // Unchecked: the folder of the running program, ending in a separator; "" when SDL cannot
     // tell.
     std::string GetBasePath();

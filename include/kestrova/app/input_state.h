@@ -1,0 +1,138 @@
+#pragma once
+
+#include <SDL_events.h>
+#include <SDL_gamecontroller.h>
+#include <SDL_scancode.h>
+#include <SDL_stdinc.h>
+
+#include <string>
+#include <vector>
+
+// One game controller as the input state knows it, from its events alone.
+class CPadState {
+public:
+    // Axis values whose size is at most this read as 0 in AxisValue (a stick at rest rarely
+    // reads exactly 0).
+    static constexpr int kDeadZone = 8000;
+
+    // True from its added event until its removed event.
+    bool Connected() const { return connected; }
+    // True when it was added, or removed, during the last poll call.
+    bool Added() const { return added; }
+    bool Removed() const { return removed; }
+    // SDL's instance id of the pad (what its events carry); −1 when no pad is in this place.
+    SDL_JoystickID Id() const { return id; }
+    // Buttons by SDL's numbers (SDL_CONTROLLER_BUTTON_A …); false for any other number. Down:
+    // held; Pressed and Released: it went down or came up during the last poll call.
+    bool Down(int button) const;
+    bool Pressed(int button) const;
+    bool Released(int button) const;
+    // The axis's last value, −32768 … 32767 (triggers 0 … 32767); 0 for an unknown axis.
+    int Axis(int axis) const;
+    // The same as −1 … 1: 0 within the dead zone, then growing evenly to ±1 at the ends.
+    float AxisValue(int axis) const;
+
+private:
+    friend class CInputState;
+    SDL_JoystickID id = -1;
+    bool connected = false, added = false, removed = false;
+    Uint32 down = 0, pressed = 0, released = 0;  // bit b for button b
+    Sint16 axes[SDL_CONTROLLER_AXIS_MAX] = {};
+};
+
+// What the application's input is at a frame: keys, mouse buttons, wheel, typed text, the
+// pointer, quit, game controllers, and what happened to the window. Updated from events, in one
+// handler, whatever their source (live or replayed).
+//
+// A poll call begins with BeginPoll: the edges start afresh (no key or button pressed or
+// released, no wheel steps, no text, no pad added or removed, no window event, no files
+// dropped). What is down, the pointer, the axes, the window's size, focus and state, and quit
+// carry over. Handle then applies each event of the call, in order.
+class CInputState {
+public:
+    // The most text one poll call keeps, in bytes; text beyond it is dropped, whole events at a
+    // time, so what is kept is always whole UTF-8 characters.
+    static constexpr int kMaxText = 1024;
+    // The most game controllers known at once: a pad added while all are in use is ignored.
+    static constexpr int kMaxPads = 8;
+
+    void BeginPoll();
+    // What one event changes; events of other types change nothing.
+    void Handle(const SDL_Event& event) {
+        // The commonest event, in place; the others in HandleOther.
+        if (event.type == SDL_MOUSEMOTION) {
+            pointerX = event.motion.x;
+            pointerY = event.motion.y;
+        } else {
+            HandleOther(event);
+        }
+    }
+
+    bool Quit() const { return quit; }
+    // The last mouse-motion position, in framebuffer pixels.
+    int PointerX() const { return pointerX; }
+    int PointerY() const { return pointerY; }
+
+    // Keys by scancode, false for any value outside 0 … SDL_NUM_SCANCODES − 1. Down: it went
+    // down and has not come up since; Pressed: it went down in the last poll call (SDL's key
+    // repeats are not presses); Released: it came up then.
+    bool KeyDown(SDL_Scancode key) const;
+    bool KeyPressed(SDL_Scancode key) const;
+    bool KeyReleased(SDL_Scancode key) const;
+    // The same for mouse buttons SDL_BUTTON_LEFT … SDL_BUTTON_X2; other numbers answer false.
+    bool MouseDown(int button) const;
+    bool MousePressed(int button) const;
+    bool MouseReleased(int button) const;
+    // Wheel steps of the last poll call, summed and held to the int range: positive x to the
+    // right, positive y away from the user (SDL_MOUSEWHEEL_FLIPPED events count negated).
+    int WheelX() const { return wheelX; }
+    int WheelY() const { return wheelY; }
+    // The UTF-8 text typed during the last poll call, null terminated; valid until the next.
+    const char* Text() const { return text; }
+
+    // The pad in place index 0 … kMaxPads − 1 (an unconnected one for any other index). A pad
+    // takes the lowest free place when added and leaves it when removed.
+    const CPadState& Pad(int index) const;
+    // Pads connected now.
+    int Pads() const;
+
+    // The window had keyboard focus at its last focus event (true before any).
+    bool Focused() const { return focused; }
+    // Focus was gained, or lost, during the last poll call.
+    bool FocusGained() const { return focusGained; }
+    bool FocusLost() const { return focusLost; }
+    // The window's size changed during the last poll call; the size it was given last (0 × 0
+    // before any).
+    bool Resized() const { return resized; }
+    int WindowWidth() const { return windowWidth; }
+    int WindowHeight() const { return windowHeight; }
+    // The window is minimised (from its minimised event until it is restored or maximised);
+    // Restored: it came back during the last poll call.
+    bool Minimized() const { return minimized; }
+    bool Restored() const { return restored; }
+    // The files dropped on the window during the last poll call, their paths in order.
+    int DroppedFiles() const { return static_cast<int>(dropped.size()); }
+    // Path i, 0 … DroppedFiles() − 1; "" for any other i. Valid until the next poll call.
+    const char* DroppedFile(int i) const;
+
+private:
+    void HandleOther(const SDL_Event& event);
+    void HandlePad(const SDL_Event& event);
+    void HandleWindow(const SDL_WindowEvent& event);
+    CPadState* FindPad(SDL_JoystickID id);
+
+    bool quit = false;
+    int pointerX = 0, pointerY = 0;
+    bool keyDown[SDL_NUM_SCANCODES] = {};
+    bool keyPressed[SDL_NUM_SCANCODES] = {};
+    bool keyReleased[SDL_NUM_SCANCODES] = {};
+    Uint32 buttonsDown = 0, buttonsPressed = 0, buttonsReleased = 0;  // bit b for button b
+    int wheelX = 0, wheelY = 0;
+    int textLength = 0;
+    char text[kMaxText + 1] = {};
+    CPadState pads[kMaxPads];
+    bool focused = true, focusGained = false, focusLost = false;
+    bool resized = false, minimized = false, restored = false;
+    int windowWidth = 0, windowHeight = 0;
+    std::vector<std::string> dropped;
+};
