@@ -13,6 +13,8 @@
 #include <kestrova/app/input_state.h>
 #include <kestrova/app/system.h>
 
+#include "system_fixture.h"
+
 namespace {
 
 SDL_Event PadEvent(Uint32 type, SDL_JoystickID which, int what = 0, int value = 0) {
@@ -150,21 +152,8 @@ TEST(InputState, WindowEventsSetFocusSizeAndMinimised) {
 
 // ---- through gSystem, live
 
-class InputTest : public ::testing::Test {
+class InputTest : public SystemFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        gSystem = CSystem();
-    }
-    void TearDown() override {
-        if (gSystem.Replaying()) gSystem.StopReplay();
-        if (gSystem.Recording()) gSystem.StopRecording();
-        gSystem.PollEvents();  // the strings of the last poll call go
-        gSystem.StopGamepads();
-        SDL_Quit();
-    }
-    static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
     // A dropped file as SDL makes it: the path in memory SDL_free releases (the live input
     // does, at the next poll call).
     static void PushDrop(const char* path) {

@@ -23,6 +23,7 @@
 #include <kestrova/app/system.h>
 
 #include "sanitizer.h"
+#include "system_fixture.h"
 
 namespace {
 
@@ -61,20 +62,7 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-class RecordingTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        gSystem = CSystem();
-    }
-    void TearDown() override {
-        gSystem.StopReplay();
-        if (gSystem.Recording()) gSystem.StopRecording();
-        SDL_Quit();
-    }
-    static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-};
+using RecordingTest = SystemFixture;
 
 // One event of every kind the handler reads, with every field the format keeps set.
 std::vector<SDL_Event> EveryKind() {

@@ -9,18 +9,12 @@
 
 #include <kestrova/app/system.h>
 
+#include "system_fixture.h"
+
 namespace {
 
-// gSystem reset before each test, with SDL's event queue running headless.
-class SystemTest : public ::testing::Test {
+class SystemTest : public SystemFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        gSystem = CSystem();
-    }
-    void TearDown() override { SDL_Quit(); }
-
     static void Push(Uint32 type, int x = 0, int y = 0) {
         SDL_Event event{};
         event.type = type;
