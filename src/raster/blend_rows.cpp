@@ -167,14 +167,14 @@ void SpanAlpha(CColor* d, size_t n, CColor color) {
         Store(d + k, _mm_packus_epi16(blend(_mm_unpacklo_epi8(dst, zero)),
                                       blend(_mm_unpackhi_epi8(dst, zero))));
     }
-    scalar::SpanAlpha(d + k, n - k, color);
+    if (k < n) scalar::SpanAlpha(d + k, n - k, color);
 }
 
 void SpanAdd(CColor* d, size_t n, CColor color) {
     const __m128i add = _mm_set1_epi32(static_cast<int>(AddendOf(color)));
     size_t k = 0;
     for (; k + 4 <= n; k += 4) Store(d + k, _mm_adds_epu8(Load(d + k), add));
-    scalar::SpanAdd(d + k, n - k, color);
+    if (k < n) scalar::SpanAdd(d + k, n - k, color);
 }
 
 void RowKey(CColor* d, const CColor* s, size_t n, CColor key) {
@@ -185,7 +185,7 @@ void RowKey(CColor* d, const CColor* s, size_t n, CColor key) {
         const __m128i skip = _mm_cmpeq_epi32(src, keys);
         Store(d + k, _mm_or_si128(_mm_and_si128(skip, Load(d + k)), _mm_andnot_si128(skip, src)));
     }
-    scalar::RowKey(d + k, s + k, n - k, key);
+    if (k < n) scalar::RowKey(d + k, s + k, n - k, key);
 }
 
 void RowAlpha(CColor* d, const CColor* s, size_t n) {
@@ -198,13 +198,13 @@ void RowAlpha(CColor* d, const CColor* s, size_t n) {
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;  // all transparent
         Store(d + k, Over(src, Load(d + k)));
     }
-    scalar::RowAlpha(d + k, s + k, n - k);
+    if (k < n) scalar::RowAlpha(d + k, s + k, n - k);
 }
 
 void RowAdd(CColor* d, const CColor* s, size_t n) {
     size_t k = 0;
     for (; k + 4 <= n; k += 4) Store(d + k, Plus(Load(s + k), Load(d + k)));
-    scalar::RowAdd(d + k, s + k, n - k);
+    if (k < n) scalar::RowAdd(d + k, s + k, n - k);
 }
 
 // The colour's channels without alpha, and its alpha in every 16-bit lane.
@@ -220,7 +220,7 @@ void CoverReplace(CColor* d, const Uint8* cover, size_t n, CColor color) {
         const CoveredFour c = Cover(four, rgb, alpha);
         Store(d + k, _mm_or_si128(_mm_and_si128(c.bare, Load(d + k)), _mm_andnot_si128(c.bare, c.src)));
     }
-    scalar::CoverReplace(d + k, cover + k, n - k, color);
+    if (k < n) scalar::CoverReplace(d + k, cover + k, n - k, color);
 }
 
 void CoverAlpha(CColor* d, const Uint8* cover, size_t n, CColor color) {
@@ -231,7 +231,7 @@ void CoverAlpha(CColor* d, const Uint8* cover, size_t n, CColor color) {
         if (four == 0) continue;
         Store(d + k, Over(Cover(four, rgb, alpha).src, Load(d + k)));
     }
-    scalar::CoverAlpha(d + k, cover + k, n - k, color);
+    if (k < n) scalar::CoverAlpha(d + k, cover + k, n - k, color);
 }
 
 void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor color) {
@@ -242,7 +242,7 @@ void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor color) {
         if (four == 0) continue;
         Store(d + k, Plus(Cover(four, rgb, alpha).src, Load(d + k)));
     }
-    scalar::CoverAdd(d + k, cover + k, n - k, color);
+    if (k < n) scalar::CoverAdd(d + k, cover + k, n - k, color);
 }
 
 constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,  RowAlpha,
@@ -336,14 +336,14 @@ KESTROVA_TARGET void SpanAlpha(CColor* d, size_t n, CColor color) {
         const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
         Store(d + k, _mm256_packus_epi16(lo, hi));
     }
-    sse2::SpanAlpha(d + k, n - k, color);
+    if (k < n) sse2::SpanAlpha(d + k, n - k, color);
 }
 
 KESTROVA_TARGET void SpanAdd(CColor* d, size_t n, CColor color) {
     const __m256i add = _mm256_set1_epi32(static_cast<int>(sse2::AddendOf(color)));
     size_t k = 0;
     for (; k + 8 <= n; k += 8) Store(d + k, _mm256_adds_epu8(Load(d + k), add));
-    sse2::SpanAdd(d + k, n - k, color);
+    if (k < n) sse2::SpanAdd(d + k, n - k, color);
 }
 
 KESTROVA_TARGET void RowKey(CColor* d, const CColor* s, size_t n, CColor key) {
@@ -353,7 +353,7 @@ KESTROVA_TARGET void RowKey(CColor* d, const CColor* s, size_t n, CColor key) {
         const __m256i src = Load(s + k);
         Store(d + k, _mm256_blendv_epi8(src, Load(d + k), _mm256_cmpeq_epi32(src, keys)));
     }
-    sse2::RowKey(d + k, s + k, n - k, key);
+    if (k < n) sse2::RowKey(d + k, s + k, n - k, key);
 }
 
 KESTROVA_TARGET void RowAlpha(CColor* d, const CColor* s, size_t n) {
@@ -364,13 +364,13 @@ KESTROVA_TARGET void RowAlpha(CColor* d, const CColor* s, size_t n) {
         if (_mm256_testz_si256(src, alpha)) continue;  // all transparent
         Store(d + k, Over(src, Load(d + k)));
     }
-    sse2::RowAlpha(d + k, s + k, n - k);
+    if (k < n) sse2::RowAlpha(d + k, s + k, n - k);
 }
 
 KESTROVA_TARGET void RowAdd(CColor* d, const CColor* s, size_t n) {
     size_t k = 0;
     for (; k + 8 <= n; k += 8) Store(d + k, Plus(Load(s + k), Load(d + k)));
-    sse2::RowAdd(d + k, s + k, n - k);
+    if (k < n) sse2::RowAdd(d + k, s + k, n - k);
 }
 
 KESTROVA_TARGET void CoverReplace(CColor* d, const Uint8* cover, size_t n, CColor color) {
@@ -384,7 +384,7 @@ KESTROVA_TARGET void CoverReplace(CColor* d, const Uint8* cover, size_t n, CColo
         const __m256i bare = _mm256_cmpeq_epi32(lanes, _mm256_setzero_si256());
         Store(d + k, _mm256_blendv_epi8(Covered8(lanes, rgb, alpha), Load(d + k), bare));
     }
-    sse2::CoverReplace(d + k, cover + k, n - k, color);
+    if (k < n) sse2::CoverReplace(d + k, cover + k, n - k, color);
 }
 
 KESTROVA_TARGET void CoverAlpha(CColor* d, const Uint8* cover, size_t n, CColor color) {
@@ -396,7 +396,7 @@ KESTROVA_TARGET void CoverAlpha(CColor* d, const Uint8* cover, size_t n, CColor 
         if (eight == 0) continue;
         Store(d + k, Over(Covered8(CoverLanes(eight), rgb, alpha), Load(d + k)));
     }
-    sse2::CoverAlpha(d + k, cover + k, n - k, color);
+    if (k < n) sse2::CoverAlpha(d + k, cover + k, n - k, color);
 }
 
 KESTROVA_TARGET void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor color) {
@@ -408,7 +408,7 @@ KESTROVA_TARGET void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor co
         if (eight == 0) continue;
         Store(d + k, Plus(Covered8(CoverLanes(eight), rgb, alpha), Load(d + k)));
     }
-    sse2::CoverAdd(d + k, cover + k, n - k, color);
+    if (k < n) sse2::CoverAdd(d + k, cover + k, n - k, color);
 }
 
 #undef KESTROVA_TARGET

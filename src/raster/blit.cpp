@@ -61,24 +61,14 @@ CRowWrite RowWriteOf(const CBlit& o) {
     return CRowWrite::kCopy;
 }
 
-// Every visible row, handed to the sink.
-void SourceRows(const CPixelSink& sink, const Plan& p, const Source& src, const CBlit& o) {
-    const CRowWrite write = RowWriteOf(o);
+// The visible rows of a scaled or left-right mirrored blit: each row's source pixels gathered
+// into pieces (a column repeated scale times, stepping backwards when mirrored), each piece
+// handed to the sink.
+__attribute__((noinline)) void GatheredRows(const CPixelSink& sink, const Plan& p,
+                                            const Source& src, CRowWrite write, const CBlit& o) {
     const i64 n = p.dx1 - p.dx0;
     const i64 rowStep = p.flipY ? -src.stride : src.stride;
     i64 row = src.Row(p.V(p.dy0)) + p.U(p.dx0);
-    if (p.scale == 1 && !p.flipX) {  // every row a run of the source
-        if (write == CRowWrite::kCopy && o.tint == CColor(0xFFFFFFFFu) && n == sink.Stride() &&
-            n == src.stride && !p.flipY) {
-            // Whole rows on both sides: one block.
-            sink.SourceRowAt(sink.At(p.dx0, p.dy0), src.base + row,
-                             static_cast<size_t>(n * (p.dy1 - p.dy0)), write, o.key, o.tint);
-            return;
-        }
-        for (i64 dy = p.dy0; dy < p.dy1; ++dy, row += rowStep)
-            sink.SourceRow(dy, p.dx0, src.base + row, n, write, o.key, o.tint);
-        return;
-    }
     const i64 step = p.flipX ? -1 : 1;
     const i64 first = p.scale - (p.dx0 - p.x0) % p.scale;  // pixels of the first column
     i64 rows = p.scale - (p.dy0 - p.y0) % p.scale;  // rows left of the first source row
@@ -97,6 +87,30 @@ void SourceRows(const CPixelSink& sink, const Plan& p, const Source& src, const 
         }
         if (--rows == 0) row += rowStep, rows = p.scale;
     }
+}
+
+// Every visible row, handed to the sink: straight from the source where each row is a run of
+// it (scale 1, not mirrored left to right; the plan lies inside the sink's clip), gathered
+// otherwise.
+void SourceRows(const CPixelSink& sink, const Plan& p, const Source& src, const CBlit& o) {
+    const CRowWrite write = RowWriteOf(o);
+    if (p.scale != 1 || p.flipX) {
+        GatheredRows(sink, p, src, write, o);
+        return;
+    }
+    const i64 n = p.dx1 - p.dx0;
+    const i64 rows = p.dy1 - p.dy0;
+    const CColor* s = src.base + src.Row(p.V(p.dy0)) + p.U(p.dx0);
+    CColor* d = sink.At(p.dx0, p.dy0);
+    if (write == CRowWrite::kCopy && n == sink.Stride() && n == src.stride && !p.flipY) {
+        // Whole rows on both sides: one block.
+        sink.SourceRowAt(d, s, static_cast<size_t>(n * rows), write, o.key, o.tint);
+        return;
+    }
+    const i64 rowStep = p.flipY ? -src.stride : src.stride;
+    const i64 stride = sink.Stride();
+    for (i64 r = 0; r < rows; ++r, d += stride, s += rowStep)
+        sink.SourceRowAt(d, s, static_cast<size_t>(n), write, o.key, o.tint);
 }
 
 // Whether two pixel arrays share any memory.

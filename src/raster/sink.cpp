@@ -34,19 +34,8 @@ void CPixelSink::Area(i64 x0, i64 y0, i64 x1, i64 y1, CColor color, CSolidWrite 
     }
 }
 
-void CPixelSink::SourceRowAt(CColor* d, const CColor* s, size_t n, CRowWrite write, CColor key,
+void CPixelSink::TintedRowAt(CColor* d, const CColor* s, size_t n, CRowWrite write, CColor key,
                              CColor tint) const {
-    if (tint == CColor(0xFFFFFFFFu)) {
-        switch (write) {
-            case CRowWrite::kCopy:
-                std::memcpy(static_cast<void*>(d), s, n * sizeof(CColor));
-                break;
-            case CRowWrite::kKeyed: kernels->rowKey(d, s, n, key); break;
-            case CRowWrite::kOver: kernels->rowAlpha(d, s, n); break;
-            case CRowWrite::kPlus: kernels->rowAdd(d, s, n); break;
-        }
-        return;
-    }
     // Tinted in pieces, then written untinted. A keyed pixel's piece entry is the destination
     // itself, so that the copy leaves it as it is.
     alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <kestrova/geometry/box.h>
 #include <kestrova/raster/blend.h>
@@ -197,7 +198,18 @@ public:
         }
     }
     void SourceRowAt(CColor* d, const CColor* s, size_t n, CRowWrite write, CColor key,
-                     CColor tint) const;
+                     CColor tint) const {
+        if (tint != CColor(0xFFFFFFFFu)) {
+            TintedRowAt(d, s, n, write, key, tint);
+            return;
+        }
+        switch (write) {
+            case CRowWrite::kCopy: std::memcpy(static_cast<void*>(d), s, n * sizeof(CColor)); break;
+            case CRowWrite::kKeyed: kernels->rowKey(d, s, n, key); break;
+            case CRowWrite::kOver: kernels->rowAlpha(d, s, n); break;
+            case CRowWrite::kPlus: kernels->rowAdd(d, s, n); break;
+        }
+    }
     void CoverageSpanAt(CColor* d, const Uint8* cover, size_t n, CColor color) const;
 
     // A pen of color under write (kOver or kPlus) for walkers.
@@ -207,6 +219,10 @@ public:
     }
 
 private:
+    // SourceRowAt with a tint other than white: the row tinted in pieces, then written.
+    void TintedRowAt(CColor* d, const CColor* s, size_t n, CRowWrite write, CColor key,
+                     CColor tint) const;
+
     // The part first ≤ k < last of the n pixels from (x, y) that lies inside the clip.
     bool CutRow(i64 y, i64 x, i64 n, i64& first, i64& last) const {
         if (y < box.y0 || y >= box.y1 || n <= 0) return false;
