@@ -4,7 +4,8 @@
 
 #include <kestrova/raster/color.h>
 
-// How a drawing operation puts its colour c onto a pixel d of a surface.
+// How a drawing operation puts its colour c onto a pixel d of a surface. The functions below
+// are the rules: every drawing path, vector forms included, gives exactly their bytes.
 enum class CBlend {
     // The pixel becomes c, alpha included. The default.
     kReplace,
