@@ -22,7 +22,7 @@
 //   (SourceRow: what blits write);
 //   coverage spans, one colour with an 8-bit coverage per pixel (CoverageSpan: the colour's
 //   alpha × coverage / 255 rounded, MulDiv255, then the blend mode).
-// Walkers that step a pointer themselves (lines) take a pen (StorePen, BlendPen), which writes
+// Walkers that step a pointer themselves (lines) take a pen (CStorePen, BlendPen()), which writes
 // at pixels they have already found inside the clip.
 
 // What a solid colour does to a pixel under a blend mode, the cases that need no arithmetic
@@ -125,7 +125,8 @@ public:
     // clip (rasterisers walk the clip's rows only): the columns are cut here.
     void Span(i64 y, i64 x0, i64 x1, CColor color, CSolidWrite write) const {
         x0 = std::max<i64>(x0, box.x0);
-        const i64 last = std::min<i64>(x1 - 1, box.x1 - 1);  // this form measured faster
+        // The last column rather than the end: the form that measured fastest on short rows.
+        const i64 last = std::min<i64>(x1 - 1, box.x1 - 1);
         if (x0 <= last) SpanAt(At(x0, y), static_cast<size_t>(last - x0 + 1), color, write);
     }
 
