@@ -267,9 +267,12 @@ KESTROVA_TARGET inline void Store(CColor* p, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
-// Each pixel's alpha lane copied into its four 16-bit lanes (within each 128-bit half).
+// Each pixel's alpha lane copied into its four 16-bit lanes (within each 128-bit half): one
+// byte shuffle, where SSE2 needs two word shuffles.
 KESTROVA_TARGET inline __m256i SpreadAlpha(__m256i lanes) {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lanes, 0xFF), 0xFF);
+    const __m256i spread = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1,
+                                            6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+    return _mm256_shuffle_epi8(lanes, spread);
 }
 
 KESTROVA_TARGET inline __m256i Div255Lanes(__m256i x) {
@@ -454,11 +457,8 @@ const CBlendKernels& BlendKernelsOf(CBlendLevel level) {
     }
 }
 
-const CBlendKernels& BestBlendKernels() {
-    static const CBlendKernels& best = [] () -> const CBlendKernels& {
-        for (CBlendLevel level : {CBlendLevel::kAvx2, CBlendLevel::kSse2})
-            if (BlendLevelRuns(level)) return BlendKernelsOf(level);
-        return scalar::kKernels;
-    }();
-    return best;
+const CBlendKernels& ChooseBlendKernels() {
+    for (CBlendLevel level : {CBlendLevel::kAvx2, CBlendLevel::kSse2})
+        if (BlendLevelRuns(level)) return BlendKernelsOf(level);
+    return scalar::kKernels;
 }

@@ -43,8 +43,14 @@ bool BlendLevelRuns(CBlendLevel level);
 // The kernels of a level that runs (BlendLevelRuns); for one that does not, the scalar ones.
 const CBlendKernels& BlendKernelsOf(CBlendLevel level);
 
-// The kernels of the highest level this processor runs, chosen once.
-const CBlendKernels& BestBlendKernels();
+// The kernels of the highest level this processor runs.
+const CBlendKernels& ChooseBlendKernels();
+
+// ChooseBlendKernels(), asked once.
+inline const CBlendKernels& BestBlendKernels() {
+    static const CBlendKernels& best = ChooseBlendKernels();
+    return best;
+}
 
 // c with its alpha scaled by a coverage byte: the colour a coverage span blends.
 constexpr CColor Covered(CColor c, Uint32 cover) {

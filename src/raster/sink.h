@@ -137,12 +137,35 @@ public:
 
     // The area x0 ≤ px < x1, y0 ≤ py < y1 cut to the clip; rows as wide as the surface are
     // one block and go out as one span.
-    void Area(i64 x0, i64 y0, i64 x1, i64 y1, CColor color, CSolidWrite write) const;
+    void Area(i64 x0, i64 y0, i64 x1, i64 y1, CColor color, CSolidWrite write) const {
+        x0 = std::max<i64>(x0, box.x0);
+        y0 = std::max<i64>(y0, box.y0);
+        x1 = std::min<i64>(x1, box.x1);
+        y1 = std::min<i64>(y1, box.y1);
+        if (x0 >= x1 || y0 >= y1 || write == CSolidWrite::kSkip) return;
+        CColor* row = At(x0, y0);
+        const auto count = static_cast<size_t>(x1 - x0);
+        if (static_cast<i64>(count) == width) {  // whole rows: one span
+            SpanAt(row, count * static_cast<size_t>(y1 - y0), color, write);
+            return;
+        }
+        if (count == 1) {  // a column
+            for (i64 y = y0; y < y1; ++y, row += width) PixelAt(row, color, write);
+            return;
+        }
+        // The choice of writer is made once, outside the loop over the rows.
+        if (write == CSolidWrite::kStore) {
+            for (i64 y = y0; y < y1; ++y, row += width) FillWords(row, count, color);
+        } else {
+            const auto blend = write == CSolidWrite::kOver ? kernels->spanAlpha : kernels->spanAdd;
+            for (i64 y = y0; y < y1; ++y, row += width) blend(row, count, color);
+        }
+    }
 
-    // pixels[c] of row y for every set bit c of mask (0 … 255) from column x, cut to the clip:
-    // a row of up to eight pixels picked by a bit pattern, such as a glyph's.
+    // pixels[c] of row y for every set bit c of mask (0 … 255) from column x, cut to the
+    // clip's columns, for a row y of the clip: a row of up to eight pixels picked by a bit
+    // pattern, such as a glyph's.
     void Mask8(i64 y, i64 x, unsigned mask, CColor color, CSolidWrite write) const {
-        if (y < box.y0 || y >= box.y1) return;
         const i64 from = std::max<i64>(x, box.x0), to = std::min<i64>(x + 8, box.x1);
         if (from >= to) return;
         mask = (mask >> (from - x)) & ((1u << (to - from)) - 1);

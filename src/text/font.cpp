@@ -78,8 +78,10 @@ bool CFont::Draw(CSurface& surface, int x, int y, const char* text, CColor color
     int w = 0, h = 0;
     if (!Measure(text, &w, &h)) return false;
 
+    // The glyphs' coverage over the colour, blended (kReplace too) or added.
+    const CPixelSink sink(surface, surface.blend == CBlend::kAdd ? CBlend::kAdd : CBlend::kAlpha);
     // The part of the box x … x + w − 1, y … y + h − 1 inside the clip, relative to the box.
-    const CBox box = surface.ClipBox();
+    const CBox& box = sink.Clip();
     const i64 i0 = std::max<i64>(box.x0 - i64{x}, 0), i1 = std::min<i64>(box.x1 - i64{x}, w);
     const i64 j0 = std::max<i64>(box.y0 - i64{y}, 0), j1 = std::min<i64>(box.y1 - i64{y}, h);
     if (i0 >= i1 || j0 >= j1 || color.a == 0) return true;  // nothing of it would show
@@ -92,8 +94,6 @@ bool CFont::Draw(CSurface& surface, int x, int y, const char* text, CColor color
     }
     const Coverage coverage{static_cast<const Uint8*>(rendered->pixels), rendered->pitch};
     const i64 iEnd = std::min<i64>(i1, rendered->w), jEnd = std::min<i64>(j1, rendered->h);
-    // The glyphs' coverage over the colour, blended (kReplace too) or added.
-    const CPixelSink sink(surface, surface.blend == CBlend::kAdd ? CBlend::kAdd : CBlend::kAlpha);
     Uint8 piece[kPiece];
     for (i64 j = j0; j < jEnd; ++j) {
         for (i64 i = i0; i < iEnd; i += kPiece) {
