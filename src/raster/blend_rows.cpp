@@ -457,8 +457,11 @@ const CBlendKernels& BlendKernelsOf(CBlendLevel level) {
     }
 }
 
-const CBlendKernels& ChooseBlendKernels() {
-    for (CBlendLevel level : {CBlendLevel::kAvx2, CBlendLevel::kSse2})
-        if (BlendLevelRuns(level)) return BlendKernelsOf(level);
-    return scalar::kKernels;
+const CBlendKernels& BestBlendKernels() {
+    static const CBlendKernels& best = []() -> const CBlendKernels& {
+        for (CBlendLevel level : {CBlendLevel::kAvx2, CBlendLevel::kSse2})
+            if (BlendLevelRuns(level)) return BlendKernelsOf(level);
+        return scalar::kKernels;
+    }();
+    return best;
 }

@@ -43,14 +43,8 @@ bool BlendLevelRuns(CBlendLevel level);
 // The kernels of a level that runs (BlendLevelRuns); for one that does not, the scalar ones.
 const CBlendKernels& BlendKernelsOf(CBlendLevel level);
 
-// The kernels of the highest level this processor runs.
-const CBlendKernels& ChooseBlendKernels();
-
-// ChooseBlendKernels(), asked once.
-inline const CBlendKernels& BestBlendKernels() {
-    static const CBlendKernels& best = ChooseBlendKernels();
-    return best;
-}
+// The kernels of the highest level this processor runs, chosen once.
+const CBlendKernels& BestBlendKernels();
 
 // c with its alpha scaled by a coverage byte: the colour a coverage span blends.
 constexpr CColor Covered(CColor c, Uint32 cover) {
