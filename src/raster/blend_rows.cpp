@@ -457,11 +457,22 @@ const CBlendKernels& BlendKernelsOf(CBlendLevel level) {
     }
 }
 
-const CBlendKernels& BestBlendKernels() {
-    static const CBlendKernels& best = []() -> const CBlendKernels& {
-        for (CBlendLevel level : {CBlendLevel::kAvx2, CBlendLevel::kSse2})
-            if (BlendLevelRuns(level)) return BlendKernelsOf(level);
-        return scalar::kKernels;
-    }();
-    return best;
+namespace {
+
+const CBlendKernels& HighestLevelKernels() {
+    for (CBlendLevel level : {CBlendLevel::kAvx2, CBlendLevel::kSse2})
+        if (BlendLevelRuns(level)) return BlendKernelsOf(level);
+    return scalar::kKernels;
 }
+
+}  // namespace
+
+// Constant-initialised, so that drawing before the choice (from another file's start-up) is
+// exact too, only slower.
+const CBlendKernels* gBlendKernels = &scalar::kKernels;
+
+namespace {
+
+const bool gBlendKernelsChosen = (gBlendKernels = &HighestLevelKernels(), true);
+
+}  // namespace

@@ -43,8 +43,12 @@ bool BlendLevelRuns(CBlendLevel level);
 // The kernels of a level that runs (BlendLevelRuns); for one that does not, the scalar ones.
 const CBlendKernels& BlendKernelsOf(CBlendLevel level);
 
-// The kernels of the highest level this processor runs, chosen once.
-const CBlendKernels& BestBlendKernels();
+// The kernels drawing uses: the scalar ones until the program's start-up has chosen those of
+// the highest level this processor runs (before main), then those.
+extern const CBlendKernels* gBlendKernels;
+
+// The kernels of the highest level this processor runs (once the start-up has chosen them).
+inline const CBlendKernels& BestBlendKernels() { return *gBlendKernels; }
 
 // c with its alpha scaled by a coverage byte: the colour a coverage span blends.
 constexpr CColor Covered(CColor c, Uint32 cover) {

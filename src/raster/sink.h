@@ -123,7 +123,7 @@ public:
 
     // Row y's pixels x0 ≤ px < x1 that lie inside the clip, under write, for a row y of the
     // clip (rasterisers walk the clip's rows only): the columns are cut here.
-    void Span(i64 y, i64 x0, i64 x1, CColor color, CSolidWrite write) const {
+    KESTROVA_SINK_INLINE void Span(i64 y, i64 x0, i64 x1, CColor color, CSolidWrite write) const {
         x0 = std::max<i64>(x0, box.x0);
         // The last column rather than the end: the form that measured fastest on short rows.
         const i64 last = std::min<i64>(x1 - 1, box.x1 - 1);
@@ -194,7 +194,8 @@ public:
     }
 
     // The same writes at pixels already inside the clip: pixel[0 … count − 1].
-    void SpanAt(CColor* pixel, size_t count, CColor color, CSolidWrite write) const {
+    KESTROVA_SINK_INLINE void SpanAt(CColor* pixel, size_t count, CColor color,
+                                     CSolidWrite write) const {
         if (write == CSolidWrite::kStore)
             FillWords(pixel, count, color);
         else if (write == CSolidWrite::kOver)
