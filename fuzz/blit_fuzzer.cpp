@@ -31,9 +31,10 @@ int Value(FuzzedDataProvider& data, int extent) {
 CColor AnyColor(FuzzedDataProvider& data) { return CColor(data.ConsumeIntegral<uint32_t>()); }
 
 [[noreturn]] void Fault(const char* what, int x, int y, const CBlit& o) {
-    std::fprintf(stderr, "Blit at (%d, %d) rect (%d, %d, %d, %d) mode %d scale %d flips %d%d: %s\n",
-                 x, y, o.sx, o.sy, o.sw, o.sh, static_cast<int>(o.mode), o.scale, o.flipX, o.flipY,
-                 what);
+    std::fprintf(stderr,
+                 "Blit at (%d, %d) rect (%d, %d, %d, %d) blend %d keyed %d scale %d flips %d%d: %s\n",
+                 x, y, o.sx, o.sy, o.sw, o.sh, static_cast<int>(o.blend), o.keyed, o.scale, o.flipX,
+                 o.flipY, what);
     std::abort();
 }
 
@@ -45,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const int dw = data.ConsumeIntegralInRange(1, 40), dh = data.ConsumeIntegralInRange(1, 40);
     const bool self = data.ConsumeBool();
     CBlit o;
-    o.mode = static_cast<CBlitMode>(data.ConsumeIntegralInRange(0, 3));
+    // A copy, a keyed copy, per-pixel alpha or add.
+    const int mode = data.ConsumeIntegralInRange(0, 3);
+    o.blend = mode == 2 ? CBlend::kAlpha : mode == 3 ? CBlend::kAdd : CBlend::kReplace;
+    o.keyed = mode == 1;
     o.key = AnyColor(data);
     o.tint = data.ConsumeBool() ? CColor(0xFFFFFFFFu) : AnyColor(data);
     o.sx = Value(data, sw), o.sy = Value(data, sh), o.sw = Value(data, sw), o.sh = Value(data, sh);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "raster/span.h"
+#include "raster/blend_rows.h"
 #include "shape_check.h"
 
 namespace {
@@ -46,24 +49,22 @@ static_assert([] {
 
 class BlendModes : public ::testing::TestWithParam<CBlend> {};
 
-// Every (s, d, a) for every channel, through the three ways a pixel is blended: one pixel at a
-// time (SetPixel), spans of many lengths at every offset from a 16-byte boundary (FillRect of
-// one row), and the portable span writer.
+// Every (s, d, a) for every channel, through the two ways a surface blends a colour: one pixel
+// at a time (SetPixel) and spans of many lengths at every offset from a 16-byte boundary
+// (FillRect of one row), which go through the best kernels the machine runs.
 TEST_P(BlendModes, EveryTripleFollowsTheRuleOnEveryPath) {
     const CBlend mode = GetParam();
     constexpr int kOffsets = 4;
     Canvas pixels(256 + kOffsets, 1), spans(256 + kOffsets, 1);
     pixels.screen.SetBlend(mode);
     spans.screen.SetBlend(mode);
-    std::vector<CColor> portable(256);
-    long long wrong[3] = {0, 0, 0};
+    long long wrong[2] = {0, 0};
     std::string first;
     for (int a = 0; a < 256; ++a)
         for (int s = 0; s < 256; ++s) {
             const int offset = (a + s) % kOffsets;
             for (int i = 0; i < 256; ++i)
-                pixels.screen.pixels[offset + i] = spans.screen.pixels[offset + i] = portable[i] =
-                    Destination(i);
+                pixels.screen.pixels[offset + i] = spans.screen.pixels[offset + i] = Destination(i);
             const CColor c = Source(s, a);
             for (int i = 0; i < 256; ++i) pixels.screen.SetPixel(offset + i, 0, c);
             for (int k = 0, x = 0; x < 256; ++k) {
@@ -71,18 +72,12 @@ TEST_P(BlendModes, EveryTripleFollowsTheRuleOnEveryPath) {
                 spans.screen.FillRect(offset + x, 0, piece, 1, c);
                 x += piece;
             }
-            const CInk ink = InkOf(mode, c);  // a = 0 and a = 255 need no blending
-            if (ink == CInk::kAlpha || ink == CInk::kAdd)
-                BlendSpanPortable(portable.data(), portable.size(), c, ink);
-            else
-                WriteSpan(portable.data(), portable.size(), c, ink);
-            const CColor* results[3] = {pixels.screen.pixels + offset, spans.screen.pixels + offset,
-                                        portable.data()};
+            const CColor* results[2] = {pixels.screen.pixels + offset, spans.screen.pixels + offset};
             for (int i = 0; i < 256; ++i) {
                 const CColor want = Expected(mode, s, a, i);
-                for (int path = 0; path < 3; ++path) {
+                for (int path = 0; path < 2; ++path) {
                     if (results[path][i] == want) continue;
-                    if (wrong[0] + wrong[1] + wrong[2] == 0)
+                    if (wrong[0] + wrong[1] == 0)
                         first = "path " + std::to_string(path) + ", s " + std::to_string(s) +
                                 ", a " + std::to_string(a) + ", pixel " + std::to_string(i);
                     ++wrong[path];
@@ -91,7 +86,6 @@ TEST_P(BlendModes, EveryTripleFollowsTheRuleOnEveryPath) {
         }
     EXPECT_EQ(wrong[0], 0) << "one pixel at a time; first: " << first;
     EXPECT_EQ(wrong[1], 0) << "spans; first: " << first;
-    EXPECT_EQ(wrong[2], 0) << "portable spans; first: " << first;
     EXPECT_TRUE(pixels.GuardsIntact());
     EXPECT_TRUE(spans.GuardsIntact());
 }
@@ -118,6 +112,208 @@ TEST(BlendReplace, StoresTheColourAsItIs) {
     canvas.screen.DrawRect(0, 3, 8, 1, kClearGlass);
     EXPECT_EQ(canvas.screen.pixels[0], kClearGlass);
     for (int i = 8; i < 32; ++i) EXPECT_EQ(canvas.screen.pixels[i], kClearGlass) << i;
+}
+
+// ---- The kernels of every level, called directly -------------------------------------------
+
+// What mode makes of the colour c over d, channel by channel from the rules' statements.
+CColor Rule(CBlend mode, CColor c, CColor d) {
+    const int a = c.a;
+    switch (mode) {
+        case CBlend::kAlpha:
+            return CColor(AlphaChannel(c.r, d.r, a), AlphaChannel(c.g, d.g, a),
+                          AlphaChannel(c.b, d.b, a), AlphaOfAlpha(a, d.a));
+        case CBlend::kAdd:
+            return CColor(AddChannel(c.r, d.r, a), AddChannel(c.g, d.g, a), AddChannel(c.b, d.b, a),
+                          d.a);
+        case CBlend::kReplace: break;
+    }
+    return c;
+}
+
+// The colour of a coverage span's pixel of coverage k under mode: the colour's alpha scaled,
+// rounded to nearest, then the mode; coverage 0 leaves the pixel.
+CColor CoverageRule(CBlend mode, CColor c, int k, CColor d) {
+    if (k == 0) return d;
+    return Rule(mode, CColor(c.r, c.g, c.b, Nearest255(1LL * c.a * k)), d);
+}
+
+const char* LevelName(CBlendLevel level) {
+    switch (level) {
+        case CBlendLevel::kScalar: return "Scalar";
+        case CBlendLevel::kSse2: return "Sse2";
+        case CBlendLevel::kAvx2: return "Avx2";
+    }
+    return "?";
+}
+
+class BlendKernels : public ::testing::TestWithParam<CBlendLevel> {
+protected:
+    void SetUp() override {
+        if (!BlendLevelRuns(GetParam()))
+            GTEST_SKIP() << LevelName(GetParam()) << " is not built or this processor lacks it";
+    }
+    const CBlendKernels& Kernels() const { return BlendKernelsOf(GetParam()); }
+};
+
+// Counts the pixels of a row that differ from what the rule wants, keeping the first.
+struct Mismatches {
+    long long count = 0;
+    std::string first;
+
+    void Check(CColor got, CColor want, const std::string& where) {
+        if (got == want) return;
+        if (count++ == 0) first = where;
+    }
+};
+
+// A solid colour over a span: every (c, a, d) in every channel, each colour (s, a) over the
+// row of Destination(i).
+TEST_P(BlendKernels, SolidSpansFollowTheRuleForEveryTriple) {
+    for (const CBlend mode : {CBlend::kAlpha, CBlend::kAdd}) {
+        const auto kernel = mode == CBlend::kAlpha ? Kernels().spanAlpha : Kernels().spanAdd;
+        Mismatches wrong;
+        std::vector<CColor> row(256);
+        for (int a = 0; a < 256; ++a)
+            for (int s = 0; s < 256; ++s) {
+                for (int i = 0; i < 256; ++i) row[i] = Destination(i);
+                const CColor c = Source(s, a);
+                kernel(row.data(), row.size(), c);
+                for (int i = 0; i < 256; ++i)
+                    wrong.Check(row[i], Rule(mode, c, Destination(i)),
+                                "s " + std::to_string(s) + ", a " + std::to_string(a) + ", pixel " +
+                                    std::to_string(i));
+            }
+        EXPECT_EQ(wrong.count, 0) << (mode == CBlend::kAlpha ? "alpha" : "add")
+                                  << "; first: " << wrong.first;
+    }
+}
+
+// A row of sources, each with its own alpha, over a row of one destination: every (c, a, d) in
+// every channel, the sources Source(i, a) over Destination(j) for every a and j.
+TEST_P(BlendKernels, SourceRowsFollowTheRuleForEveryTriple) {
+    for (const CBlend mode : {CBlend::kAlpha, CBlend::kAdd}) {
+        const auto kernel = mode == CBlend::kAlpha ? Kernels().rowAlpha : Kernels().rowAdd;
+        Mismatches wrong;
+        std::vector<CColor> source(256), row(256);
+        for (int a = 0; a < 256; ++a) {
+            for (int i = 0; i < 256; ++i) source[i] = Source(i, a);
+            for (int j = 0; j < 256; ++j) {
+                const CColor d = Destination(j);
+                for (CColor& pixel : row) pixel = d;
+                kernel(row.data(), source.data(), row.size());
+                for (int i = 0; i < 256; ++i)
+                    wrong.Check(row[i], Rule(mode, source[i], d),
+                                "a " + std::to_string(a) + ", destination " + std::to_string(j) +
+                                    ", pixel " + std::to_string(i));
+            }
+        }
+        EXPECT_EQ(wrong.count, 0) << (mode == CBlend::kAlpha ? "alpha" : "add")
+                                  << "; first: " << wrong.first;
+    }
+}
+
+// Coverage spans: every (a, coverage) pair, for a sample of colours and destinations, in each
+// mode: the colour's alpha scaled by the coverage and rounded, then the mode's rule.
+TEST_P(BlendKernels, CoverageSpansScaleTheAlphaThenFollowTheRule) {
+    const CBlend modes[] = {CBlend::kReplace, CBlend::kAlpha, CBlend::kAdd};
+    for (const CBlend mode : modes) {
+        const auto kernel = mode == CBlend::kReplace ? Kernels().coverReplace
+                            : mode == CBlend::kAlpha ? Kernels().coverAlpha
+                                                     : Kernels().coverAdd;
+        Mismatches wrong;
+        std::vector<Uint8> cover(256);
+        for (int k = 0; k < 256; ++k) cover[k] = static_cast<Uint8>(k);
+        std::vector<CColor> row(256);
+        for (int a = 0; a < 256; ++a)
+            for (int sample = 0; sample < 8; ++sample) {
+                const CColor c = Source((a * 29 + sample * 71) & 255, a);
+                const auto d = [&](int k) { return Destination((k * 37 + a + sample * 13) & 255); };
+                for (int k = 0; k < 256; ++k) row[k] = d(k);
+                kernel(row.data(), cover.data(), row.size(), c);
+                for (int k = 0; k < 256; ++k)
+                    wrong.Check(row[k], CoverageRule(mode, c, k, d(k)),
+                                "a " + std::to_string(a) + ", sample " + std::to_string(sample) +
+                                    ", coverage " + std::to_string(k));
+            }
+        EXPECT_EQ(wrong.count, 0) << "mode " << static_cast<int>(mode) << "; first: " << wrong.first;
+    }
+}
+
+// Every kernel for every length 1 … 64 at every start 0 … 7 pixels past a 32-byte boundary,
+// against the rule, with nothing written before or after the row.
+TEST_P(BlendKernels, EveryLengthAtEveryAlignment) {
+    constexpr int kLongest = 64, kOffsets = 8, kGuard = 8;
+    constexpr int kSize = kGuard + kOffsets + kLongest + kGuard;
+    const CColor kGuardWord{0xA5A5A5A5u};
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<Uint32> word;
+    const auto anyColor = [&] {
+        const Uint32 w = word(random);
+        switch (w % 4) {  // alpha 0 and 255 often, the key sometimes
+            case 0: return CColor(w & 0x00FFFFFFu);
+            case 1: return CColor(w | 0xFF000000u);
+            default: return CColor(w);
+        }
+    };
+    const CColor key{0x80112233u};
+    const CColor solid{90, 160, 220, 77};
+    const CBlendKernels& k = Kernels();
+    for (int kind = 0; kind < 8; ++kind)
+        for (int length = 1; length <= kLongest; ++length)
+            for (int offset = 0; offset < kOffsets; ++offset) {
+                alignas(32) std::array<CColor, kSize> row;
+                std::array<CColor, kLongest> source;
+                std::array<Uint8, kLongest> cover;
+                for (CColor& pixel : row) pixel = kGuardWord;
+                CColor* const d = row.data() + kGuard + offset;
+                for (int i = 0; i < length; ++i) {
+                    d[i] = anyColor();
+                    source[i] = i % 5 == 2 ? key : anyColor();
+                    cover[i] = static_cast<Uint8>(i % 3 == 0 ? 0 : word(random));
+                }
+                std::array<CColor, kSize> want = row;
+                CColor* const w = want.data() + kGuard + offset;
+                const size_t n = static_cast<size_t>(length);
+                for (int i = 0; i < length; ++i) {
+                    switch (kind) {
+                        case 0: w[i] = Rule(CBlend::kAlpha, solid, w[i]); break;
+                        case 1: w[i] = Rule(CBlend::kAdd, solid, w[i]); break;
+                        case 2: w[i] = source[i] == key ? w[i] : source[i]; break;
+                        case 3: w[i] = Rule(CBlend::kAlpha, source[i], w[i]); break;
+                        case 4: w[i] = Rule(CBlend::kAdd, source[i], w[i]); break;
+                        case 5: w[i] = CoverageRule(CBlend::kReplace, solid, cover[i], w[i]); break;
+                        case 6: w[i] = CoverageRule(CBlend::kAlpha, solid, cover[i], w[i]); break;
+                        default: w[i] = CoverageRule(CBlend::kAdd, solid, cover[i], w[i]); break;
+                    }
+                }
+                switch (kind) {
+                    case 0: k.spanAlpha(d, n, solid); break;
+                    case 1: k.spanAdd(d, n, solid); break;
+                    case 2: k.rowKey(d, source.data(), n, key); break;
+                    case 3: k.rowAlpha(d, source.data(), n); break;
+                    case 4: k.rowAdd(d, source.data(), n); break;
+                    case 5: k.coverReplace(d, cover.data(), n, solid); break;
+                    case 6: k.coverAlpha(d, cover.data(), n, solid); break;
+                    default: k.coverAdd(d, cover.data(), n, solid); break;
+                }
+                for (int i = 0; i < kSize; ++i)
+                    ASSERT_EQ(row[i], want[i]) << "kernel " << kind << ", length " << length
+                                               << ", offset " << offset << ", element " << i;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BlendKernels,
+                         ::testing::Values(CBlendLevel::kScalar, CBlendLevel::kSse2,
+                                           CBlendLevel::kAvx2),
+                         [](const auto& info) { return std::string(LevelName(info.param)); });
+
+// The sink's kernels are the table of the highest level this machine runs.
+TEST(BlendKernelChoice, TheBestLevelThatRuns) {
+    CBlendLevel best = CBlendLevel::kScalar;
+    for (const CBlendLevel level : {CBlendLevel::kSse2, CBlendLevel::kAvx2})
+        if (BlendLevelRuns(level)) best = level;
+    EXPECT_EQ(&BestBlendKernels(), &BlendKernelsOf(best)) << LevelName(best);
 }
 
 }  // namespace

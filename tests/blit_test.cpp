@@ -8,6 +8,7 @@
 #include <kestrova/raster/surface.h>
 
 #include "clips.h"
+#include "null_pixels.h"
 #include "reference_blit.h"
 #include "sanitizer.h"
 
@@ -62,7 +63,7 @@ Board Source() {
 std::string Describe(const CBlit& o, int x, int y, const ClipCase& clip) {
     std::ostringstream text;
     text << "Blit at (" << x << ", " << y << ") of rect (" << o.sx << ", " << o.sy << ", " << o.sw
-         << ", " << o.sh << ") mode " << static_cast<int>(o.mode) << " tint " << std::hex
+         << ", " << o.sh << ") blend " << static_cast<int>(o.blend) << " keyed " << o.keyed << " tint " << std::hex
          << o.tint.Word() << std::dec << " scale " << o.scale << " flip " << o.flipX << o.flipY
          << " clip " << clip.name;
     return text.str();
@@ -92,12 +93,21 @@ std::string Check(const Board& source, const CBlit& o, int x, int y, const ClipC
 
 const ClipCase kNoClip = kClips[0];
 
-constexpr CBlitMode kModes[] = {CBlitMode::kOpaque, CBlitMode::kKey, CBlitMode::kAlpha,
-                                CBlitMode::kAdd};
+// The ways a blit puts its pixels down: a copy, a keyed copy, per-pixel alpha and add.
+enum class BlitMode { kOpaque, kKey, kAlpha, kAdd };
+constexpr BlitMode kModes[] = {BlitMode::kOpaque, BlitMode::kKey, BlitMode::kAlpha, BlitMode::kAdd};
 
-CBlit WithMode(CBlitMode mode) { return mode == CBlitMode::kKey ? CBlit().Key(kKey) : CBlit().Mode(mode); }
+CBlit WithMode(BlitMode mode) {
+    switch (mode) {
+        case BlitMode::kKey: return CBlit().Key(kKey);
+        case BlitMode::kAlpha: return CBlit().Alpha();
+        case BlitMode::kAdd: return CBlit().Add();
+        case BlitMode::kOpaque: break;
+    }
+    return CBlit();
+}
 
-class BlitModes : public ::testing::TestWithParam<CBlitMode> {};
+class BlitModes : public ::testing::TestWithParam<BlitMode> {};
 
 // Every source rectangle from two pixels before the source to beyond it, of every size from
 // negative to larger than the source, at every position from wholly left of and above the
@@ -177,7 +187,7 @@ TEST_P(BlitModes, IntExtremes) {
                     }
 }
 
-std::string ModeName(const ::testing::TestParamInfo<CBlitMode>& info) {
+std::string ModeName(const ::testing::TestParamInfo<BlitMode>& info) {
     static const char* const kNames[] = {"Opaque", "Key", "Alpha", "Add"};
     return kNames[static_cast<int>(info.param)];
 }
@@ -188,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Blit, BlitModes, ::testing::ValuesIn(kModes), ModeName)
 // taken before it gives.
 TEST(Blit, OntoItselfAsFromACopy) {
     constexpr int kSize = 6;
-    for (const CBlitMode mode : kModes)
+    for (const BlitMode mode : kModes)
         for (int scale = 1; scale <= 2; ++scale)
             for (int flips = 0; flips < 4; ++flips)
                 for (int sx = -1; sx <= 3; ++sx)
@@ -238,7 +248,7 @@ TEST(Blit, LongRowsOfEveryLength) {
     constexpr int kWide = 48;
     Board source(kWide, 2, 3);
     for (int i = 0; i < kWide * 2; i += 5) source.surface.pixels[i] = kKey;
-    for (const CBlitMode mode : kModes)
+    for (const BlitMode mode : kModes)
         for (int sx = 0; sx < 8; ++sx)
             for (int length = 1; length <= 40; ++length)
                 for (int x = -2; x < 6; ++x) {
@@ -274,10 +284,13 @@ TEST(Blit, OwnModeAndNothingToDraw) {
     noPixels.pixels = nullptr;
     dest.surface.Blit(noPixels, 0, 0);
     EXPECT_EQ(dest.Pixels(), before);
-    CSurface nowhere;
-    nowhere.width = kDW;
-    nowhere.height = kDH;
-    nowhere.Blit(source.surface, 0, 0);  // no pixels to write: nothing happens
+    // No pixels to write: the row that a write through the null pointer would put into the
+    // buffer stays as it was, in every mode.
+    for (const BlitMode mode : kModes) {
+        NullPixels nowhere;
+        nowhere.surface.Blit(source.surface, nowhere.x, nowhere.y, WithMode(mode).Rect(0, 0, kW, 1));
+        EXPECT_TRUE(nowhere.Untouched()) << ModeName({mode, 0});
+    }
 }
 
 }  // namespace

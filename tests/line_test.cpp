@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "null_pixels.h"
 
 namespace {
 
@@ -219,12 +220,26 @@ TEST(LineRandom, FlatLinesMatchTheClosedForm) {
     }
 }
 
+// With a null pixel array nothing is written, under every mode and clipped or not: the lines
+// start at the pixel whose index, taken from the null pointer, would be the buffer's.
 TEST(LineModes, DrawsNothingWithoutAPixelArray) {
+    for (const CBlend mode : {CBlend::kReplace, CBlend::kAlpha, CBlend::kAdd})
+        for (const bool clipped : {false, true}) {
+            NullPixels target;
+            const int x = target.x, y = target.y;
+            target.surface.SetBlend(mode);
+            if (clipped) target.surface.SetClip(x + 1, y, 20, 1);
+            const CColor ink{200, 100, 50, 128};
+            target.surface.DrawLine(x, y, x + NullPixels::kRun - 1, y, ink);
+            target.surface.DrawLine(x + 20, y, x + 2, y, ink);
+            EXPECT_TRUE(target.Untouched()) << "mode " << static_cast<int>(mode) << ", clipped " << clipped;
+        }
+    // A screen in renderer mode has no pixel array either; that it touches no memory shows only
+    // under AddressSanitizer (scripts/sanitize.sh), as a fault here.
     CScreen screen;
     screen.width = 16;
     screen.height = 12;
-    screen.DrawLine(0, 0, 5, 5, Canvas::kInk);  // renderer mode: must not touch memory
-    EXPECT_EQ(screen.pixels, nullptr);
+    screen.DrawLine(0, 0, 5, 5, Canvas::kInk);
 }
 
 }  // namespace

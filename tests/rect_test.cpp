@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "null_pixels.h"
 #include "reference_rect.h"
 #include "shape_check.h"
 
@@ -100,13 +101,26 @@ TEST(RectShapes, RowsOfEveryLengthAtEveryAlignment) {
     }
 }
 
+// With a null pixel array nothing is written, under every mode: the rectangles' first row
+// starts at the pixel whose index, taken from the null pointer, would be the buffer's.
 TEST(RectShapes, DrawNothingWithoutAPixelArray) {
+    for (const CBlend mode : {CBlend::kReplace, CBlend::kAlpha, CBlend::kAdd}) {
+        NullPixels target;
+        const int x = target.x, y = target.y;
+        target.surface.SetBlend(mode);
+        const CColor ink{200, 100, 50, 128};
+        target.surface.FillRect(x, y, NullPixels::kRun, 1, ink);
+        target.surface.DrawRect(x, y, NullPixels::kRun, 1, ink);
+        target.surface.FillRect(x + 3, y, 1, 1, ink);
+        EXPECT_TRUE(target.Untouched()) << "mode " << static_cast<int>(mode);
+    }
+    // A screen in renderer mode has no pixel array either; that it touches no memory shows only
+    // under AddressSanitizer (scripts/sanitize.sh), as a fault here.
     CScreen screen;
     screen.width = 16;
     screen.height = 12;
-    screen.FillRect(0, 0, 16, 12, Canvas::kInk);  // renderer mode: must not touch memory
+    screen.FillRect(0, 0, 16, 12, Canvas::kInk);
     screen.DrawRect(0, 0, 16, 12, Canvas::kInk);
-    EXPECT_EQ(screen.pixels, nullptr);
 }
 
 }  // namespace

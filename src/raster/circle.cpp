@@ -1,7 +1,7 @@
-#include "raster/round.h"
+#include "raster/round_rows.h"
 #include <kestrova/raster/surface.h>
 
-// The row-by-row work is in round.h.
+// The row-by-row work is in round_rows.h.
 
 void CSurface::FillCircle(int cx, int cy, int r, CColor color) {
     if (r >= 0) FillRound(*this, cx, cy, CCircleRows(r), color);

@@ -1,7 +1,7 @@
-#include "raster/round.h"
+#include "raster/round_rows.h"
 #include <kestrova/raster/surface.h>
 
-// The row-by-row work is in round.h.
+// The row-by-row work is in round_rows.h.
 
 void CSurface::FillEllipse(int cx, int cy, int rx, int ry, CColor color) {
     if (rx >= 0 && ry >= 0) FillRound(*this, cx, cy, CEllipseRows(rx, ry), color);

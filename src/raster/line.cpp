@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "raster/fill.h"
-#include "raster/span.h"
 #include <kestrova/raster/surface.h>
+#include "geometry/integer.h"
+#include "raster/sink.h"
 
 // Bresenham with the clipping built in. A line is walked along its major axis: pixel k of its
 // M + 1 pixels (k = 0 … M) lies k major steps and f(k) = floor((2·k·m + M) / (2·M)) minor
@@ -15,8 +15,9 @@
 // and only that run is walked, from the exact error term of its first pixel: the same pixels as
 // the unclipped line, in time proportional to the visible part.
 //
-// The buffer here is the surface's clip box: coordinates are taken relative to its top-left
-// pixel, its extent is the box's and a row step is the surface's width.
+// The buffer here is the pixel sink's clip box: coordinates are taken relative to its top-left
+// pixel, its extent is the box's and a row step is the surface's width. The pixels found go
+// down through the sink's pens (raster/sink.h).
 //
 // The walk itself has no bounds tests and no divisions in its loops. Rows are one fill and
 // columns one strided loop; flat x-major lines go run by run, each run a span; the others go
@@ -38,24 +39,6 @@
 namespace {
 
 using u64 = uint64_t;
-using i64 = int64_t;
-
-// How the walks put a pixel or a run down. Stores may write a pixel twice (the run-by-run walk
-// does); blends write each pixel once.
-struct Store {
-    static constexpr bool kMayRewrite = true;
-    CColor color;
-    void Put(CColor* pixel) const { *pixel = color; }
-    KESTROVA_INLINE void Run(CColor* pixel, size_t count) const { FillWords(pixel, count, color); }
-};
-
-template <CInk kInk>
-struct Blender {
-    static constexpr bool kMayRewrite = false;
-    CColor color;
-    void Put(CColor* pixel) const { WritePixel(pixel, color, kInk); }
-    void Run(CColor* pixel, size_t count) const { BlendSpan(pixel, count, color, kInk); }
-};
 
 // The clip box as the walks see it: its top-left pixel, its extent and the row stride.
 struct Boxed {
@@ -169,7 +152,7 @@ KESTROVA_INLINE void PixelByPixel(Walk walk, i64 last, Steps s, Ink ink) {
 // long, the next run's first pixel when it is short (that run writes it again).
 // Starts anywhere in a run and stops before a run that could pass `last`; returns the walk
 // at the first pixel it has not written for good (k = last + 1 when the line is done).
-KESTROVA_INLINE Walk RunByRun(Walk walk, i64 last, Steps s, Store ink) {
+KESTROVA_INLINE Walk RunByRun(Walk walk, i64 last, Steps s, CStorePen ink) {
     CColor* pixel = walk.pixel;
     i64 k = walk.k;
     i64 e = walk.e;
@@ -337,18 +320,23 @@ void CSurface::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
     // The default: stores, and a clip that covers the whole surface.
     if (blend == CBlend::kReplace && clip.x0 == 0 && clip.y0 == 0 && clip.x1 >= width &&
         clip.y1 >= height && width > 0 && height > 0) {
-        DrawIn(Whole{pixels, width, height}, x0, y0, x1, y1, Store{color});
+        DrawIn(Whole{pixels, width, height}, x0, y0, x1, y1, CStorePen{color});
         return;
     }
-    const CBox box = ClipBox();
+    const CPixelSink sink(*this);
+    const CBox& box = sink.Clip();
     if (box.Empty()) return;
-    const Boxed t{pixels + box.x0 + i64{box.y0} * width, box.x1 - box.x0, box.y1 - box.y0, width};
+    const Boxed t{sink.At(box.x0, box.y0), box.x1 - box.x0, box.y1 - box.y0, sink.Stride()};
     const i64 ax = x0 - i64{box.x0}, ay = y0 - i64{box.y0};
     const i64 bx = x1 - i64{box.x0}, by = y1 - i64{box.y0};
-    switch (InkOf(blend, color)) {
-        case CInk::kStore: DrawClipped(t, ax, ay, bx, by, Store{color}); break;
-        case CInk::kAlpha: DrawClipped(t, ax, ay, bx, by, Blender<CInk::kAlpha>{color}); break;
-        case CInk::kAdd: DrawClipped(t, ax, ay, bx, by, Blender<CInk::kAdd>{color}); break;
-        case CInk::kNone: break;
+    switch (sink.WriteOf(color)) {
+        case CSolidWrite::kStore: DrawClipped(t, ax, ay, bx, by, CStorePen{color}); break;
+        case CSolidWrite::kOver:
+            DrawClipped(t, ax, ay, bx, by, sink.BlendPen<CSolidWrite::kOver>(color));
+            break;
+        case CSolidWrite::kPlus:
+            DrawClipped(t, ax, ay, bx, by, sink.BlendPen<CSolidWrite::kPlus>(color));
+            break;
+        case CSolidWrite::kSkip: break;
     }
 }

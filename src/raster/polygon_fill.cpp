@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <new>
 
+#include "geometry/integer.h"
 #include "raster/edge.h"
-#include "raster/span.h"
+#include "raster/sink.h"
 #include <kestrova/raster/surface.h>
 
 // Scanline fill with an active-edge list. The edges that can matter are collected once: those
@@ -13,17 +14,15 @@
 // the box: on each row the edges that start there join the active list, the list is kept in
 // the order of the crossings, and the crossings are taken left to right, summing the windings
 // (kNonZero) or their count (kEvenOdd); between a crossing where the sum becomes inside and one
-// where it becomes outside lies a span, cut to the box and put down once. The crossings are
-// EdgeWalk's ceil-rounded ones (raster/edge.h), which is the rule stated in surface.h. Rows
-// with no active edge are skipped at once.
+// where it becomes outside lies a span, which the sink cuts to the box and puts down once. The
+// crossings are EdgeWalk's ceil-rounded ones (raster/edge.h), which is the rule stated in
+// surface.h. Rows with no active edge are skipped at once.
 //
 // Memory: two records per edge that can matter (counted in a first pass over the points), on
 // the stack up to kStackEdges of them, from the heap beyond; nothing else grows with the count.
 // When the heap cannot provide them, nothing is drawn.
 
 namespace {
-
-using i64 = int64_t;
 
 // An edge that can matter, top to bottom, with the rows it covers inside the box and its
 // winding: +1 where the outline runs up, −1 where it runs down.
@@ -74,10 +73,11 @@ size_t CollectEdges(const CPoint* points, size_t count, const CBox& box, Edge* e
     return n;
 }
 
-void FillRows(Edge* edges, size_t n, Active* active, const CBox& box, CFillRule rule,
-              CColor* pixels, i64 stride, CColor color, CInk ink) {
+void FillRows(Edge* edges, size_t n, Active* active, const CPixelSink& sink, CFillRule rule,
+              CColor color, CSolidWrite write) {
+    const CBox& box = sink.Clip();
     std::sort(edges, edges + n, [](const Edge& l, const Edge& r) { return l.first < r.first; });
-    const i64 x0 = box.x0, x1 = box.x1;
+    const i64 x1 = box.x1;
     const bool evenOdd = rule == CFillRule::kEvenOdd;
     size_t next = 0;  // the first edge not yet active
     size_t live = 0;  // active[0 … live − 1], in the order of their crossings
@@ -94,7 +94,6 @@ void FillRows(Edge* edges, size_t n, Active* active, const CBox& box, CFillRule 
 
         // The row's spans. The edges left out lie at or right of x1: a span still open at the
         // last crossing ends there.
-        CColor* row = pixels + y * stride;
         i64 sum = 0, start = 0;
         for (size_t i = 0; i <= live; ++i) {
             const bool wasInside = sum != 0;
@@ -108,8 +107,7 @@ void FillRows(Edge* edges, size_t n, Active* active, const CBox& box, CFillRule 
                 continue;
             }
             if (start >= x1) break;
-            const i64 l = std::max(start, x0), r = std::min(x, x1);
-            if (l < r) WriteSpan(row + l, static_cast<size_t>(r - l), color, ink);
+            sink.Span(y, start, x, color, write);
         }
 
         // On to the next row: drop the edges that end, step the others, keep the order.
@@ -128,10 +126,11 @@ void FillRows(Edge* edges, size_t n, Active* active, const CBox& box, CFillRule 
 }  // namespace
 
 void CSurface::FillPolygon(const CPoint* points, int count, CFillRule rule, CColor color) {
-    if (!pixels || !points || count < 3) return;
-    const CBox box = ClipBox();
-    const CInk ink = InkOf(blend, color);
-    if (box.Empty() || ink == CInk::kNone) return;
+    if (!points || count < 3) return;
+    const CPixelSink sink(*this);
+    const CBox& box = sink.Clip();
+    const CSolidWrite write = sink.WriteOf(color);
+    if (box.Empty() || write == CSolidWrite::kSkip) return;
 
     // Two records for each edge that can matter: counted first, then collected.
     const size_t size = static_cast<size_t>(count);
@@ -146,7 +145,7 @@ void CSurface::FillPolygon(const CPoint* points, int count, CFillRule rule, CCol
     }
     if (active) {
         CollectEdges(points, size, box, edges);
-        FillRows(edges, n, active, box, rule, pixels, width, color, ink);
+        FillRows(edges, n, active, sink, rule, color, write);
     }
     if (n > kStackEdges) {
         delete[] active;

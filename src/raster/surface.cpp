@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "raster/fill.h"
-#include "raster/span.h"
+#include "raster/sink.h"
 
 namespace {
 
 // v clamped to 0 … INT_MAX.
-int ClampToIndex(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); }
+int ClampToIndex(i64 v) { return static_cast<int>(std::clamp<i64>(v, 0, INT_MAX)); }
 
 }  // namespace
 
@@ -18,8 +18,8 @@ void CSurface::SetClip(int x, int y, int w, int h) {
         clip = {0, 0, 0, 0};
         return;
     }
-    clip = {ClampToIndex(x), ClampToIndex(y), ClampToIndex(int64_t{x} + w),
-            ClampToIndex(int64_t{y} + h)};
+    clip = {ClampToIndex(x), ClampToIndex(y), ClampToIndex(i64{x} + w),
+            ClampToIndex(i64{y} + h)};
 }
 
 void CSurface::ResetClip() { clip = {0, 0, INT_MAX, INT_MAX}; }
@@ -44,7 +44,8 @@ int CSurface::Index(int x, int y) const {
 }
 
 void CSurface::SetPixel(int x, int y, CColor color) {
-    if (pixels && ClipBox().Contains(x, y)) WritePixel(pixels + Index(x, y), color, InkOf(blend, color));
+    const CPixelSink sink(*this);
+    sink.Pixel(x, y, color, sink.WriteOf(color));
 }
 
 CColor CSurface::GetPixel(int x, int y) const {

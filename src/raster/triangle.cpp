@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "geometry/integer.h"
 #include "raster/edge.h"
-#include "raster/span.h"
+#include "raster/sink.h"
 #include <kestrova/raster/surface.h>
 
 // A triangle is filled row by row over the rows of the clip box it spans, and nothing else is
@@ -11,28 +12,24 @@
 // edge a–c, the other a–b above b's row and b–c from it on; which side is the long one follows
 // from the sign of the edge function of a–c at b. On each row the span runs from the left
 // edge's crossing to the right edge's, both ceil-rounded by EdgeWalk (see raster/edge.h), which
-// is the top-left rule stated in surface.h; the span is cut to the clip box and put down once.
+// is the top-left rule stated in surface.h; the sink cuts the span to the clip box and puts it
+// down once.
 //
 // Range: the edge function's products reach 2^64 for int vertices and are formed in 128 bits;
 // the walks are exact in 64 (raster/edge.h).
 
 namespace {
 
-using i64 = int64_t;
-
 struct Vertex {
     i64 x;
     i64 y;
 };
 
-// The rows y … yEnd − 1 between two edge walks, each row's span [left.x, right.x) cut to the
-// box's columns.
-void Rows(CColor* row, i64 stride, i64 y, i64 yEnd, EdgeWalk& left, EdgeWalk& right, i64 x0,
-          i64 x1, CColor color, CInk ink) {
-    for (; y < yEnd; ++y, row += stride) {
-        const i64 l = std::max(left.x, x0);
-        const i64 r = std::min(right.x, x1);
-        if (l < r) WriteSpan(row + l, static_cast<size_t>(r - l), color, ink);
+// The rows y … yEnd − 1 between two edge walks, each row's span [left.x, right.x).
+void SpansBetween(const CPixelSink& sink, i64 y, i64 yEnd, EdgeWalk& left, EdgeWalk& right,
+                  CColor color, CSolidWrite write) {
+    for (; y < yEnd; ++y) {
+        sink.Span(y, left.x, right.x, color, write);
         left.Step();
         right.Step();
     }
@@ -41,10 +38,10 @@ void Rows(CColor* row, i64 stride, i64 y, i64 yEnd, EdgeWalk& left, EdgeWalk& ri
 }  // namespace
 
 void CSurface::FillTriangle(int x0, int y0, int x1, int y1, int x2, int y2, CColor color) {
-    if (!pixels) return;
-    const CBox box = ClipBox();
-    const CInk ink = InkOf(blend, color);
-    if (box.Empty() || ink == CInk::kNone) return;
+    const CPixelSink sink(*this);
+    const CBox& box = sink.Clip();
+    const CSolidWrite write = sink.WriteOf(color);
+    if (box.Empty() || write == CSolidWrite::kSkip) return;
 
     Vertex a{x0, y0}, b{x1, y1}, c{x2, y2};
     if (b.y < a.y) std::swap(a, b);
@@ -66,21 +63,17 @@ void CSurface::FillTriangle(int x0, int y0, int x1, int y1, int x2, int y2, CCol
 
     EdgeWalk longEdge{};
     longEdge.Start(a.x, a.y, c.x, c.y, yBegin);
-    CColor* row = pixels + yBegin * i64{width};
-    const i64 stride = width;
-    const i64 bx = box.x0, ex = box.x1;
     EdgeWalk shortEdge{};
     EdgeWalk& left = longOnRight ? shortEdge : longEdge;
     EdgeWalk& right = longOnRight ? longEdge : shortEdge;
     const i64 yMiddle = std::min<i64>(b.y, yEnd);
     if (yBegin < yMiddle) {  // above b: a–b
         shortEdge.Start(a.x, a.y, b.x, b.y, yBegin);
-        Rows(row, stride, yBegin, yMiddle, left, right, bx, ex, color, ink);
-        row += (yMiddle - yBegin) * stride;
+        SpansBetween(sink, yBegin, yMiddle, left, right, color, write);
     }
     const i64 yLower = std::max(yBegin, yMiddle);
     if (yLower < yEnd) {  // from b's row on: b–c
         shortEdge.Start(b.x, b.y, c.x, c.y, yLower);
-        Rows(row, stride, yLower, yEnd, left, right, bx, ex, color, ink);
+        SpansBetween(sink, yLower, yEnd, left, right, color, write);
     }
 }

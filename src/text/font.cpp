@@ -5,11 +5,13 @@
 #include <cstring>
 #include <utility>
 
-#include <kestrova/raster/blend.h>
+#include "geometry/integer.h"
+#include "raster/sink.h"
 
 namespace {
 
-using i64 = int64_t;
+// Coverage rows go to the sink in pieces of this many pixels.
+constexpr i64 kPiece = 256;
 
 // The rows of a rendered text: the coverage of pixel (i, j) is the alpha byte of its word.
 struct Coverage {
@@ -97,8 +99,10 @@ bool CFont::Draw(CSurface& surface, int x, int y, const char* text, CColor color
     int w = 0, h = 0;
     if (!Measure(text, &w, &h)) return false;
 
+    // The glyphs' coverage over the colour, blended (kReplace too) or added.
+    const CPixelSink sink(surface, surface.blend == CBlend::kAdd ? CBlend::kAdd : CBlend::kAlpha);
     // The part of the box x … x + w − 1, y … y + h − 1 inside the clip, relative to the box.
-    const CBox box = surface.ClipBox();
+    const CBox& box = sink.Clip();
     const i64 i0 = std::max<i64>(box.x0 - i64{x}, 0), i1 = std::min<i64>(box.x1 - i64{x}, w);
     const i64 j0 = std::max<i64>(box.y0 - i64{y}, 0), j1 = std::min<i64>(box.y1 - i64{y}, h);
     if (i0 >= i1 || j0 >= j1 || color.a == 0) return true;  // nothing of it would show
@@ -111,16 +115,13 @@ bool CFont::Draw(CSurface& surface, int x, int y, const char* text, CColor color
     }
     const Coverage coverage{static_cast<const Uint8*>(rendered->pixels), rendered->pitch};
     const i64 iEnd = std::min<i64>(i1, rendered->w), jEnd = std::min<i64>(j1, rendered->h);
-    const bool add = surface.blend == CBlend::kAdd;
+    Uint8 piece[kPiece];
     for (i64 j = j0; j < jEnd; ++j) {
-        CColor* row =
-            surface.pixels + static_cast<size_t>(y + j) * static_cast<size_t>(surface.width);
-        for (i64 i = i0; i < iEnd; ++i) {
-            const Uint8 k = coverage.At(static_cast<int>(i), static_cast<int>(j));
-            if (k == 0) continue;
-            const CColor c(color.r, color.g, color.b, MulDiv255(color.a, k));
-            CColor& pixel = row[x + i];
-            pixel = add ? BlendAdd(c, pixel) : BlendAlpha(c, pixel);
+        for (i64 i = i0; i < iEnd; i += kPiece) {
+            const i64 count = std::min<i64>(kPiece, iEnd - i);
+            for (i64 k = 0; k < count; ++k)
+                piece[k] = coverage.At(static_cast<int>(i + k), static_cast<int>(j));
+            sink.CoverageSpan(y + j, x + i, piece, count, color);
         }
     }
     gSDL.FreeSurface(rendered);

@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "raster/span.h"
 #include <kestrova/raster/surface.h>
+#include "geometry/integer.h"
+#include "raster/sink.h"
 #include "text/font8x8.h"
 
 namespace {
-
-using i64 = int64_t;
 
 // The end of the line that starts at `line`: its '\n' or the text's terminating zero.
 const char* LineEnd(const char* line) { return line + std::strcspn(line, "\n"); }
@@ -25,17 +24,15 @@ struct Layout {
     i64 cell;
 };
 
-// The row `bits` of a glyph whose cell starts at column cellX, as spans on the surface row
-// `row`, cut to box.x0 … box.x1: each run of set bits is one span.
-inline void DrawGlyphRow(CColor* row, unsigned bits, i64 cellX, const Layout& l, CColor color,
-                         CInk ink) {
+// The row `bits` of a glyph whose cell starts at column cellX, as spans on the surface row y,
+// which the sink cuts to the clip: each run of set bits is one span.
+inline void DrawGlyphRow(const CPixelSink& sink, i64 y, unsigned bits, i64 cellX, const Layout& l,
+                         CColor color, CSolidWrite write) {
     while (bits) {
         const int first = __builtin_ctz(bits);
         const int length = __builtin_ctz(~(bits >> first));
         bits &= ~(((1u << length) - 1) << first);
-        const i64 x0 = std::max<i64>(cellX + first * l.scale, l.box.x0);
-        const i64 x1 = std::min<i64>(cellX + (first + length) * l.scale, l.box.x1);
-        if (x0 < x1) WriteSpan(row + x0, static_cast<size_t>(x1 - x0), color, ink);
+        sink.Span(y, cellX + first * l.scale, cellX + (first + length) * l.scale, color, write);
     }
 }
 
@@ -50,37 +47,28 @@ bool VisibleGlyphs(const Layout& l, i64 count, i64& first, i64& last) {
     return first < last;
 }
 
-// Row `bits` of a glyph at scale 1 whose cell starts at column cellX, cut to the box.
-inline void DrawClippedRow(CColor* row, unsigned bits, i64 cellX, const CBox& box, CColor color,
-                           CInk ink) {
-    const i64 x0 = std::max<i64>(cellX, box.x0);
-    const i64 x1 = std::min<i64>(cellX + kGlyphSize, box.x1);
-    const unsigned inside = (bits >> (x0 - cellX)) & ((1u << (x1 - x0)) - 1);
-    WriteMask8(row + x0, inside, color, ink);
-}
-
 // The bytes begin … end − 1 as one line of glyphs at l.x, l.y, pixel row by pixel row, each
 // row through the glyphs whose cells meet the clip box. At scale 1 a glyph row is one bit
-// pattern (WriteMask8); larger, each run of set bits is a span.
-void DrawLineOfText(CSurface& s, const Layout& l, const char* begin, const char* end,
-                    CColor color, CInk ink) {
+// pattern (the sink's Mask8); larger, each run of set bits is a span.
+void DrawLineOfText(const CPixelSink& sink, const Layout& l, const char* begin, const char* end,
+                    CColor color, CSolidWrite write) {
     i64 first = 0, last = 0;
     if (!VisibleGlyphs(l, end - begin, first, last)) return;
     const i64 top = std::max<i64>(l.y, l.box.y0);
     const i64 bottom = std::min<i64>(l.y + l.cell, l.box.y1);
     for (i64 y = top; y < bottom; ++y) {
         const int fontRow = static_cast<int>((y - l.y) / l.scale);
-        CColor* row = s.pixels + static_cast<size_t>(y) * static_cast<size_t>(s.width);
+        CColor* row = sink.At(0, y);
         i64 cellX = l.x + first * l.cell;
         for (i64 i = first; i < last; ++i, cellX += l.cell) {
             const unsigned bits =
                 kFontBits.glyphs[GlyphOf(static_cast<unsigned char>(begin[i]))].rows[fontRow];
             if (l.scale > 1)
-                DrawGlyphRow(row, bits, cellX, l, color, ink);
-            else if (i == first || i == last - 1)  // may reach past the box
-                DrawClippedRow(row, bits, cellX, l.box, color, ink);
+                DrawGlyphRow(sink, y, bits, cellX, l, color, write);
+            else if (i == first || i == last - 1)  // may reach past the box: cut by the sink
+                sink.Mask8(y, cellX, bits, color, write);
             else
-                WriteMask8(row + cellX, bits, color, ink);
+                CPixelSink::Mask8At(row + cellX, bits, color, write);
         }
     }
 }
@@ -100,14 +88,15 @@ void CSurface::DrawText(int x, int y, const char* text, CColor color) {
 
 void CSurface::DrawText(int x, int y, const char* text, CColor color, int scale) {
     if (!text || scale < 1 || !pixels) return;
-    const CInk ink = InkOf(blend, color);
-    const CBox box = ClipBox();
-    if (ink == CInk::kNone || box.Empty()) return;
+    const CPixelSink sink(*this);
+    const CSolidWrite write = sink.WriteOf(color);
+    const CBox box = sink.Clip();
+    if (write == CSolidWrite::kSkip || box.Empty()) return;
     Layout l{box, x, y, scale, i64{kGlyphSize} * scale};
     for (const char* line = text;; l.y += l.cell) {
         if (l.y >= box.y1) return;  // this line and all below it lie under the clip
         const char* end = LineEnd(line);
-        if (l.y + l.cell > box.y0) DrawLineOfText(*this, l, line, end, color, ink);
+        if (l.y + l.cell > box.y0) DrawLineOfText(sink, l, line, end, color, write);
         if (*end == '\0') return;
         line = end + 1;
     }

@@ -51,12 +51,16 @@ inline std::vector<CColor> Blit(const std::vector<CColor>& source, int w, int h,
             const Wide v = o.flipY ? ry1 - 1 - j : ry0 + j;
             const CColor c = source[static_cast<size_t>(v * w + u)];
             CColor& d = dest[static_cast<size_t>(dy) * dw + dx];
-            if (o.mode == CBlitMode::kKey && c == o.key) continue;
+            if (o.keyed && c == o.key) continue;
             const CColor t = Tint(c, o.tint);
-            switch (o.mode) {
-                case CBlitMode::kAlpha: d = Over(t, d); break;
-                case CBlitMode::kAdd: d = Plus(t, d); break;
-                default: d = t; break;
+            if (o.keyed) {
+                d = t;
+                continue;
+            }
+            switch (o.blend) {
+                case CBlend::kAlpha: d = Over(t, d); break;
+                case CBlend::kAdd: d = Plus(t, d); break;
+                case CBlend::kReplace: d = t; break;
             }
         }
     return dest;

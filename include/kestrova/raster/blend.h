@@ -4,7 +4,8 @@
 
 #include <kestrova/raster/color.h>
 
-// How a drawing operation puts its colour c onto a pixel d of a surface.
+// How a drawing operation puts its colour c onto a pixel d of a surface. The functions below
+// are the rules: every drawing path, vector forms included, gives exactly their bytes.
 enum class CBlend {
     // The pixel becomes c, alpha included. The default.
     kReplace,
@@ -39,16 +40,12 @@ constexpr CColor BlendAlpha(CColor c, CColor d) {
                   static_cast<int>(a + Div255(d.a * na)));
 }
 
-// s + d, both at most 255, saturating at 255.
-constexpr int AddSaturating(Uint32 s, Uint32 d) {
-    return static_cast<int>(s + d > 255 ? 255 : s + d);
-}
-
-// c drawn onto d with kAdd.
+// c drawn onto d with kAdd: each colour channel's sum held at 255.
 constexpr CColor BlendAdd(CColor c, CColor d) {
     const Uint32 a = c.a;
-    return CColor(AddSaturating(Div255(c.r * a), d.r), AddSaturating(Div255(c.g * a), d.g),
-                  AddSaturating(Div255(c.b * a), d.b), d.a);
+    const Uint32 r = Div255(c.r * a) + d.r, g = Div255(c.g * a) + d.g, b = Div255(c.b * a) + d.b;
+    return CColor(static_cast<int>(r < 255 ? r : 255), static_cast<int>(g < 255 ? g : 255),
+                  static_cast<int>(b < 255 ? b : 255), d.a);
 }
 
 // c put onto d under mode: what one pixel of any drawing operation becomes.

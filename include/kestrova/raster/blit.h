@@ -2,21 +2,14 @@
 
 #include <climits>
 
+#include <kestrova/raster/blend.h>
 #include <kestrova/raster/color.h>
 
-// How a blit puts a source pixel c (already tinted, see CBlit::tint) onto a destination pixel d.
-// A blit follows its own mode, not the destination's blend mode.
-enum class CBlitMode {
-    // d becomes c, alpha included: a copy (kReplace).
-    kOpaque,
-    // As kOpaque, except that source pixels whose stored word equals CBlit::key (all four
-    // channels, compared before the tint) are skipped: d stays.
-    kKey,
-    // c is drawn over d with kAlpha, BlendAlpha's exact rounding.
-    kAlpha,
-    // c is added to d with kAdd, BlendAdd's exact rounding.
-    kAdd,
-};
+// A blit puts each source pixel c (already tinted, see CBlit::tint) onto its destination pixel
+// d under the blit's own blend mode (CBlit::blend), not the destination's: kReplace copies c,
+// kAlpha draws c over d (BlendAlpha's exact rounding), kAdd adds it (BlendAdd's). A colour key
+// (CBlit::Key) copies every source pixel except those whose stored word equals the key (all
+// four channels, compared before the tint), where d stays.
 
 // The options of CSurface::Blit, a small value made with its chained setters:
 //   gScreen.Blit(sprite, x, y, CBlit().Key(kMagenta).Scale(2).FlipX());
@@ -27,8 +20,9 @@ struct CBlit {
     int sy = 0;
     int sw = INT_MAX;
     int sh = INT_MAX;
-    CBlitMode mode = CBlitMode::kOpaque;
-    CColor key{0u};           // the skipped word of kKey
+    CBlend blend = CBlend::kReplace;  // how the pixels go down (the key set aside)
+    bool keyed = false;       // copy, skipping the pixels whose word is key; blend is not used
+    CColor key{0u};           // the skipped word when keyed
     CColor tint{0xFFFFFFFFu};  // each source channel c becomes MulDiv255(c, tint's channel)
     int scale = 1;            // each source pixel covers scale × scale destination pixels
     bool flipX = false;       // mirrored left to right within the visible source rectangle
@@ -39,16 +33,20 @@ struct CBlit {
         b.sx = x, b.sy = y, b.sw = w, b.sh = h;
         return b;
     }
+    // A copy that skips the source pixels whose word is color (replacing Alpha or Add).
     constexpr CBlit Key(CColor color) const {
-        CBlit b = *this;
-        b.mode = CBlitMode::kKey, b.key = color;
+        CBlit b = Mode(CBlend::kReplace);
+        b.keyed = true, b.key = color;
         return b;
     }
-    constexpr CBlit Alpha() const { return Mode(CBlitMode::kAlpha); }
-    constexpr CBlit Add() const { return Mode(CBlitMode::kAdd); }
-    constexpr CBlit Mode(CBlitMode m) const {
+    // Per-pixel alpha: each source pixel drawn over with kAlpha (replacing a key).
+    constexpr CBlit Alpha() const { return Mode(CBlend::kAlpha); }
+    // Each source pixel added with kAdd (replacing a key).
+    constexpr CBlit Add() const { return Mode(CBlend::kAdd); }
+    // The pixels put down under mode, with no key.
+    constexpr CBlit Mode(CBlend mode) const {
         CBlit b = *this;
-        b.mode = m;
+        b.blend = mode, b.keyed = false;
         return b;
     }
     constexpr CBlit Tint(CColor color) const {

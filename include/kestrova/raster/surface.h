@@ -18,7 +18,8 @@
 // operation takes any int arguments: nothing overflows, and exactly the pixels of the shape
 // that lie inside the clip (intersected with the surface) are written, each once unless said
 // otherwise, under the blend mode; its cost follows that visible part. With `pixels` null
-// nothing is drawn.
+// nothing is drawn. Every operation hands its pixels to the toolkit's one pixel writer, which
+// cuts them to the clip and blends them by blend.h's rules (vector forms giving the same bytes).
 class CSurface {
 public:
     // What GetPixel returns for a coordinate outside the surface, or with no pixels: the all-zero

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "geometry/integer.h"
 #include "raster/isqrt.h"
-#include "raster/span.h"
+#include "raster/sink.h"
 #include <kestrova/raster/surface.h>
 
 // Circles and ellipses, row by row. Both are symmetric about their centre's row and column and
@@ -22,22 +23,22 @@
 // The circle (px − cx)² + (py − cy)² ≤ r² + r, 0 ≤ r ≤ INT_MAX: dx² ≤ r² + r − dy² on the rows
 // |dy| ≤ r. r² + r < 2^62 and (r + 1)² ≤ 2^62, so everything fits in unsigned 64 bits.
 struct CCircleRows {
-    int64_t rows;     // r
-    int64_t columns;  // r
+    i64 rows;     // r
+    i64 columns;  // r
     uint64_t limit;   // r² + r
     uint64_t bound;   // r² + r − dy², for the current row
 
-    explicit CCircleRows(int64_t r)
+    explicit CCircleRows(i64 r)
         : rows(r), columns(r), limit(static_cast<uint64_t>(r) * static_cast<uint64_t>(r + 1)),
           bound(0) {}
-    void Row(int64_t dy) {
+    void Row(i64 dy) {
         const uint64_t d = static_cast<uint64_t>(dy < 0 ? -dy : dy);
         bound = limit - d * d;
     }
-    bool Fits(int64_t h) const {
+    bool Fits(i64 h) const {
         return static_cast<uint64_t>(h) * static_cast<uint64_t>(h) <= bound;
     }
-    int64_t HalfWidth() const { return static_cast<int64_t>(FloorSqrt(bound)); }
+    i64 HalfWidth() const { return static_cast<i64>(FloorSqrt(bound)); }
 };
 
 // The ellipse of semi-axes rx + ½ and ry + ½, rx, ry ≥ 0: with A = 2rx + 1 and B = 2ry + 1,
@@ -49,26 +50,26 @@ struct CCircleRows {
 // below 2^128, so nothing overflows. With rx = ry = r the rule is the circle's: divided by
 // A² it reads 4dx² + 4dy² ≤ (2r + 1)², i.e. dx² + dy² ≤ r² + r + ¼.
 struct CEllipseRows {
-    int64_t rows;     // ry
-    int64_t columns;  // rx
+    i64 rows;     // ry
+    i64 columns;  // rx
     uint64_t a2;      // A²
     uint64_t b;       // B
     Uint128 bound;    // A²·(B² − (2dy)²), for the current row
 
-    CEllipseRows(int64_t rx, int64_t ry)
+    CEllipseRows(i64 rx, i64 ry)
         : rows(ry), columns(rx), a2(Square(static_cast<uint64_t>(2 * rx + 1))),
           b(static_cast<uint64_t>(2 * ry + 1)), bound(0) {}
     static uint64_t Square(uint64_t v) { return v * v; }
-    void Row(int64_t dy) {
+    void Row(i64 dy) {
         const uint64_t d2 = 2 * static_cast<uint64_t>(dy < 0 ? -dy : dy);
         bound = Uint128{a2} * (b * b - d2 * d2);
     }
-    bool Fits(int64_t h) const {
+    bool Fits(i64 h) const {
         const Uint128 w = Uint128{2 * static_cast<uint64_t>(h)} * b;
         return w * w <= bound;
     }
     // The largest h with 2h·B ≤ floor(√bound), which is the largest with (2h·B)² ≤ bound.
-    int64_t HalfWidth() const { return static_cast<int64_t>(FloorSqrt(bound) / (2 * b)); }
+    i64 HalfWidth() const { return static_cast<i64>(FloorSqrt(bound) / (2 * b)); }
 };
 
 // The half-widths of a shape's rows, asked for row after row. From one row to the next the
@@ -81,7 +82,7 @@ public:
     explicit CHalfWidths(Shape shape) : shape(shape) {}
 
     // h(dy), or −1 outside the shape's rows.
-    int64_t At(int64_t dy) {
+    i64 At(i64 dy) {
         if (dy < -shape.rows || dy > shape.rows) {
             known = false;
             return -1;
@@ -96,7 +97,7 @@ private:
     static constexpr int kSteps = 8;  // steps followed before the square root is cheaper
 
     // The half-width of the current row from the last one's, h ≥ 0 (offset 0 always fits).
-    int64_t Follow(int64_t h) const {
+    i64 Follow(i64 h) const {
         int steps = 0;
         if (shape.Fits(h)) {
             while (shape.Fits(h + 1)) {
@@ -113,54 +114,47 @@ private:
     }
 
     Shape shape;
-    int64_t half = -1;
+    i64 half = -1;
     bool known = false;
 };
 
-// Where the rows of a shape about (cx, cy) go: the surface's clip box and ink.
+// Where the rows of a shape about (cx, cy) go: the surface's pixel sink, with the colour.
 class CRoundTarget {
 public:
     CRoundTarget(const CSurface& surface, CColor color)
-        : box(surface.ClipBox()), pixels(surface.pixels), width(surface.width), color(color),
-          ink(InkOf(surface.blend, color)) {}
+        : sink(surface), color(color), write(sink.WriteOf(color)) {}
 
     // Whether anything can be drawn for a shape reaching `columns` left and right of cx and
     // `rows` above and below cy; if so, sets the rows inside the clip box, first … last.
-    bool Rows(int64_t cx, int64_t cy, int64_t columns, int64_t rows, int64_t& first,
-              int64_t& last) const {
-        if (!pixels || box.Empty() || ink == CInk::kNone) return false;
+    bool VisibleRows(i64 cx, i64 cy, i64 columns, i64 rows, i64& first,
+                     i64& last) const {
+        const CBox& box = sink.Clip();
+        if (box.Empty() || write == CSolidWrite::kSkip) return false;
         if (cx + columns < box.x0 || cx - columns >= box.x1) return false;
-        first = std::max<int64_t>(cy - rows, box.y0);
-        last = std::min<int64_t>(cy + rows, box.y1 - 1);
+        first = std::max<i64>(cy - rows, box.y0);
+        last = std::min<i64>(cy + rows, box.y1 - 1);
         return first <= last;
     }
 
-    // The pixels x0 … x1 of row y (inside the box) that lie inside the box.
-    void Span(int64_t y, int64_t x0, int64_t x1) const {
-        x0 = std::max<int64_t>(x0, box.x0);
-        x1 = std::min<int64_t>(x1, box.x1 - 1);
-        if (x0 <= x1)
-            WriteSpan(pixels + y * width + x0, static_cast<size_t>(x1 - x0 + 1), color, ink);
-    }
+    // The pixels x0 … x1 of row y (inside the box); the sink cuts them to the box.
+    void Span(i64 y, i64 x0, i64 x1) const { sink.Span(y, x0, x1 + 1, color, write); }
 
 private:
-    CBox box;
-    CColor* pixels;
-    int64_t width;
+    CPixelSink sink;
     CColor color;
-    CInk ink;
+    CSolidWrite write;
 };
 
 // Every pixel of the shape about (cx, cy) inside the clip, each once; only the rows inside
 // the clip are worked out.
 template <typename Shape>
-void FillRound(const CSurface& surface, int64_t cx, int64_t cy, Shape shape, CColor color) {
+void FillRound(const CSurface& surface, i64 cx, i64 cy, Shape shape, CColor color) {
     const CRoundTarget target(surface, color);
-    int64_t first = 0, last = -1;
-    if (!target.Rows(cx, cy, shape.columns, shape.rows, first, last)) return;
+    i64 first = 0, last = -1;
+    if (!target.VisibleRows(cx, cy, shape.columns, shape.rows, first, last)) return;
     CHalfWidths<Shape> widths(shape);
-    for (int64_t y = first; y <= last; ++y) {
-        const int64_t h = widths.At(y - cy);
+    for (i64 y = first; y <= last; ++y) {
+        const i64 h = widths.At(y - cy);
         target.Span(y, cx - h, cx + h);
     }
 }
@@ -169,16 +163,16 @@ void FillRound(const CSurface& surface, int64_t cx, int64_t cy, Shape shape, CCo
 // inside with all four neighbours when |dx| + 1 ≤ h(dy) and |dx| ≤ h(dy ± 1), so the outline
 // of the row is its run less the middle run |dx| ≤ min(h(dy) − 1, h(dy − 1), h(dy + 1)).
 template <typename Shape>
-void DrawRound(const CSurface& surface, int64_t cx, int64_t cy, Shape shape, CColor color) {
+void DrawRound(const CSurface& surface, i64 cx, i64 cy, Shape shape, CColor color) {
     const CRoundTarget target(surface, color);
-    int64_t first = 0, last = -1;
-    if (!target.Rows(cx, cy, shape.columns, shape.rows, first, last)) return;
+    i64 first = 0, last = -1;
+    if (!target.VisibleRows(cx, cy, shape.columns, shape.rows, first, last)) return;
     CHalfWidths<Shape> widths(shape);
-    int64_t above = widths.At(first - 1 - cy);
-    int64_t h = widths.At(first - cy);
-    for (int64_t y = first; y <= last; ++y) {
-        const int64_t below = widths.At(y + 1 - cy);
-        const int64_t middle = std::min({h - 1, above, below});
+    i64 above = widths.At(first - 1 - cy);
+    i64 h = widths.At(first - cy);
+    for (i64 y = first; y <= last; ++y) {
+        const i64 below = widths.At(y + 1 - cy);
+        const i64 middle = std::min({h - 1, above, below});
         if (middle < 0) {
             target.Span(y, cx - h, cx + h);
         } else {

@@ -1,0 +1,478 @@
+#include "raster/blend_rows.h"
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KESTROVA_AVX2 1
+#include <immintrin.h>
+#endif
+
+// The vector kernels work on the four bytes of a pixel alike, in memory order blue, green, red,
+// alpha, widened to 16-bit lanes, in which every step below fits:
+//
+// Alpha, a solid colour (c, a) over d: with n = 255 − a, each colour byte becomes
+// Div255(d·n + c·a) and the alpha byte a + Div255(d·n) = Div255(d·n + 255·a) (255·a is a
+// multiple of 255, so nothing rounds differently). Div255(x) is (t + (t >> 8)) >> 8 with
+// t = x + 128 ≤ 255·255 + 128, and t + (t >> 8) < 2^16.
+// Alpha, per-pixel sources: the same sum with the source's own a in each of its lanes (255 in
+// place of c in the alpha lane), Div255(x) taken as (x + 128)·257 >> 16, which is the same
+// quotient: ⌊(t + t/256)/256⌋ = ⌊(t + ⌊t/256⌋)/256⌋ for an integer t.
+// Add: each colour byte gets Div255(c·a) added, saturating (an unsigned saturating byte add);
+// the alpha byte gets 0.
+// Coverage: the colour's alpha scaled by each coverage byte, Div255(a·k) in a 16-bit lane, makes
+// a row of per-pixel sources, which then go as above.
+
+namespace {
+
+// ---- The rules, pixel by pixel ----------------------------------------------------------------
+
+namespace scalar {
+
+void SpanAlpha(CColor* d, size_t n, CColor color) {
+    for (size_t k = 0; k < n; ++k) d[k] = BlendAlpha(color, d[k]);
+}
+
+void SpanAdd(CColor* d, size_t n, CColor color) {
+    for (size_t k = 0; k < n; ++k) d[k] = BlendAdd(color, d[k]);
+}
+
+void RowKey(CColor* d, const CColor* s, size_t n, CColor key) {
+    for (size_t k = 0; k < n; ++k)
+        if (s[k] != key) d[k] = s[k];
+}
+
+void RowAlpha(CColor* d, const CColor* s, size_t n) {
+    for (size_t k = 0; k < n; ++k) d[k] = BlendAlpha(s[k], d[k]);
+}
+
+void RowAdd(CColor* d, const CColor* s, size_t n) {
+    for (size_t k = 0; k < n; ++k) d[k] = BlendAdd(s[k], d[k]);
+}
+
+void CoverReplace(CColor* d, const Uint8* cover, size_t n, CColor color) {
+    for (size_t k = 0; k < n; ++k)
+        if (cover[k] != 0) d[k] = Covered(color, cover[k]);
+}
+
+void CoverAlpha(CColor* d, const Uint8* cover, size_t n, CColor color) {
+    for (size_t k = 0; k < n; ++k) d[k] = BlendAlpha(Covered(color, cover[k]), d[k]);
+}
+
+void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor color) {
+    for (size_t k = 0; k < n; ++k) d[k] = BlendAdd(Covered(color, cover[k]), d[k]);
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,  RowAlpha,
+                                 RowAdd,       CoverReplace, CoverAlpha, CoverAdd};
+
+}  // namespace scalar
+
+#if defined(__SSE2__)
+
+// ---- Four pixels at a time --------------------------------------------------------------------
+
+namespace sse2 {
+
+// The four 32-bit lanes' coverage bytes at cover, as words 0 … 255.
+Uint32 FourBytes(const Uint8* cover) {
+    Uint32 w;
+    std::memcpy(&w, cover, sizeof w);
+    return w;
+}
+
+// The addend of a solid colour under kAdd, as a word: Div255(c·a) in each colour byte, 0 in
+// the alpha byte.
+Uint32 AddendOf(CColor color) {
+    const Uint32 a = color.a;
+    return CColor(MulDiv255(color.r, a), MulDiv255(color.g, a), MulDiv255(color.b, a), 0).Word();
+}
+
+__m128i Load(const CColor* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void Store(CColor* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// Each pixel's alpha lane copied into its four 16-bit lanes.
+__m128i SpreadAlpha(__m128i lanes) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF);
+}
+
+// Div255 of the 16-bit lanes x (x ≤ 255·255 + 127), as (x + 128)·257 >> 16.
+__m128i Div255Lanes(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
+// Four sources over four destinations, each with its own alpha.
+__m128i Over(__m128i src, __m128i dst) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i c = _mm_or_si128(src, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    const auto half = [&](__m128i c16, __m128i s16, __m128i d16) {
+        const __m128i a = SpreadAlpha(s16);
+        return Div255Lanes(
+            _mm_add_epi16(_mm_mullo_epi16(c16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a))));
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(src, zero),
+                            _mm_unpacklo_epi8(dst, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(src, zero),
+                            _mm_unpackhi_epi8(dst, zero));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Four sources added to four destinations, each scaled by its own alpha.
+__m128i Plus(__m128i src, __m128i dst) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);  // not the alpha lanes
+    const auto half = [&](__m128i s16) {
+        return _mm_and_si128(Div255Lanes(_mm_mullo_epi16(s16, SpreadAlpha(s16))), colours);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(src, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(src, zero));
+    return _mm_adds_epu8(dst, _mm_packus_epi16(lo, hi));
+}
+
+// The colour (its alpha byte zero in rgb) with alpha Div255(a·k) for four coverage bytes k,
+// and which of the four have k = 0.
+struct CoveredFour {
+    __m128i src;
+    __m128i bare;  // all ones in the lanes whose coverage is 0
+};
+
+CoveredFour Cover(Uint32 cover, __m128i rgb, __m128i alpha) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k = _mm_unpacklo_epi16(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(cover)), zero), zero);
+    // In 16-bit lanes: the low half of each word is a·k, its high half 0, which Div255 keeps 0.
+    const __m128i scaled = Div255Lanes(_mm_mullo_epi16(k, alpha));
+    return {_mm_or_si128(rgb, _mm_slli_epi32(scaled, 24)), _mm_cmpeq_epi32(k, zero)};
+}
+
+void SpanAlpha(CColor* d, size_t n, CColor color) {
+    const Uint32 a = color.a;
+    const auto term = [a](Uint32 c) { return static_cast<short>(c * a + 128); };  // < 2^16: wraps
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(255 - a));
+    const __m128i terms = _mm_set_epi16(term(255), term(color.r), term(color.g), term(color.b),
+                                        term(255), term(color.r), term(color.g), term(color.b));
+    const __m128i zero = _mm_setzero_si128();
+    const auto blend = [&](__m128i d16) {
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(d16, weight), terms);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i dst = Load(d + k);
+        Store(d + k, _mm_packus_epi16(blend(_mm_unpacklo_epi8(dst, zero)),
+                                      blend(_mm_unpackhi_epi8(dst, zero))));
+    }
+    if (k < n) scalar::SpanAlpha(d + k, n - k, color);
+}
+
+void SpanAdd(CColor* d, size_t n, CColor color) {
+    const __m128i add = _mm_set1_epi32(static_cast<int>(AddendOf(color)));
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) Store(d + k, _mm_adds_epu8(Load(d + k), add));
+    if (k < n) scalar::SpanAdd(d + k, n - k, color);
+}
+
+void RowKey(CColor* d, const CColor* s, size_t n, CColor key) {
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key.Word()));
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i src = Load(s + k);
+        const __m128i skip = _mm_cmpeq_epi32(src, keys);
+        Store(d + k, _mm_or_si128(_mm_and_si128(skip, Load(d + k)), _mm_andnot_si128(skip, src)));
+    }
+    if (k < n) scalar::RowKey(d + k, s + k, n - k, key);
+}
+
+void RowAlpha(CColor* d, const CColor* s, size_t n) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i src = Load(s + k);
+        const __m128i a = _mm_and_si128(src, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;  // all transparent
+        Store(d + k, Over(src, Load(d + k)));
+    }
+    if (k < n) scalar::RowAlpha(d + k, s + k, n - k);
+}
+
+void RowAdd(CColor* d, const CColor* s, size_t n) {
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) Store(d + k, Plus(Load(s + k), Load(d + k)));
+    if (k < n) scalar::RowAdd(d + k, s + k, n - k);
+}
+
+// The colour's channels without alpha, and its alpha in every 16-bit lane.
+__m128i RgbOf(CColor color) { return _mm_set1_epi32(static_cast<int>(color.Word() & 0xFFFFFFu)); }
+__m128i AlphaOf(CColor color) { return _mm_set1_epi16(static_cast<short>(color.a)); }
+
+void CoverReplace(CColor* d, const Uint8* cover, size_t n, CColor color) {
+    const __m128i rgb = RgbOf(color), alpha = AlphaOf(color);
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Uint32 four = FourBytes(cover + k);
+        if (four == 0) continue;
+        const CoveredFour c = Cover(four, rgb, alpha);
+        Store(d + k, _mm_or_si128(_mm_and_si128(c.bare, Load(d + k)), _mm_andnot_si128(c.bare, c.src)));
+    }
+    if (k < n) scalar::CoverReplace(d + k, cover + k, n - k, color);
+}
+
+void CoverAlpha(CColor* d, const Uint8* cover, size_t n, CColor color) {
+    const __m128i rgb = RgbOf(color), alpha = AlphaOf(color);
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Uint32 four = FourBytes(cover + k);
+        if (four == 0) continue;
+        Store(d + k, Over(Cover(four, rgb, alpha).src, Load(d + k)));
+    }
+    if (k < n) scalar::CoverAlpha(d + k, cover + k, n - k, color);
+}
+
+void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor color) {
+    const __m128i rgb = RgbOf(color), alpha = AlphaOf(color);
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Uint32 four = FourBytes(cover + k);
+        if (four == 0) continue;
+        Store(d + k, Plus(Cover(four, rgb, alpha).src, Load(d + k)));
+    }
+    if (k < n) scalar::CoverAdd(d + k, cover + k, n - k, color);
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,  RowAlpha,
+                                 RowAdd,       CoverReplace, CoverAlpha, CoverAdd};
+
+}  // namespace sse2
+
+#endif
+
+#if defined(KESTROVA_AVX2)
+
+// ---- Eight pixels at a time, the last seven or fewer through the SSE2 kernels ------------------
+
+namespace avx2 {
+
+#define KESTROVA_TARGET __attribute__((target("avx2")))
+
+KESTROVA_TARGET inline __m256i Load(const CColor* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+KESTROVA_TARGET inline void Store(CColor* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// Each pixel's alpha lane copied into its four 16-bit lanes (within each 128-bit half): one
+// byte shuffle, where SSE2 needs two word shuffles.
+KESTROVA_TARGET inline __m256i SpreadAlpha(__m256i lanes) {
+    const __m256i spread = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1,
+                                            6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+    return _mm256_shuffle_epi8(lanes, spread);
+}
+
+KESTROVA_TARGET inline __m256i Div255Lanes(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+KESTROVA_TARGET inline __m256i OverHalf(__m256i c16, __m256i s16, __m256i d16) {
+    const __m256i a = SpreadAlpha(s16);
+    return Div255Lanes(_mm256_add_epi16(
+        _mm256_mullo_epi16(c16, a), _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+KESTROVA_TARGET inline __m256i Over(__m256i src, __m256i dst) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c = _mm256_or_si256(src, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m256i lo = OverHalf(_mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(src, zero),
+                                _mm256_unpacklo_epi8(dst, zero));
+    const __m256i hi = OverHalf(_mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(src, zero),
+                                _mm256_unpackhi_epi8(dst, zero));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+KESTROVA_TARGET inline __m256i PlusHalf(__m256i s16) {
+    const __m256i colours = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    return _mm256_and_si256(Div255Lanes(_mm256_mullo_epi16(s16, SpreadAlpha(s16))), colours);
+}
+
+KESTROVA_TARGET inline __m256i Plus(__m256i src, __m256i dst) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = PlusHalf(_mm256_unpacklo_epi8(src, zero));
+    const __m256i hi = PlusHalf(_mm256_unpackhi_epi8(src, zero));
+    return _mm256_adds_epu8(dst, _mm256_packus_epi16(lo, hi));
+}
+
+// Eight coverage bytes as 32-bit lanes.
+KESTROVA_TARGET inline __m256i CoverLanes(uint64_t eight) {
+    return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight)));
+}
+
+// The colour with alpha Div255(a·k) in each lane of coverage k.
+KESTROVA_TARGET inline __m256i Covered8(__m256i k, __m256i rgb, __m256i alpha) {
+    return _mm256_or_si256(rgb, _mm256_slli_epi32(Div255Lanes(_mm256_mullo_epi16(k, alpha)), 24));
+}
+
+uint64_t EightBytes(const Uint8* cover) {
+    uint64_t w;
+    std::memcpy(&w, cover, sizeof w);
+    return w;
+}
+
+KESTROVA_TARGET void SpanAlpha(CColor* d, size_t n, CColor color) {
+    const Uint32 a = color.a;
+    const auto term = [a](Uint32 c) { return static_cast<short>(c * a + 128); };  // < 2^16: wraps
+    const __m256i weight = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const short tb = term(color.b), tg = term(color.g), tr = term(color.r), ta = term(255);
+    const __m256i terms = _mm256_set_epi16(ta, tr, tg, tb, ta, tr, tg, tb, ta, tr, tg, tb, ta, tr, tg, tb);
+    const __m256i zero = _mm256_setzero_si256();
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i dst = Load(d + k);
+        __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), weight), terms);
+        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+        x = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), weight), terms);
+        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+        Store(d + k, _mm256_packus_epi16(lo, hi));
+    }
+    if (k < n) sse2::SpanAlpha(d + k, n - k, color);
+}
+
+KESTROVA_TARGET void SpanAdd(CColor* d, size_t n, CColor color) {
+    const __m256i add = _mm256_set1_epi32(static_cast<int>(sse2::AddendOf(color)));
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) Store(d + k, _mm256_adds_epu8(Load(d + k), add));
+    if (k < n) sse2::SpanAdd(d + k, n - k, color);
+}
+
+KESTROVA_TARGET void RowKey(CColor* d, const CColor* s, size_t n, CColor key) {
+    const __m256i keys = _mm256_set1_epi32(static_cast<int>(key.Word()));
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i src = Load(s + k);
+        Store(d + k, _mm256_blendv_epi8(src, Load(d + k), _mm256_cmpeq_epi32(src, keys)));
+    }
+    if (k < n) sse2::RowKey(d + k, s + k, n - k, key);
+}
+
+KESTROVA_TARGET void RowAlpha(CColor* d, const CColor* s, size_t n) {
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i src = Load(s + k);
+        if (_mm256_testz_si256(src, alpha)) continue;  // all transparent
+        Store(d + k, Over(src, Load(d + k)));
+    }
+    if (k < n) sse2::RowAlpha(d + k, s + k, n - k);
+}
+
+KESTROVA_TARGET void RowAdd(CColor* d, const CColor* s, size_t n) {
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) Store(d + k, Plus(Load(s + k), Load(d + k)));
+    if (k < n) sse2::RowAdd(d + k, s + k, n - k);
+}
+
+KESTROVA_TARGET void CoverReplace(CColor* d, const Uint8* cover, size_t n, CColor color) {
+    const __m256i rgb = _mm256_set1_epi32(static_cast<int>(color.Word() & 0xFFFFFFu));
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(color.a));
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const uint64_t eight = EightBytes(cover + k);
+        if (eight == 0) continue;
+        const __m256i lanes = CoverLanes(eight);
+        const __m256i bare = _mm256_cmpeq_epi32(lanes, _mm256_setzero_si256());
+        Store(d + k, _mm256_blendv_epi8(Covered8(lanes, rgb, alpha), Load(d + k), bare));
+    }
+    if (k < n) sse2::CoverReplace(d + k, cover + k, n - k, color);
+}
+
+KESTROVA_TARGET void CoverAlpha(CColor* d, const Uint8* cover, size_t n, CColor color) {
+    const __m256i rgb = _mm256_set1_epi32(static_cast<int>(color.Word() & 0xFFFFFFu));
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(color.a));
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const uint64_t eight = EightBytes(cover + k);
+        if (eight == 0) continue;
+        Store(d + k, Over(Covered8(CoverLanes(eight), rgb, alpha), Load(d + k)));
+    }
+    if (k < n) sse2::CoverAlpha(d + k, cover + k, n - k, color);
+}
+
+KESTROVA_TARGET void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor color) {
+    const __m256i rgb = _mm256_set1_epi32(static_cast<int>(color.Word() & 0xFFFFFFu));
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(color.a));
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const uint64_t eight = EightBytes(cover + k);
+        if (eight == 0) continue;
+        Store(d + k, Plus(Covered8(CoverLanes(eight), rgb, alpha), Load(d + k)));
+    }
+    if (k < n) sse2::CoverAdd(d + k, cover + k, n - k, color);
+}
+
+#undef KESTROVA_TARGET
+
+constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,  RowAlpha,
+                                 RowAdd,       CoverReplace, CoverAlpha, CoverAdd};
+
+}  // namespace avx2
+
+#endif
+
+}  // namespace
+
+bool BlendLevelRuns(CBlendLevel level) {
+    switch (level) {
+        case CBlendLevel::kScalar: return true;
+        case CBlendLevel::kSse2:
+#if defined(__SSE2__)
+            return true;
+#else
+            return false;
+#endif
+        case CBlendLevel::kAvx2:
+#if defined(KESTROVA_AVX2)
+            return __builtin_cpu_supports("avx2");
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+const CBlendKernels& BlendKernelsOf(CBlendLevel level) {
+    if (!BlendLevelRuns(level)) return scalar::kKernels;
+    switch (level) {
+#if defined(KESTROVA_AVX2)
+        case CBlendLevel::kAvx2: return avx2::kKernels;
+#endif
+#if defined(__SSE2__)
+        case CBlendLevel::kSse2: return sse2::kKernels;
+#endif
+        default: return scalar::kKernels;
+    }
+}
+
+namespace {
+
+const CBlendKernels& HighestLevelKernels() {
+    for (CBlendLevel level : {CBlendLevel::kAvx2, CBlendLevel::kSse2})
+        if (BlendLevelRuns(level)) return BlendKernelsOf(level);
+    return scalar::kKernels;
+}
+
+}  // namespace
+
+// Constant-initialised, so that drawing before the choice (from another file's start-up) is
+// exact too, only slower.
+const CBlendKernels* gBlendKernels = &scalar::kKernels;
+
+namespace {
+
+const bool gBlendKernelsChosen = (gBlendKernels = &HighestLevelKernels(), true);
+
+}  // namespace
