@@ -198,6 +198,7 @@ TEST(Font, WithoutAFontNothingIsDrawnOrMeasured) {
     EXPECT_EQ(font.PixelSize(), 0);
     Canvas canvas(8, 8);
     EXPECT_FALSE(font.Draw(canvas.screen, 0, 0, "A", CColor(255, 0, 0, 255)));
+    EXPECT_STREQ(font.Error(), "no font loaded");
     int w = -1, h = -1;
     EXPECT_FALSE(font.Measure("A", &w, &h));
     EXPECT_EQ(w, 0);

@@ -94,7 +94,7 @@ bool CFont::Measure(const char* text, int* w, int* h) const {
 }
 
 bool CFont::Draw(CSurface& surface, int x, int y, const char* text, CColor color) const {
-    if (!font) return false;
+    if (!font) return Fail("no font loaded");
     if (!text || !*text || !surface.pixels) return true;
     int w = 0, h = 0;
     if (!Measure(text, &w, &h)) return false;
@@ -108,10 +108,10 @@ bool CFont::Draw(CSurface& surface, int x, int y, const char* text, CColor color
     if (i0 >= i1 || j0 >= j1 || color.a == 0) return true;  // nothing of it would show
 
     SDL_Surface* rendered = gSDL.TTFRenderUTF8Blended(font, text, SDL_Color{255, 255, 255, 255});
-    if (!rendered) return false;
+    if (!rendered) return Fail(std::string("cannot render the text: ") + gSDL.GetError());
     if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {  // not from SDL_ttf 2
         gSDL.FreeSurface(rendered);
-        return false;
+        return Fail("cannot render the text: SDL_ttf gave another pixel format than ARGB8888");
     }
     const Coverage coverage{static_cast<const Uint8*>(rendered->pixels), rendered->pitch};
     const i64 iEnd = std::min<i64>(i1, rendered->w), jEnd = std::min<i64>(j1, rendered->h);

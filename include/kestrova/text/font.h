@@ -43,8 +43,8 @@ public:
 
     // Whether a font is held.
     bool Loaded() const { return font != nullptr; }
-    // Why the last Load or Measure that failed failed, SDL_ttf's text copied in; empty after a
-    // Load that succeeded, and before any failure.
+    // Why the last Load, Measure or Draw that failed failed, SDL_ttf's text copied in; empty
+    // after a Load that succeeded, and before any failure.
     const char* Error() const { return error.c_str(); }
     // The pixel size of the font held; 0 when none is.
     int PixelSize() const { return font ? pixelSize : 0; }
@@ -64,7 +64,7 @@ public:
     // Only pixels inside the clip are written, each once; nothing outside the box. A null or
     // empty text draws nothing and is no failure; so is a box wholly outside the clip, which
     // is not rendered. false without a font or when SDL_ttf cannot measure or render the text;
-    // then nothing is drawn.
+    // then nothing is drawn and Error() says why.
     bool Draw(CSurface& surface, int x, int y, const char* text, CColor color) const;
 
 private:
@@ -72,5 +72,5 @@ private:
 
     TTF_Font* font = nullptr;
     int pixelSize = 0;
-    mutable std::string error;  // a Measure that fails records why, the font unchanged
+    mutable std::string error;  // a Measure or Draw that fails records why, the font unchanged
 };
