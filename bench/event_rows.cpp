@@ -15,13 +15,13 @@ void Queue() {
     for (int i = 0; i < kEvents; ++i) {
         SDL_Event event{};
         switch (i % 100) {
-        case 10: event.type = SDL_KEYDOWN, event.key.keysym.scancode = SDL_SCANCODE_A; break;
-        case 20: event.type = SDL_KEYUP, event.key.keysym.scancode = SDL_SCANCODE_A; break;
-        case 30: event.type = SDL_MOUSEBUTTONDOWN, event.button.button = SDL_BUTTON_LEFT; break;
-        case 40: event.type = SDL_MOUSEBUTTONUP, event.button.button = SDL_BUTTON_LEFT; break;
-        default:
-            event.type = SDL_MOUSEMOTION, event.motion.x = i % kWidthOfMotion,
-            event.motion.y = i / kWidthOfMotion;
+            case 10: event.type = SDL_KEYDOWN, event.key.keysym.scancode = SDL_SCANCODE_A; break;
+            case 20: event.type = SDL_KEYUP, event.key.keysym.scancode = SDL_SCANCODE_A; break;
+            case 30: event.type = SDL_MOUSEBUTTONDOWN, event.button.button = SDL_BUTTON_LEFT; break;
+            case 40: event.type = SDL_MOUSEBUTTONUP, event.button.button = SDL_BUTTON_LEFT; break;
+            default:
+                event.type = SDL_MOUSEMOTION, event.motion.x = i % kWidthOfMotion,
+                event.motion.y = i / kWidthOfMotion;
         }
         SDL_PushEvent(&event);
     }

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 void ClearOurs(benchmark::State& state) {
     for (auto _ : state) {
         gScreen.Clear(kBlack);
@@ -28,6 +27,7 @@ void ClearTheirs(benchmark::State& state) {
 }  // namespace
 
 void RegisterFillRows() {
-    RegisterRow({"Clear", "gScreen.Clear of 640 x 480", "std::fill_n of as many 32-bit words", 1.10},
-                ClearOurs, ClearTheirs);
+    RegisterRow(
+        {"Clear", "gScreen.Clear of 640 x 480", "std::fill_n of as many 32-bit words", 1.10},
+        ClearOurs, ClearTheirs);
 }

@@ -24,7 +24,9 @@ const std::vector<Line>& Places() {
 }
 
 // The distance² of (x, y) from the sprite's centre.
-int Distance2(int x, int y) { return (2 * x - kSide + 1) * (2 * x - kSide + 1) + (2 * y - kSide + 1) * (2 * y - kSide + 1); }
+int Distance2(int x, int y) {
+    return (2 * x - kSide + 1) * (2 * x - kSide + 1) + (2 * y - kSide + 1) * (2 * y - kSide + 1);
+}
 
 // A ball: coloured inside the circle, the key outside.
 CColor KeyedPixel(int x, int y) {
@@ -34,7 +36,9 @@ CColor KeyedPixel(int x, int y) {
 // A soft ball: opaque in the middle, fading out to transparent corners.
 CColor AlphaPixel(int x, int y) {
     const int d = Distance2(x, y);
-    const int alpha = d <= 400 ? 255 : d >= kSide * kSide ? 0 : 255 * (kSide * kSide - d) / (kSide * kSide - 400);
+    const int alpha = d <= 400             ? 255
+                      : d >= kSide * kSide ? 0
+                                           : 255 * (kSide * kSide - d) / (kSide * kSide - 400);
     return CColor(40 + 6 * x, 200 - 5 * y, 90, alpha);
 }
 
@@ -62,8 +66,8 @@ void KeyOurs(benchmark::State& state) {
 // SDL_BLENDMODE_NONE (with blending on, SDL takes a far slower path).
 void KeyTheirs(benchmark::State& state) {
     const CImage& sprite = Sprite(KeyedPixel);
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        sprite.pixels, kSide, kSide, 32, kSide * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(sprite.pixels, kSide, kSide, 32,
+                                                             kSide * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_SetColorKey(source, SDL_TRUE, kKey.Word());
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_Surface* target = Reference().surface;
@@ -93,12 +97,12 @@ void AlphaTheirs(benchmark::State& state) {
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const CColor c = AlphaPixel(x, y);
-            premultiplied[y * kSide + x] = CColor(MulDiv255(c.r, c.a), MulDiv255(c.g, c.a),
-                                                  MulDiv255(c.b, c.a), c.a).Word();
+            premultiplied[y * kSide + x] =
+                CColor(MulDiv255(c.r, c.a), MulDiv255(c.g, c.a), MulDiv255(c.b, c.a), c.a).Word();
         }
     const Words words;
-    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide,
-                                                      premultiplied.data(), kSide * 4);
+    pixman_image_t* source =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, premultiplied.data(), kSide * 4);
     pixman_image_t* target =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, words.data(), kWidth * 4);
     for (auto _ : state) {
@@ -115,7 +119,8 @@ CImage& Picture() {
     static CImage picture;
     if (!picture.pixels) {
         picture.Create(kWidth, kHeight);
-        for (int i = 0; i < kWidth * kHeight; ++i) picture.pixels[i] = CColor(static_cast<Uint32>(i * 2654435761u));
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            picture.pixels[i] = CColor(static_cast<Uint32>(i * 2654435761u));
     }
     return picture;
 }
@@ -140,7 +145,8 @@ void OpaqueTheirs(benchmark::State& state) {
 // A 640 x 480 PNG in memory, as SDL_image writes one: smooth gradients with a little noise.
 const std::vector<unsigned char>& PngFile() {
     static const auto bytes = [] {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         Uint32 seed = 1;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
@@ -174,7 +180,8 @@ void LoadPngTheirs(benchmark::State& state) {
     for (auto _ : state) {
         SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
         SDL_Surface* decoded = IMG_LoadPNG_RW(stream);
-        SDL_Surface* converted = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        SDL_Surface* converted =
+            decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         if (!converted) state.SkipWithError("SDL_image failed");
         SDL_FreeSurface(converted);
         SDL_FreeSurface(decoded);
@@ -195,7 +202,8 @@ void RegisterImageRows() {
     RegisterRow({"BlitScreen", "one opaque Blit of a 640 x 480 image onto the screen",
                  "memcpy of the same 1.2 MB", 1.1},
                 OpaqueOurs, OpaqueTheirs);
-    RegisterRow({"LoadPng", "LoadFromMemory of a 640 x 480 RGBA PNG (checked whole, data inflated once more)",
+    RegisterRow({"LoadPng",
+                 "LoadFromMemory of a 640 x 480 RGBA PNG (checked whole, data inflated once more)",
                  "IMG_LoadPNG_RW and SDL_ConvertSurfaceFormat to ARGB8888, unchecked", 1.6},
                 LoadPngOurs, LoadPngTheirs);
 }

@@ -19,11 +19,13 @@ void Arrive(int frame) {
     for (int i = 0; i < kEventsPerFrame; ++i) {
         SDL_Event event{};
         switch (i) {
-        case 10: event.type = SDL_KEYDOWN, event.key.keysym.scancode = SDL_SCANCODE_A; break;
-        case 20: event.type = SDL_KEYUP, event.key.keysym.scancode = SDL_SCANCODE_A; break;
-        case 30: event.type = SDL_MOUSEBUTTONDOWN, event.button.button = SDL_BUTTON_LEFT; break;
-        case 40: event.type = SDL_MOUSEBUTTONUP, event.button.button = SDL_BUTTON_LEFT; break;
-        default: event.type = SDL_MOUSEMOTION, event.motion.x = (frame + i) % 640, event.motion.y = i;
+            case 10: event.type = SDL_KEYDOWN, event.key.keysym.scancode = SDL_SCANCODE_A; break;
+            case 20: event.type = SDL_KEYUP, event.key.keysym.scancode = SDL_SCANCODE_A; break;
+            case 30: event.type = SDL_MOUSEBUTTONDOWN, event.button.button = SDL_BUTTON_LEFT; break;
+            case 40: event.type = SDL_MOUSEBUTTONUP, event.button.button = SDL_BUTTON_LEFT; break;
+            default:
+                event.type = SDL_MOUSEMOTION, event.motion.x = (frame + i) % 640,
+                event.motion.y = i;
         }
         SDL_PushEvent(&event);
     }

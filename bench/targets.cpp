@@ -45,11 +45,11 @@ const SoftwareTarget& Reference() { return reference; }
 
 Words::Words()
     : words_(static_cast<Uint32*>(
-          ::operator new(size() * sizeof(Uint32), std::align_val_t{CScreen::kPixelAlignment}))) {
+          ::operator new (size() * sizeof(Uint32), std::align_val_t{CScreen::kPixelAlignment}))) {
     std::fill_n(words_, size(), 0u);
 }
 
-Words::~Words() { ::operator delete(words_, std::align_val_t{CScreen::kPixelAlignment}); }
+Words::~Words() { ::operator delete (words_, std::align_val_t{CScreen::kPixelAlignment}); }
 
 bool ReferenceDrewAndClear() {
     SDL_Surface* surface = reference.surface;

@@ -59,8 +59,9 @@ const std::vector<CPoint>& Star() {
         std::vector<CPoint> points;
         for (int i = 0; i < 64; ++i) {
             const double radius = i % 2 ? 90 : 230, angle = 2 * kPi * i / 64;
-            points.push_back({kWidth / 2 + static_cast<int>(std::lround(radius * std::sin(angle))),
-                              kHeight / 2 - static_cast<int>(std::lround(radius * std::cos(angle)))});
+            points.push_back(
+                {kWidth / 2 + static_cast<int>(std::lround(radius * std::sin(angle))),
+                 kHeight / 2 - static_cast<int>(std::lround(radius * std::cos(angle)))});
         }
         return points;
     }();
@@ -82,7 +83,8 @@ bool Drew(const Words& words) {
 }
 
 pixman_point_fixed_t Fixed(CPoint p) {
-    return {pixman_int_to_fixed(p.x) + pixman_fixed_1 / 2, pixman_int_to_fixed(p.y) + pixman_fixed_1 / 2};
+    return {pixman_int_to_fixed(p.x) + pixman_fixed_1 / 2,
+            pixman_int_to_fixed(p.y) + pixman_fixed_1 / 2};
 }
 
 // pixman's triangles, each drawn as FillTriangle draws it: one call per triangle (pixman
@@ -95,8 +97,8 @@ void PixmanTriangles(benchmark::State& state, bool batch) {
     std::vector<pixman_triangle_t> triangles;
     for (const Tri& t : Triangles()) triangles.push_back({Fixed(t.a), Fixed(t.b), Fixed(t.c)});
     const Words words;
-    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, words.data(),
-                                                      kWidth * static_cast<int>(sizeof(Uint32)));
+    pixman_image_t* target = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, kWidth, kHeight, words.data(), kWidth * static_cast<int>(sizeof(Uint32)));
     const pixman_color_t cyan{0, 0xFFFF, 0xFFFF, 0xFFFF};
     pixman_image_t* source = pixman_image_create_solid_fill(&cyan);
     const int count = static_cast<int>(triangles.size());
@@ -106,7 +108,8 @@ void PixmanTriangles(benchmark::State& state, bool batch) {
                                        triangles.data());
         } else {
             for (const pixman_triangle_t& t : triangles)
-                pixman_composite_triangles(PIXMAN_OP_OVER, source, target, PIXMAN_a1, 0, 0, 0, 0, 1, &t);
+                pixman_composite_triangles(PIXMAN_OP_OVER, source, target, PIXMAN_a1, 0, 0, 0, 0, 1,
+                                           &t);
         }
         benchmark::ClobberMemory();
     }
@@ -132,7 +135,8 @@ void AddRuns(std::vector<Span>& spans, int x0, int y0, int x1, int y1, Lit lit) 
             if (!lit(x, y)) continue;
             int end = x + 1;
             while (end <= x1 && lit(end, y)) ++end;
-            spans.push_back({static_cast<uint32_t>(x + y * kWidth), static_cast<uint32_t>(end - x)});
+            spans.push_back(
+                {static_cast<uint32_t>(x + y * kWidth), static_cast<uint32_t>(end - x)});
             x = end;
         }
 }
@@ -167,7 +171,8 @@ void ReplaySpans(benchmark::State& state, const std::vector<Span>& spans, Draw d
 void TrianglesStores(benchmark::State& state) {
     static const std::vector<Span> spans = Spans(Triangles());
     ReplaySpans(state, spans, [] {
-        for (const Tri& t : Triangles()) gScreen.FillTriangle(t.a.x, t.a.y, t.b.x, t.b.y, t.c.x, t.c.y, kCyan);
+        for (const Tri& t : Triangles())
+            gScreen.FillTriangle(t.a.x, t.a.y, t.b.x, t.b.y, t.c.x, t.c.y, kCyan);
     });
 }
 
@@ -207,7 +212,8 @@ void StarCairo(benchmark::State& state) {
     const std::vector<CPoint>& star = Star();
     for (auto _ : state) {
         cairo_move_to(cairo, star[0].x + 0.5, star[0].y + 0.5);
-        for (size_t i = 1; i < star.size(); ++i) cairo_line_to(cairo, star[i].x + 0.5, star[i].y + 0.5);
+        for (size_t i = 1; i < star.size(); ++i)
+            cairo_line_to(cairo, star[i].x + 0.5, star[i].y + 0.5);
         cairo_close_path(cairo);
         cairo_fill(cairo);
         cairo_surface_flush(surface);
@@ -223,7 +229,8 @@ void StarStores(benchmark::State& state) {
     static const std::vector<Span> spans = [&] {
         std::vector<Span> list;
         AddRuns(list, 0, 0, kWidth - 1, kHeight - 1, [&](int x, int y) {
-            return InPolygon(star.data(), static_cast<long long>(star.size()), CFillRule::kEvenOdd, x, y);
+            return InPolygon(star.data(), static_cast<long long>(star.size()), CFillRule::kEvenOdd,
+                             x, y);
         });
         return list;
     }();
@@ -234,7 +241,8 @@ void StarStores(benchmark::State& state) {
 
 void StarGfx(benchmark::State& state) {
     std::vector<Sint16> xs, ys;
-    for (CPoint p : Star()) xs.push_back(static_cast<Sint16>(p.x)), ys.push_back(static_cast<Sint16>(p.y));
+    for (CPoint p : Star())
+        xs.push_back(static_cast<Sint16>(p.x)), ys.push_back(static_cast<Sint16>(p.y));
     SDL_Renderer* renderer = Reference().renderer;
     for (auto _ : state) {
         filledPolygonColor(renderer, xs.data(), ys.data(), static_cast<int>(xs.size()), kGfxCyan);
@@ -247,12 +255,15 @@ void StarGfx(benchmark::State& state) {
 }  // namespace
 
 void RegisterTriangleRows() {
-    RegisterRow({"Triangles", "1000 filled triangles about 80 px across, FillTriangle",
-                 "pixman_composite_triangles for each, OVER from a solid source through a PIXMAN_a1 mask", 0.6},
-                TrianglesOurs, TrianglesPixman);
-    RegisterRow({"TrianglesBatch", "the same 1000 triangles, FillTriangle",
-                 "one pixman_composite_triangles call for all 1000: one joint a1 mask, composited once", 0},
-                TrianglesOurs, TrianglesPixmanBatch);
+    RegisterRow(
+        {"Triangles", "1000 filled triangles about 80 px across, FillTriangle",
+         "pixman_composite_triangles for each, OVER from a solid source through a PIXMAN_a1 mask",
+         0.6},
+        TrianglesOurs, TrianglesPixman);
+    RegisterRow(
+        {"TrianglesBatch", "the same 1000 triangles, FillTriangle",
+         "one pixman_composite_triangles call for all 1000: one joint a1 mask, composited once", 0},
+        TrianglesOurs, TrianglesPixmanBatch);
     RegisterRow({"TrianglesStores", "the same 1000 triangles, FillTriangle",
                  "their spans stored with std::fill_n from a list", 1.5},
                 TrianglesOurs, TrianglesStores);

@@ -31,10 +31,11 @@ int Value(FuzzedDataProvider& data, int extent) {
 CColor AnyColor(FuzzedDataProvider& data) { return CColor(data.ConsumeIntegral<uint32_t>()); }
 
 [[noreturn]] void Fault(const char* what, int x, int y, const CBlit& o) {
-    std::fprintf(stderr,
-                 "Blit at (%d, %d) rect (%d, %d, %d, %d) blend %d keyed %d scale %d flips %d%d: %s\n",
-                 x, y, o.sx, o.sy, o.sw, o.sh, static_cast<int>(o.blend), o.keyed, o.scale, o.flipX,
-                 o.flipY, what);
+    std::fprintf(
+        stderr,
+        "Blit at (%d, %d) rect (%d, %d, %d, %d) blend %d keyed %d scale %d flips %d%d: %s\n", x, y,
+        o.sx, o.sy, o.sw, o.sh, static_cast<int>(o.blend), o.keyed, o.scale, o.flipX, o.flipY,
+        what);
     std::abort();
 }
 
@@ -56,14 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     o.scale = data.ConsumeBool() ? data.ConsumeIntegralInRange(1, 4) : Value(data, 4);
     o.flipX = data.ConsumeBool(), o.flipY = data.ConsumeBool();
     const int x = Value(data, dw), y = Value(data, dh);
-    const int cx = Value(data, dw), cy = Value(data, dh), cw = Value(data, dw), ch = Value(data, dh);
+    const int cx = Value(data, dw), cy = Value(data, dh), cw = Value(data, dw),
+              ch = Value(data, dh);
 
     // Guards around both arrays; the source's colours partly equal the key.
     constexpr size_t kGuard = 8;
     constexpr CColor kGuardWord{0xA5A5A5A5u};
     const size_t dn = static_cast<size_t>(dw) * dh, sn = static_cast<size_t>(sw) * sh;
     std::vector<CColor> dstore(dn + 2 * kGuard, kGuardWord), sstore(sn + 2 * kGuard, kGuardWord);
-    for (size_t i = 0; i < dn; ++i) dstore[kGuard + i] = CColor(static_cast<Uint32>(i * 2654435761u));
+    for (size_t i = 0; i < dn; ++i)
+        dstore[kGuard + i] = CColor(static_cast<Uint32>(i * 2654435761u));
     for (size_t i = 0; i < sn; ++i)
         sstore[kGuard + i] = i % 3 == 0 ? o.key : CColor(static_cast<Uint32>(i * 40503u + 977u));
 
@@ -75,11 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (self) source = dest;
 
     const ClipCase clip{"fuzzed", true, cx, cy, cw, ch};
-    const std::vector<CColor> sourceBefore(source.pixels, source.pixels + source.width * source.height);
+    const std::vector<CColor> sourceBefore(source.pixels,
+                                           source.pixels + source.width * source.height);
     const std::vector<CColor> destBefore(dest.pixels, dest.pixels + dn);
-    const auto expected = reference_blit::Blit(
-        sourceBefore, source.width, source.height, destBefore, dw, dh, x, y, o,
-        [&](int px, int py) { return InClip(clip, px, py, dw, dh); });
+    const auto expected =
+        reference_blit::Blit(sourceBefore, source.width, source.height, destBefore, dw, dh, x, y, o,
+                             [&](int px, int py) { return InClip(clip, px, py, dw, dh); });
     dest.Blit(source, x, y, o);
 
     for (size_t i = 0; i < dn; ++i)

@@ -21,7 +21,9 @@ namespace {
     std::abort();
 }
 
-uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+uint32_t Big32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
 
 // The bytes with the CRC of every whole chunk after the 8-byte signature rewritten.
 std::vector<uint8_t> WithRightCrcs(const uint8_t* bytes, size_t size) {
@@ -30,7 +32,8 @@ std::vector<uint8_t> WithRightCrcs(const uint8_t* bytes, size_t size) {
         const uint32_t length = Big32(&copy[at]);
         if (length > size - at - 12) break;
         const uint32_t crc = static_cast<uint32_t>(crc32(0, &copy[at + 4], length + 4));
-        for (int i = 0; i < 4; ++i) copy[at + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i)
+            copy[at + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
         at += size_t{length} + 12;
     }
     return copy;

@@ -67,11 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             const CColor expected = lit ? once : Canvas::kBlank;
             if (screen.pixels[x + y * width] == expected) continue;
             std::string shape;
-            for (const CPoint& p : points) shape += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
-            std::fprintf(stderr, "%s%s on %d x %d, clip %s%d %d %d %d, blend %d: pixel (%d, %d) is %08x, expected %08x\n",
-                         triangle ? "FillTriangle" : rule == CFillRule::kNonZero ? "FillPolygon kNonZero" : "FillPolygon kEvenOdd",
+            for (const CPoint& p : points)
+                shape += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+            std::fprintf(stderr,
+                         "%s%s on %d x %d, clip %s%d %d %d %d, blend %d: pixel (%d, %d) is %08x, "
+                         "expected %08x\n",
+                         triangle                      ? "FillTriangle"
+                         : rule == CFillRule::kNonZero ? "FillPolygon kNonZero"
+                                                       : "FillPolygon kEvenOdd",
                          shape.c_str(), width, height, clipped ? "" : "(none) ", cx, cy, cw, ch,
-                         static_cast<int>(mode), x, y, screen.pixels[x + y * width].Word(), expected.Word());
+                         static_cast<int>(mode), x, y, screen.pixels[x + y * width].Word(),
+                         expected.Word());
             std::abort();
         }
     if (!canvas.GuardsIntact()) {

@@ -18,15 +18,16 @@ void Check(bool holds, const char* what) {
     std::abort();
 }
 
-void CheckFrame(const CRecording& r, const CRecordedFrame& frame, size_t* counters, size_t* frequencies,
-                size_t* events) {
+void CheckFrame(const CRecording& r, const CRecordedFrame& frame, size_t* counters,
+                size_t* frequencies, size_t* events) {
     Check(frame.firstCounter == *counters && frame.firstFrequency == *frequencies &&
               frame.firstEvent == *events,
           "frames out of order");
     *counters += frame.counters;
     *frequencies += frame.frequencies;
     *events += frame.events;
-    Check(*counters <= r.counters.size() && *frequencies <= r.frequencies.size() && *events <= r.events.size(),
+    Check(*counters <= r.counters.size() && *frequencies <= r.frequencies.size() &&
+              *events <= r.events.size(),
           "a frame beyond its arrays");
 }
 
@@ -38,10 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(*read.Error() != '\0', "a refusal without a reason");
         return 0;
     }
-    Check(recording.version >= 1 && recording.version <= kRecordingVersion, "a version it does not read");
-    Check(recording.frequency >= 1 && recording.frequency <= kMaxRecordedFrequency, "an absurd frequency");
+    Check(recording.version >= 1 && recording.version <= kRecordingVersion,
+          "a version it does not read");
+    Check(recording.frequency >= 1 && recording.frequency <= kMaxRecordedFrequency,
+          "an absurd frequency");
     size_t counters = 0, frequencies = 0, events = 0;
-    for (const CRecordedFrame& frame : recording.frames) CheckFrame(recording, frame, &counters, &frequencies, &events);
+    for (const CRecordedFrame& frame : recording.frames)
+        CheckFrame(recording, frame, &counters, &frequencies, &events);
     if (recording.complete) {
         CheckFrame(recording, recording.tail, &counters, &frequencies, &events);
         Check(recording.tail.events == 0, "events after the last poll call");
@@ -52,18 +56,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t strings = 0;
     for (const SDL_Event& event : recording.events) {
         if (event.type == SDL_TEXTINPUT)
-            Check(std::memchr(event.text.text, '\0', sizeof event.text.text) != nullptr, "text without its end");
+            Check(std::memchr(event.text.text, '\0', sizeof event.text.text) != nullptr,
+                  "text without its end");
         // A drop's string, from version 2, is one of the recording's own, whole.
         if ((event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) && recording.version >= 2) {
-            Check(strings < recording.strings.size() && event.drop.file == recording.strings[strings].c_str(),
+            Check(strings < recording.strings.size() &&
+                      event.drop.file == recording.strings[strings].c_str(),
                   "a drop's string outside the recording");
-            Check(std::strlen(event.drop.file) <= recording.strings[strings].size(), "a string without its end");
+            Check(std::strlen(event.drop.file) <= recording.strings[strings].size(),
+                  "a string without its end");
             ++strings;
         }
     }
     Check(strings == recording.strings.size(), "strings no event points to");
     // What was read is at most what the bytes can hold.
-    Check(recording.events.size() * 8 + (recording.counters.size() + recording.frequencies.size()) * 8 <= size,
+    Check(recording.events.size() * 8 +
+                  (recording.counters.size() + recording.frequencies.size()) * 8 <=
+              size,
           "more read than the bytes hold");
     return 0;
 }

@@ -25,19 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     ShapeCheck check(width, height);
     std::set<Pixel> line;
     switch (op) {
-        case 0:
-            check.Expect([&](int x, int y) { return InRect(x, y, a, b, c, d); });
-            break;
-        case 1:
-            check.Expect([&](int x, int y) { return OnRectBorder(x, y, a, b, c, d); });
-            break;
+        case 0: check.Expect([&](int x, int y) { return InRect(x, y, a, b, c, d); }); break;
+        case 1: check.Expect([&](int x, int y) { return OnRectBorder(x, y, a, b, c, d); }); break;
         case 2:
             line = ReferenceVisible(a, b, c, d, width, height);
             check.Expect([&](int x, int y) { return line.count({x, y}) > 0; });
             break;
-        default:
-            check.Expect([&](int x, int y) { return x == a && y == b; });
-            break;
+        default: check.Expect([&](int x, int y) { return x == a && y == b; }); break;
     }
     const std::string diff = check.Compare(
         clip,
@@ -51,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         },
         {CBlend::kReplace, CBlend::kAlpha, CBlend::kAdd}, glass);
     if (!diff.empty()) {
-        std::fprintf(stderr, "%s(%d, %d, %d, %d) on %d x %d under SetClip(%d, %d, %d, %d)%s, "
+        std::fprintf(stderr,
+                     "%s(%d, %d, %d, %d) on %d x %d under SetClip(%d, %d, %d, %d)%s, "
                      "kAlpha colour %08x: %s\n",
                      kNames[op], a, b, c, d, width, height, clip.x, clip.y, clip.w, clip.h,
                      clip.set ? "" : " (reset)", glass.Word(), diff.c_str());

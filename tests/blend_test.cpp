@@ -41,11 +41,13 @@ CColor Expected(CBlend mode, int s, int a, int i) {
 // Span lengths that add up to 256, short and long, across the 4-pixel blocks of the vector path.
 constexpr int kPieces[] = {1, 3, 4, 5, 8, 13, 16, 17, 31, 64, 2, 7, 33, 52};
 constexpr int kPieceCount = sizeof kPieces / sizeof kPieces[0];
-static_assert([] {
-    int sum = 0;
-    for (int piece : kPieces) sum += piece;
-    return sum == 256;
-}(), "the pieces cover a row");
+static_assert(
+    [] {
+        int sum = 0;
+        for (int piece : kPieces) sum += piece;
+        return sum == 256;
+    }(),
+    "the pieces cover a row");
 
 class BlendModes : public ::testing::TestWithParam<CBlend> {};
 
@@ -72,7 +74,8 @@ TEST_P(BlendModes, EveryTripleFollowsTheRuleOnEveryPath) {
                 spans.screen.FillRect(offset + x, 0, piece, 1, c);
                 x += piece;
             }
-            const CColor* results[2] = {pixels.screen.pixels + offset, spans.screen.pixels + offset};
+            const CColor* results[2] = {pixels.screen.pixels + offset,
+                                        spans.screen.pixels + offset};
             for (int i = 0; i < 256; ++i) {
                 const CColor want = Expected(mode, s, a, i);
                 for (int path = 0; path < 2; ++path) {
@@ -236,7 +239,8 @@ TEST_P(BlendKernels, CoverageSpansScaleTheAlphaThenFollowTheRule) {
                                 "a " + std::to_string(a) + ", sample " + std::to_string(sample) +
                                     ", coverage " + std::to_string(k));
             }
-        EXPECT_EQ(wrong.count, 0) << "mode " << static_cast<int>(mode) << "; first: " << wrong.first;
+        EXPECT_EQ(wrong.count, 0) << "mode " << static_cast<int>(mode)
+                                  << "; first: " << wrong.first;
     }
 }
 

@@ -39,9 +39,7 @@ struct Board {
         surface.height = height;
         surface.pixels = store.data() + kGuard;
     }
-    std::vector<CColor> Pixels() const {
-        return {store.begin() + kGuard, store.end() - kGuard};
-    }
+    std::vector<CColor> Pixels() const { return {store.begin() + kGuard, store.end() - kGuard}; }
     bool GuardsIntact() const {
         for (size_t i = 0; i < kGuard; ++i)
             if (store[i] != kGuardWord || store[store.size() - 1 - i] != kGuardWord) return false;
@@ -63,9 +61,9 @@ Board Source() {
 std::string Describe(const CBlit& o, int x, int y, const ClipCase& clip) {
     std::ostringstream text;
     text << "Blit at (" << x << ", " << y << ") of rect (" << o.sx << ", " << o.sy << ", " << o.sw
-         << ", " << o.sh << ") blend " << static_cast<int>(o.blend) << " keyed " << o.keyed << " tint " << std::hex
-         << o.tint.Word() << std::dec << " scale " << o.scale << " flip " << o.flipX << o.flipY
-         << " clip " << clip.name;
+         << ", " << o.sh << ") blend " << static_cast<int>(o.blend) << " keyed " << o.keyed
+         << " tint " << std::hex << o.tint.Word() << std::dec << " scale " << o.scale << " flip "
+         << o.flipX << o.flipY << " clip " << clip.name;
     return text.str();
 }
 
@@ -74,9 +72,9 @@ std::string Describe(const CBlit& o, int x, int y, const ClipCase& clip) {
 std::string Check(const Board& source, const CBlit& o, int x, int y, const ClipCase& clip) {
     Board dest(kDW, kDH, 5);
     if (clip.set) dest.surface.SetClip(clip.x, clip.y, clip.w, clip.h);
-    const auto expected = reference_blit::Blit(
-        source.Pixels(), kW, kH, dest.Pixels(), kDW, kDH, x, y, o,
-        [&clip](int dx, int dy) { return InClip(clip, dx, dy, kDW, kDH); });
+    const auto expected =
+        reference_blit::Blit(source.Pixels(), kW, kH, dest.Pixels(), kDW, kDH, x, y, o,
+                             [&clip](int dx, int dy) { return InClip(clip, dx, dy, kDW, kDH); });
     dest.surface.Blit(source.surface, x, y, o);
     const auto actual = dest.Pixels();
     for (size_t i = 0; i < actual.size(); ++i)
@@ -87,7 +85,8 @@ std::string Check(const Board& source, const CBlit& o, int x, int y, const ClipC
             return text.str();
         }
     if (!dest.GuardsIntact()) return Describe(o, x, y, clip) + ": wrote outside the surface";
-    if (source.Pixels() != Source().Pixels()) return Describe(o, x, y, clip) + ": changed the source";
+    if (source.Pixels() != Source().Pixels())
+        return Describe(o, x, y, clip) + ": changed the source";
     return "";
 }
 
@@ -158,7 +157,8 @@ TEST_P(BlitModes, InsideEveryClip) {
                 for (int flips = 0; flips < 4; ++flips)
                     for (int x = -5; x <= kDW; ++x)
                         for (int y = -4; y <= kDH; ++y) {
-                            CBlit o = WithMode(GetParam()).Scale(scale).FlipX(flips & 1).FlipY(flips & 2);
+                            CBlit o =
+                                WithMode(GetParam()).Scale(scale).FlipX(flips & 1).FlipY(flips & 2);
                             o = o.Rect(rect.sx, rect.sy, rect.sw, rect.sh);
                             ASSERT_EQ(Check(source, o, x, y, clip), "");
                         }
@@ -170,9 +170,11 @@ TEST_P(BlitModes, IntExtremes) {
     const Board source = Source();
     const int far[] = {INT_MIN, INT_MIN + 1, -1000000, -kW * 2, 0, 3, INT_MAX - 5, INT_MAX};
     const int scales[] = {1, 2, 1000, INT_MAX / 2, INT_MAX};
-    const CBlit rects[] = {CBlit(), CBlit().Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX),
+    const CBlit rects[] = {CBlit(),
+                           CBlit().Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX),
                            CBlit().Rect(INT_MIN + 2, -1, INT_MAX, INT_MAX),
-                           CBlit().Rect(-2, INT_MIN, INT_MAX, INT_MAX), CBlit().Rect(1, 1, INT_MAX, INT_MAX),
+                           CBlit().Rect(-2, INT_MIN, INT_MAX, INT_MAX),
+                           CBlit().Rect(1, 1, INT_MAX, INT_MAX),
                            CBlit().Rect(INT_MAX, INT_MAX, INT_MAX, INT_MAX),
                            CBlit().Rect(-INT_MAX, 0, INT_MAX, 2)};
     for (const CBlit& rect : rects)
@@ -180,7 +182,8 @@ TEST_P(BlitModes, IntExtremes) {
             for (const int x : far)
                 for (const int y : far)
                     for (int flips = 0; flips < 4; ++flips) {
-                        CBlit o = WithMode(GetParam()).Scale(scale).FlipX(flips & 1).FlipY(flips & 2);
+                        CBlit o =
+                            WithMode(GetParam()).Scale(scale).FlipX(flips & 1).FlipY(flips & 2);
                         o = o.Rect(rect.sx, rect.sy, rect.sw, rect.sh);
                         ASSERT_EQ(Check(source, o, x, y, kNoClip), "");
                         ASSERT_EQ(Check(source, o, x, y, kClips[2]), "");
@@ -209,7 +212,11 @@ TEST(Blit, OntoItselfAsFromACopy) {
                                 self.surface.SetClip(0, 1, kSize, kSize - 2);
                                 self.surface.pixels[7] = kKey;
                                 const auto before = self.Pixels();
-                                const CBlit o = WithMode(mode).Rect(sx, sy, 4, 3).Scale(scale).FlipX(flips & 1).FlipY(flips & 2);
+                                const CBlit o = WithMode(mode)
+                                                    .Rect(sx, sy, 4, 3)
+                                                    .Scale(scale)
+                                                    .FlipX(flips & 1)
+                                                    .FlipY(flips & 2);
                                 const auto expected = reference_blit::Blit(
                                     before, kSize, kSize, before, kSize, kSize, x, y, o,
                                     [](int, int dy) { return dy >= 1 && dy < kSize - 1; });
@@ -232,12 +239,14 @@ TEST(Blit, FromASurfaceSharingTheArray) {
                 view.height = 4;
                 view.pixels = whole.surface.pixels + offset;
                 const auto before = whole.Pixels();
-                const std::vector<CColor> viewBefore(before.begin() + offset, before.begin() + offset + 20);
+                const std::vector<CColor> viewBefore(before.begin() + offset,
+                                                     before.begin() + offset + 20);
                 const CBlit o = CBlit().Alpha().FlipX();
                 const auto expected = reference_blit::Blit(viewBefore, 5, 4, before, 8, 6, x, y, o,
                                                            [](int, int) { return true; });
                 whole.surface.Blit(view, x, y, o);
-                ASSERT_EQ(whole.Pixels(), expected) << "offset " << offset << " at " << x << ", " << y;
+                ASSERT_EQ(whole.Pixels(), expected)
+                    << "offset " << offset << " at " << x << ", " << y;
                 ASSERT_TRUE(whole.GuardsIntact());
             }
 }
@@ -254,9 +263,9 @@ TEST(Blit, LongRowsOfEveryLength) {
                 for (int x = -2; x < 6; ++x) {
                     Board dest(kWide, 2, 4);
                     const CBlit o = WithMode(mode).Rect(sx, 0, length, 2);
-                    const auto expected = reference_blit::Blit(source.Pixels(), kWide, 2, dest.Pixels(),
-                                                               kWide, 2, x, 0, o,
-                                                               [](int, int) { return true; });
+                    const auto expected =
+                        reference_blit::Blit(source.Pixels(), kWide, 2, dest.Pixels(), kWide, 2, x,
+                                             0, o, [](int, int) { return true; });
                     dest.surface.Blit(source.surface, x, 0, o);
                     ASSERT_EQ(dest.Pixels(), expected) << Describe(o, x, 0, kNoClip);
                     ASSERT_TRUE(dest.GuardsIntact());
@@ -277,7 +286,8 @@ TEST(Blit, OwnModeAndNothingToDraw) {
     }
     Board dest(kDW, kDH, 5);
     const auto before = dest.Pixels();
-    for (const int scale : {0, -1, INT_MIN}) dest.surface.Blit(source.surface, 0, 0, CBlit().Scale(scale));
+    for (const int scale : {0, -1, INT_MIN})
+        dest.surface.Blit(source.surface, 0, 0, CBlit().Scale(scale));
     CSurface empty;
     dest.surface.Blit(empty, 0, 0);
     CSurface noPixels = source.surface;
@@ -288,7 +298,8 @@ TEST(Blit, OwnModeAndNothingToDraw) {
     // buffer stays as it was, in every mode.
     for (const BlitMode mode : kModes) {
         NullPixels nowhere;
-        nowhere.surface.Blit(source.surface, nowhere.x, nowhere.y, WithMode(mode).Rect(0, 0, kW, 1));
+        nowhere.surface.Blit(source.surface, nowhere.x, nowhere.y,
+                             WithMode(mode).Rect(0, 0, kW, 1));
         EXPECT_TRUE(nowhere.Untouched()) << ModeName({mode, 0});
     }
 }

@@ -93,7 +93,8 @@ bool MatchesUnderEveryClip(Canvas& canvas, const Round& d, const std::vector<cha
             if (canvas.store != expected) {
                 size_t i = 0;
                 while (canvas.store[i] == expected[i]) ++i;
-                const long long at = static_cast<long long>(i) - static_cast<long long>(canvas.guard);
+                const long long at =
+                    static_cast<long long>(i) - static_cast<long long>(canvas.guard);
                 ADD_FAILURE() << Describe(d) << " on " << w << " x " << h << ", clip " << clip.name
                               << ", blend " << static_cast<int>(ink.mode)
                               << ": first difference at "
@@ -182,14 +183,23 @@ const PictureCase kPictures[] = {
     // d² ≤ 2: the corners are within 1.5 of the centre.
     {"CircleRadius1", Op::kFillCircle, 1, 1, {"###", "###", "###"}},
     {"CircleRadius2", Op::kFillCircle, 2, 2, {".###.", "#####", "#####", "#####", ".###."}},
-    {"CircleRadius3", Op::kFillCircle, 3, 3,
+    {"CircleRadius3",
+     Op::kFillCircle,
+     3,
+     3,
      {"..###..", ".#####.", "#######", "#######", "#######", ".#####.", "..###.."}},
     {"CircleOutline1", Op::kDrawCircle, 1, 1, {"###", "#.#", "###"}},
     {"CircleOutline2", Op::kDrawCircle, 2, 2, {".###.", "#...#", "#...#", "#...#", ".###."}},
     // Steps of one pixel leave the outline joined only at corners.
-    {"CircleOutline3", Op::kDrawCircle, 3, 3,
+    {"CircleOutline3",
+     Op::kDrawCircle,
+     3,
+     3,
      {"..###..", ".#...#.", "#.....#", "#.....#", "#.....#", ".#...#.", "..###.."}},
-    {"CircleOutline4", Op::kDrawCircle, 4, 4,
+    {"CircleOutline4",
+     Op::kDrawCircle,
+     4,
+     4,
      {"..#####..", ".#.....#.", "#.......#", "#.......#", "#.......#", "#.......#", "#.......#",
       ".#.....#.", "..#####.."}},
     {"Ellipse3By1", Op::kFillEllipse, 3, 1, {".#####.", "#######", ".#####."}},

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSize = 8;  // the surfaces are kSize × kSize
+constexpr int kSize = 8;                     // the surfaces are kSize × kSize
 constexpr int kLow = -3, kHigh = kSize + 2;  // coordinates in a window around them
 
 void Apply(CSurface& s, const ClipCase& c) {
@@ -48,9 +48,8 @@ TEST_P(ClipCases, PixelIsWrittenOnlyInsideTheClip) {
     for (int y : coordinates)
         for (int x : coordinates) {
             check.Expect([&](int px, int py) { return px == x && py == y; });
-            ASSERT_EQ(check.Compare(GetParam(),
-                                    [&](CSurface& s, CColor c) { s.SetPixel(x, y, c); }),
-                      "")
+            ASSERT_EQ(
+                check.Compare(GetParam(), [&](CSurface& s, CColor c) { s.SetPixel(x, y, c); }), "")
                 << "SetPixel(" << x << ", " << y << ")";
         }
 }
@@ -65,25 +64,30 @@ TEST_P(ClipCases, EveryLineInTheWindowWritesItsPixelsInsideTheClip) {
                 for (int x1 = kLow; x1 <= kHigh; ++x1) {
                     const std::set<Pixel> line = WalkedVisible(x0, y0, x1, y1, kSize, kSize);
                     check.Expect([&](int x, int y) { return line.count({x, y}) > 0; });
-                    ASSERT_EQ(check.Compare(GetParam(), [&](CSurface& s, CColor c) {
-                        s.DrawLine(x0, y0, x1, y1, c);
-                    }), "") << "DrawLine(" << x0 << ", " << y0 << ", " << x1 << ", " << y1 << ")";
+                    ASSERT_EQ(
+                        check.Compare(GetParam(), [&](CSurface& s,
+                                                      CColor c) { s.DrawLine(x0, y0, x1, y1, c); }),
+                        "")
+                        << "DrawLine(" << x0 << ", " << y0 << ", " << x1 << ", " << y1 << ")";
                 }
 }
 
 // Lines from far outside, to the ends of the int range, against the closed form.
 TEST_P(ClipCases, FarLinesWriteTheirPixelsInsideTheClip) {
     ShapeCheck check(kSize, kSize);
-    const int far[] = {INT_MIN, INT_MIN + 1, -1000000007, -5, 3, 12, 999999937, INT_MAX - 1, INT_MAX};
+    const int far[] = {INT_MIN, INT_MIN + 1, -1000000007, -5,     3,
+                       12,      999999937,   INT_MAX - 1, INT_MAX};
     for (int y0 : far)
         for (int x0 : far)
             for (int y1 : far)
                 for (int x1 : far) {
                     const std::set<Pixel> line = ReferenceVisible(x0, y0, x1, y1, kSize, kSize);
                     check.Expect([&](int x, int y) { return line.count({x, y}) > 0; });
-                    ASSERT_EQ(check.Compare(GetParam(), [&](CSurface& s, CColor c) {
-                        s.DrawLine(x0, y0, x1, y1, c);
-                    }), "") << "DrawLine(" << x0 << ", " << y0 << ", " << x1 << ", " << y1 << ")";
+                    ASSERT_EQ(
+                        check.Compare(GetParam(), [&](CSurface& s,
+                                                      CColor c) { s.DrawLine(x0, y0, x1, y1, c); }),
+                        "")
+                        << "DrawLine(" << x0 << ", " << y0 << ", " << x1 << ", " << y1 << ")";
                 }
 }
 
@@ -102,8 +106,8 @@ TEST(ClipLines, LongLinesUnderRandomClips) {
         const ClipCase clip{"Random", true, cx, cy, x(random), y(random)};
         const std::set<Pixel> line = WalkedVisible(x0, y0, x1, y1, kWidth, kHeight);
         check.Expect([&](int px, int py) { return line.count({px, py}) > 0; });
-        ASSERT_EQ(check.Compare(clip, [&](CSurface& s, CColor c) { s.DrawLine(x0, y0, x1, y1, c); }),
-                  "")
+        ASSERT_EQ(
+            check.Compare(clip, [&](CSurface& s, CColor c) { s.DrawLine(x0, y0, x1, y1, c); }), "")
             << "DrawLine(" << x0 << ", " << y0 << ", " << x1 << ", " << y1 << ") under SetClip("
             << clip.x << ", " << clip.y << ", " << clip.w << ", " << clip.h << ")";
     }
@@ -194,7 +198,8 @@ TEST(ClipClear, IgnoresClipAndBlend) {
         canvas.screen.SetBlend(mode);
         canvas.screen.Clear(ShapeCheck::kGlass);
         for (int i = 0; i < kSize * kSize; ++i)
-            ASSERT_EQ(canvas.screen.pixels[i], ShapeCheck::kGlass) << "blend mode " << static_cast<int>(mode);
+            ASSERT_EQ(canvas.screen.pixels[i], ShapeCheck::kGlass)
+                << "blend mode " << static_cast<int>(mode);
         EXPECT_TRUE(canvas.GuardsIntact());
     }
 }

@@ -26,7 +26,7 @@ struct DemoRun {
 };
 
 DemoRun RunWithShim(const char* program, Environment env, void (*onStart)(int, void*) = nullptr,
-                void* context = nullptr) {
+                    void* context = nullptr) {
     DemoRun run;
     const std::string log = MakeTempDir() + "/calls.log";
     env.push_back({"LD_PRELOAD", SHIM_PATH});
@@ -108,9 +108,8 @@ void TerminateAfterFrames(int pid, void* context) {
 TEST(Demo, SigtermEndsTheRunNormally) {
     const std::string dir = MakeTempDir();
     std::string log = dir + "/calls.log";
-    const ProcessResult result =
-        RunProcess(DEMO_PATH, {{"LD_PRELOAD", SHIM_PATH}, {"SHIM_LOG", log}}, 30,
-                   TerminateAfterFrames, &log);
+    const ProcessResult result = RunProcess(
+        DEMO_PATH, {{"LD_PRELOAD", SHIM_PATH}, {"SHIM_LOG", log}}, 30, TerminateAfterFrames, &log);
     ASSERT_TRUE(result.exited) << "signal " << result.signal;
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "");
@@ -148,9 +147,9 @@ TEST(Demo, FirstFrameIsTheCyanTriangleOnOpaqueBlack) {
 struct FailureCase {
     const char* name;
     friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-    const char* fail;      // SHIM_FAIL
-    const char* line;      // what standard output must hold
-    int framesPresented;   // frames shown before the failure
+    const char* fail;     // SHIM_FAIL
+    const char* line;     // what standard output must hold
+    int framesPresented;  // frames shown before the failure
 };
 
 const FailureCase kFailures[] = {
@@ -158,7 +157,8 @@ const FailureCase kFailures[] = {
     {"CreateWindow", "CreateWindow:1", "Error in CSDL::CreateWindow : injected failure\n", 0},
     {"CreateRenderer", "CreateRenderer:1", "Error in CSDL::CreateRenderer : injected failure\n", 0},
     {"CreateTexture", "CreateTexture:1", "Error in CSDL::CreateTexture : injected failure\n", 0},
-    {"UpdateTextureInFrameThree", "UpdateTexture:3", "Error in CSDL::UpdateTexture : injected failure\n", 2},
+    {"UpdateTextureInFrameThree", "UpdateTexture:3",
+     "Error in CSDL::UpdateTexture : injected failure\n", 2},
     {"RenderCopyInFrameTwo", "RenderCopy:2", "Error in CSDL::RenderCopy : injected failure\n", 1},
 };
 
@@ -166,12 +166,14 @@ class DemoFailures : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(DemoFailures, PrintTheLineAndExitAtOnce) {
     const FailureCase& c = GetParam();
-    const DemoRun run = RunDemo({{"SHIM_FAIL", c.fail}, {"SHIM_EVENTS", "none;none;none;none;quit"}});
+    const DemoRun run =
+        RunDemo({{"SHIM_FAIL", c.fail}, {"SHIM_EVENTS", "none;none;none;none;quit"}});
     ASSERT_TRUE(run.result.exited);
     EXPECT_EQ(run.result.status, 1);
     EXPECT_EQ(run.result.output, c.line);
     ASSERT_FALSE(run.log.empty());
-    const std::string function = "SDL_" + std::string(c.fail).substr(0, std::string(c.fail).find(':'));
+    const std::string function =
+        "SDL_" + std::string(c.fail).substr(0, std::string(c.fail).find(':'));
     EXPECT_EQ(run.log.back(), function + " failed by the shim") << "calls after the failure";
     EXPECT_EQ(run.Count("SDL_RenderPresent"), c.framesPresented);
     EXPECT_FALSE(run.Has("SDL_Destroy"));
@@ -224,7 +226,8 @@ TEST(RendererMode, ClearsAndPresentsThroughTheRenderer) {
     EXPECT_EQ(run.result.output, "");
     const std::vector<std::string> expected = {
         "SDL_Init flags=0x21",
-        "SDL_CreateWindow \"renderer mode\" x=0x1fff0000 y=0x1fff0000 w=64 h=48 flags=0x4 -> window#1",
+        "SDL_CreateWindow \"renderer mode\" x=0x1fff0000 y=0x1fff0000 w=64 h=48 flags=0x4 -> "
+        "window#1",
         "SDL_CreateRenderer window#1 index=-1 flags=0x2 -> renderer#1",
         "SDL_SetRenderDrawColor renderer#1 r=1 g=2 b=3 a=4",
         "SDL_RenderClear renderer#1",
@@ -247,7 +250,8 @@ class RendererModeFailures : public ::testing::TestWithParam<RendererFailureCase
 
 TEST_P(RendererModeFailures, PrintTheLineAndExitAtOnce) {
     const RendererFailureCase& c = GetParam();
-    const DemoRun run = RunWithShim(RENDERER_APP_PATH, {{"SHIM_FAIL", c.fail}, {"SHIM_ERROR", "no colour"}});
+    const DemoRun run =
+        RunWithShim(RENDERER_APP_PATH, {{"SHIM_FAIL", c.fail}, {"SHIM_ERROR", "no colour"}});
     ASSERT_TRUE(run.result.exited);
     EXPECT_EQ(run.result.status, 1);
     EXPECT_EQ(run.result.output, c.line);
@@ -258,10 +262,10 @@ TEST_P(RendererModeFailures, PrintTheLineAndExitAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     RendererMode, RendererModeFailures,
-    ::testing::Values(
-        RendererFailureCase{"SetRenderDrawColor", "SetRenderDrawColor:1",
-                            "Error in CSDL::SetRenderDrawColor : no colour\n"},
-        RendererFailureCase{"RenderClear", "RenderClear:1", "Error in CSDL::RenderClear : no colour\n"}),
+    ::testing::Values(RendererFailureCase{"SetRenderDrawColor", "SetRenderDrawColor:1",
+                                          "Error in CSDL::SetRenderDrawColor : no colour\n"},
+                      RendererFailureCase{"RenderClear", "RenderClear:1",
+                                          "Error in CSDL::RenderClear : no colour\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Takes variables out of this process's environment, so that the programs it starts run

@@ -68,7 +68,8 @@ std::string SizeAsWritten(const CEventField& field) {
 
 TEST(EventFields, TheDocsTableIsTheFieldTable) {
     const std::vector<CDocRow> rows = DocRows(KESTROVA_DOCS "/recording.md");
-    ASSERT_EQ(static_cast<int>(rows.size()), EventLayoutCount()) << "rows in docs/recording.md's event table";
+    ASSERT_EQ(static_cast<int>(rows.size()), EventLayoutCount())
+        << "rows in docs/recording.md's event table";
     for (int i = 0; i < EventLayoutCount(); ++i) {
         const CEventLayout& layout = EventLayouts()[i];
         const CDocRow& row = rows[static_cast<size_t>(i)];
@@ -76,7 +77,8 @@ TEST(EventFields, TheDocsTableIsTheFieldTable) {
         ASSERT_EQ(static_cast<int>(row.types.size()), layout.typeCount);
         for (int t = 0; t < layout.typeCount; ++t) {
             EXPECT_EQ(row.types[static_cast<size_t>(t)].second, layout.types[t]);
-            EXPECT_STREQ(row.types[static_cast<size_t>(t)].first.c_str(), EventTypeName(layout.types[t]));
+            EXPECT_STREQ(row.types[static_cast<size_t>(t)].first.c_str(),
+                         EventTypeName(layout.types[t]));
         }
         EXPECT_EQ(row.since, layout.since);
         ASSERT_EQ(static_cast<int>(row.fields.size()), layout.fieldCount);
@@ -93,10 +95,14 @@ TEST(EventFields, AVersionKeepsTheFieldsOfItsLayoutsOnly) {
         Uint32 type, version;
         bool kept;
     } rows[] = {
-        {SDL_MOUSEMOTION, 1, true},          {SDL_MOUSEMOTION, 2, true},
-        {SDL_CONTROLLERBUTTONDOWN, 1, false}, {SDL_CONTROLLERBUTTONDOWN, 2, true},
-        {SDL_DROPFILE, 1, false},            {SDL_DROPFILE, 2, true},
-        {SDL_QUIT, 2, false},                {SDL_USEREVENT, 2, false},
+        {SDL_MOUSEMOTION, 1, true},
+        {SDL_MOUSEMOTION, 2, true},
+        {SDL_CONTROLLERBUTTONDOWN, 1, false},
+        {SDL_CONTROLLERBUTTONDOWN, 2, true},
+        {SDL_DROPFILE, 1, false},
+        {SDL_DROPFILE, 2, true},
+        {SDL_QUIT, 2, false},
+        {SDL_USEREVENT, 2, false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(FindEventLayout(row.type, row.version) != nullptr, row.kept)

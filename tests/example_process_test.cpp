@@ -58,8 +58,9 @@ void ExpectArrowAround(const Frame& frame, int mx, int my, int minInk) {
             if (word == kBlack) continue;
             ASSERT_EQ(word, kArrow) << "pixel (" << x << ", " << y << ")";
             const int dx = x - mx, dy = y - my;
-            ASSERT_LE(dx * dx + dy * dy, 46 * 46) << "pixel (" << x << ", " << y << ") is far "
-                                                  << "from the mouse at (" << mx << ", " << my << ")";
+            ASSERT_LE(dx * dx + dy * dy, 46 * 46)
+                << "pixel (" << x << ", " << y << ") is far "
+                << "from the mouse at (" << mx << ", " << my << ")";
             ++ink;
         }
     }
@@ -214,10 +215,10 @@ struct ExampleCase {
     const char* name;
     friend void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
     const char* program;
-    const char* title;              // the window's title
-    const char* events;             // SHIM_EVENTS
-    int frames;                     // how many frames the script makes
-    void (*check)(const Frame&);    // what the last frame must show
+    const char* title;            // the window's title
+    const char* events;           // SHIM_EVENTS
+    int frames;                   // how many frames the script makes
+    void (*check)(const Frame&);  // what the last frame must show
 };
 
 const ExampleCase kExamples[] = {
@@ -229,8 +230,8 @@ const ExampleCase kExamples[] = {
      ArrowAtLowerRight},
     {"FollowArrowOnTheCorner", FOLLOW_PATH, "Kestrova: follow", "none;motion:639:479;none;quit", 3,
      ArrowOnTheCorner},
-    {"FollowArrowFarOutside", FOLLOW_PATH, "Kestrova: follow", "none;motion:-400:2000;none;quit",
-     3, ArrowFarOutside},
+    {"FollowArrowFarOutside", FOLLOW_PATH, "Kestrova: follow", "none;motion:-400:2000;none;quit", 3,
+     ArrowFarOutside},
     {"Edges", EDGES_PATH, "Kestrova: edges", "none;motion:600:20;none;quit", 3,
      EdgesDrawnAndClipped},
     {"InputAtRest", INPUT_PATH, "Kestrova: input", "none;quit", 2, InputAtRest},
@@ -280,7 +281,8 @@ TEST_P(Example, DrawsOneFramePerEventAndExitsCleanly) {
 
     const std::vector<std::string> calls = ReadLines(log);
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[1].rfind("SDL_CreateWindow \"" + std::string(c.title) + "\"", 0), 0u) << calls[1];
+    EXPECT_EQ(calls[1].rfind("SDL_CreateWindow \"" + std::string(c.title) + "\"", 0), 0u)
+        << calls[1];
     EXPECT_NE(calls[1].find(" w=640 h=480 "), std::string::npos) << calls[1];
     EXPECT_EQ(CountCalls(calls, "SDL_RenderPresent"), frames);
     EXPECT_EQ(calls.back(), "SDL_Quit");

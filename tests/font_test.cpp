@@ -35,9 +35,8 @@ std::string DejaVuBytes() {
 void Paint(Canvas& canvas) {
     for (int y = 0; y < canvas.screen.height; ++y)
         for (int x = 0; x < canvas.screen.width; ++x)
-            canvas.screen.pixels[y * canvas.screen.width + x] =
-                CColor((x * 7 + y) & 255, (y * 13 + 40) & 255, (x * y + 3) & 255,
-                       (x * 3 + y * 5) & 255);
+            canvas.screen.pixels[y * canvas.screen.width + x] = CColor(
+                (x * 7 + y) & 255, (y * 13 + 40) & 255, (x * y + 3) & 255, (x * 3 + y * 5) & 255);
 }
 
 // x / 255 rounded to nearest, from the definition; the blend rule's quotients are never halves.
@@ -280,8 +279,8 @@ const BadLoad kBadLoads[] = {
     {"MissingFile", [] { return TempPath("missing/none.ttf"); }, 16},
     {"EmptyFile", [] { return Write("empty.ttf", ""); }, 16},
     {"TextFile", [] { return Write("text.ttf", "this is not a font\n"); }, 16},
-    {"PngSignature",
-     [] { return Write("png.ttf", "\x89PNG\r\n\x1a\n" + std::string(200, '\0')); }, 16},
+    {"PngSignature", [] { return Write("png.ttf", "\x89PNG\r\n\x1a\n" + std::string(200, '\0')); },
+     16},
     {"TruncatedHeader", [] { return Write("head.ttf", DejaVuBytes().substr(0, 12)); }, 16},
     {"TruncatedTables", [] { return Write("tables.ttf", DejaVuBytes().substr(0, 400)); }, 16},
     {"ADirectory", [] { return ::testing::TempDir(); }, 16},

@@ -39,7 +39,8 @@ TEST(Golden, EveryExampleDrawsItsGoldenFrame) {
     for (const Golden& golden : kGoldens) {
         const std::string recording = kSource + "/tests/recordings/" + golden.name + ".krec";
         const std::string png = kSource + "/tests/golden/" + golden.name + ".png";
-        const CGoldenResult result = CheckReplay(golden.program, recording.c_str(), golden.frames, png.c_str());
+        const CGoldenResult result =
+            CheckReplay(golden.program, recording.c_str(), golden.frames, png.c_str());
         EXPECT_TRUE(result.passed) << golden.name << ": " << result.message;
         EXPECT_EQ(result.differing, 0);
     }
@@ -48,14 +49,16 @@ TEST(Golden, EveryExampleDrawsItsGoldenFrame) {
 // The pixels of a PNG file, as 0xAARRGGBB words; empty when it cannot be read.
 std::vector<CColor> Load(const std::string& path, int* width) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    SDL_Surface* image = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* image =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     SDL_FreeSurface(loaded);
     std::vector<CColor> pixels;
     if (!image) return pixels;
     *width = image->w;
     for (int y = 0; y < image->h; ++y)
         for (int x = 0; x < image->w; ++x)
-            pixels.push_back(CColor(static_cast<const Uint32*>(image->pixels)[y * image->pitch / 4 + x]));
+            pixels.push_back(
+                CColor(static_cast<const Uint32*>(image->pixels)[y * image->pitch / 4 + x]));
     SDL_FreeSurface(image);
     return pixels;
 }
@@ -64,14 +67,16 @@ TEST(Golden, AMovedPixelFailsWithTheReportAndTheDifferenceImage) {
     const std::string folder = MakeTempDir();
     const std::string png = folder + "/follow.png";
     const std::string recording = kSource + "/tests/recordings/follow.krec";
-    ASSERT_TRUE(CheckReplay(FOLLOW_PATH, recording.c_str(), 24, png.c_str(), CGoldenMode::kUpdate).passed);
+    ASSERT_TRUE(
+        CheckReplay(FOLLOW_PATH, recording.c_str(), 24, png.c_str(), CGoldenMode::kUpdate).passed);
     // Move one arrow pixel that has the background to its right one pixel to the right.
     int width = 0;
     std::vector<CColor> pixels = Load(png, &width);
     ASSERT_EQ(pixels.size(), 640u * 480u);
     const CColor background = pixels[0];
     size_t moved = 0;
-    while (moved + 1 < pixels.size() && !(pixels[moved] != background && pixels[moved + 1] == background))
+    while (moved + 1 < pixels.size() &&
+           !(pixels[moved] != background && pixels[moved + 1] == background))
         ++moved;
     ASSERT_LT(moved + 1, pixels.size());
     const CColor ink = pixels[moved];
@@ -79,7 +84,8 @@ TEST(Golden, AMovedPixelFailsWithTheReportAndTheDifferenceImage) {
     pixels[moved] = background;
     ASSERT_TRUE(SavePNG(pixels.data(), 640, 480, png.c_str()));
 
-    const CGoldenResult result = CheckReplay(FOLLOW_PATH, recording.c_str(), 24, png.c_str(), CGoldenMode::kCompare);
+    const CGoldenResult result =
+        CheckReplay(FOLLOW_PATH, recording.c_str(), 24, png.c_str(), CGoldenMode::kCompare);
     std::cout << "The report of a frame with a moved pixel:\n" << result.message << "\n";
     EXPECT_FALSE(result.passed);
     EXPECT_EQ(result.differing, 2);
@@ -95,7 +101,8 @@ TEST(Golden, AMovedPixelFailsWithTheReportAndTheDifferenceImage) {
     EXPECT_NE(result.message.find(line), std::string::npos) << result.message;
     EXPECT_NE(result.message.find("in 2 of 307200 pixels"), std::string::npos) << result.message;
 
-    // The frame as it is, and the difference: magenta where they differ, the golden dimmed elsewhere.
+    // The frame as it is, and the difference: magenta where they differ, the golden dimmed
+    // elsewhere.
     EXPECT_EQ(result.actualPath, folder + "/follow.actual.png");
     EXPECT_EQ(result.diffPath, folder + "/follow.diff.png");
     int actualWidth = 0, diffWidth = 0;
@@ -114,8 +121,10 @@ TEST(Golden, AMovedPixelFailsWithTheReportAndTheDifferenceImage) {
     EXPECT_EQ(diff[0], CColor(background.r / 4, background.g / 4, background.b / 4, 255));
 
     // Written anew, the golden frame matches again, and the two files go.
-    ASSERT_TRUE(CheckReplay(FOLLOW_PATH, recording.c_str(), 24, png.c_str(), CGoldenMode::kUpdate).passed);
-    const CGoldenResult again = CheckReplay(FOLLOW_PATH, recording.c_str(), 24, png.c_str(), CGoldenMode::kCompare);
+    ASSERT_TRUE(
+        CheckReplay(FOLLOW_PATH, recording.c_str(), 24, png.c_str(), CGoldenMode::kUpdate).passed);
+    const CGoldenResult again =
+        CheckReplay(FOLLOW_PATH, recording.c_str(), 24, png.c_str(), CGoldenMode::kCompare);
     EXPECT_TRUE(again.passed) << again.message;
     EXPECT_EQ(std::fopen(result.actualPath.c_str(), "rb"), nullptr);
     EXPECT_EQ(std::fopen(result.diffPath.c_str(), "rb"), nullptr);
@@ -124,27 +133,38 @@ TEST(Golden, AMovedPixelFailsWithTheReportAndTheDifferenceImage) {
 TEST(Golden, AMissingGoldenAnotherSizeOrAFailedRunIsReported) {
     const std::string folder = MakeTempDir();
     const CColor pixels[6] = {};
-    const CGoldenResult missing = CompareWithGolden(pixels, 3, 2, (folder + "/none.png").c_str(), CGoldenMode::kCompare);
+    const CGoldenResult missing =
+        CompareWithGolden(pixels, 3, 2, (folder + "/none.png").c_str(), CGoldenMode::kCompare);
     EXPECT_FALSE(missing.passed);
-    EXPECT_NE(missing.message.find("cannot read the golden frame " + folder + "/none.png"), std::string::npos)
+    EXPECT_NE(missing.message.find("cannot read the golden frame " + folder + "/none.png"),
+              std::string::npos)
         << missing.message;
     EXPECT_NE(missing.message.find("KESTROVA_UPDATE_GOLDEN=1 writes it"), std::string::npos);
     EXPECT_EQ(missing.actualPath, folder + "/none.actual.png");
 
-    ASSERT_TRUE(CompareWithGolden(pixels, 3, 2, (folder + "/small.png").c_str(), CGoldenMode::kUpdate).passed);
-    const CGoldenResult other = CompareWithGolden(pixels, 2, 3, (folder + "/small.png").c_str(), CGoldenMode::kCompare);
+    ASSERT_TRUE(
+        CompareWithGolden(pixels, 3, 2, (folder + "/small.png").c_str(), CGoldenMode::kUpdate)
+            .passed);
+    const CGoldenResult other =
+        CompareWithGolden(pixels, 2, 3, (folder + "/small.png").c_str(), CGoldenMode::kCompare);
     EXPECT_FALSE(other.passed);
-    EXPECT_NE(other.message.find("the frame is 2 x 3, the golden frame " + folder + "/small.png 3 x 2"),
-              std::string::npos)
+    EXPECT_NE(
+        other.message.find("the frame is 2 x 3, the golden frame " + folder + "/small.png 3 x 2"),
+        std::string::npos)
         << other.message;
-    EXPECT_TRUE(CompareWithGolden(pixels, 3, 2, (folder + "/small.png").c_str(), CGoldenMode::kCompare).passed);
+    EXPECT_TRUE(
+        CompareWithGolden(pixels, 3, 2, (folder + "/small.png").c_str(), CGoldenMode::kCompare)
+            .passed);
     EXPECT_FALSE(CompareWithGolden(nullptr, 3, 2, (folder + "/small.png").c_str()).passed);
 
-    const CGoldenResult refused = CheckReplay(FOLLOW_PATH, (folder + "/small.png").c_str(), 5,
-                                              (folder + "/follow.png").c_str(), CGoldenMode::kCompare);
+    const CGoldenResult refused =
+        CheckReplay(FOLLOW_PATH, (folder + "/small.png").c_str(), 5,
+                    (folder + "/follow.png").c_str(), CGoldenMode::kCompare);
     EXPECT_FALSE(refused.passed);
-    EXPECT_NE(refused.message.find("ended with status 2; it wrote:\n"), std::string::npos) << refused.message;
-    EXPECT_NE(refused.message.find("not a Kestrova recording"), std::string::npos) << refused.message;
+    EXPECT_NE(refused.message.find("ended with status 2; it wrote:\n"), std::string::npos)
+        << refused.message;
+    EXPECT_NE(refused.message.find("not a Kestrova recording"), std::string::npos)
+        << refused.message;
 }
 
 }  // namespace

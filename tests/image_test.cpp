@@ -48,7 +48,10 @@ CColor Expected(int x, int y) {
 // Everything a failed operation must leave as it was.
 struct Snapshot {
     explicit Snapshot(const CImage& image)
-        : pixels(image.pixels), width(image.width), height(image.height), clip(image.clip),
+        : pixels(image.pixels),
+          width(image.width),
+          height(image.height),
+          clip(image.clip),
           blend(image.blend),
           contents(image.pixels, image.pixels + static_cast<size_t>(image.width) * image.height) {}
     bool operator==(const Snapshot& o) const {
@@ -94,8 +97,14 @@ TEST(Image, CreateRefusesSizesOutsideTheLimits) {
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{0, 5}, {5, 0}, {-1, 3}, {3, INT_MIN}, {INT_MAX, INT_MAX},
-                          {CImage::kMaxPixels + 1, 1}, {8193, 8192}, {1 << 16, 1 << 16}};
+    const Size sizes[] = {{0, 5},
+                          {5, 0},
+                          {-1, 3},
+                          {3, INT_MIN},
+                          {INT_MAX, INT_MAX},
+                          {CImage::kMaxPixels + 1, 1},
+                          {8193, 8192},
+                          {1 << 16, 1 << 16}};
     CImage image;
     Fill(image);
     const Snapshot before(image);
@@ -204,23 +213,23 @@ TEST_P(GoodFiles, LoadGivesTheStoredPixels) {
 }
 
 const GoodFile kGoodFiles[] = {
-    {"rgba.png", true}, {"rgb.png", false}, {"palette.png", true}, {"interlaced.png", true},
+    {"rgba.png", true},      {"rgb.png", false}, {"palette.png", true}, {"interlaced.png", true},
     {"ancillary.png", true}, {"rgb.bmp", false}, {"rgba.qoi", true}};
 
-INSTANTIATE_TEST_SUITE_P(Images, GoodFiles, ::testing::ValuesIn(kGoodFiles),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == '.') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Images, GoodFiles, ::testing::ValuesIn(kGoodFiles), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == '.') c = '_';
+    return name;
+});
 
 // The hostile corpus: each file's name and the keyword of its reason.
 std::vector<std::pair<std::string, std::string>> HostileFiles() {
     std::ifstream reasons(kHostile + "reasons.txt");
     std::vector<std::pair<std::string, std::string>> files;
     std::string name, keyword;
-    while (reasons >> name && std::getline(reasons >> std::ws, keyword)) files.emplace_back(name, keyword);
+    while (reasons >> name && std::getline(reasons >> std::ws, keyword))
+        files.emplace_back(name, keyword);
     return files;
 }
 
@@ -316,14 +325,16 @@ TEST(Image, SavedFilesLoadBackTheSamePixels) {
             for (int i = 0; i < 16 * 17; ++i)
                 image.pixels[i] = CColor(i * 7, i * 13 + 5, 255 - i, alpha < 0 ? i & 255 : alpha);
             const std::string path = folder + (png ? "out.png" : "out.bmp");
-            ASSERT_TRUE(png ? image.SavePNG(path.c_str()) : image.SaveBMP(path.c_str())) << image.Error();
+            ASSERT_TRUE(png ? image.SavePNG(path.c_str()) : image.SaveBMP(path.c_str()))
+                << image.Error();
             EXPECT_FALSE(Exists(path + ".saving"));
             CImage back;
             ASSERT_TRUE(back.Load(path.c_str())) << back.Error();
             ASSERT_EQ(back.width, 16);
             ASSERT_EQ(back.height, 17);
             for (int i = 0; i < 16 * 17; ++i)
-                ASSERT_EQ(back.pixels[i].Word(), image.pixels[i].Word()) << (png ? "PNG" : "BMP") << " pixel " << i;
+                ASSERT_EQ(back.pixels[i].Word(), image.pixels[i].Word())
+                    << (png ? "PNG" : "BMP") << " pixel " << i;
             image.Destroy();
             back.Destroy();
         }

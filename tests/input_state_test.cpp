@@ -21,17 +21,16 @@ SDL_Event PadEvent(Uint32 type, SDL_JoystickID which, int what = 0, int value = 
     SDL_Event e{};
     e.type = type;
     switch (type) {
-    case SDL_CONTROLLERAXISMOTION:
-        e.caxis.which = which, e.caxis.axis = static_cast<Uint8>(what);
-        e.caxis.value = static_cast<Sint16>(value);
-        break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        e.cbutton.which = which, e.cbutton.button = static_cast<Uint8>(what);
-        e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        break;
-    default:
-        e.cdevice.which = which;
+        case SDL_CONTROLLERAXISMOTION:
+            e.caxis.which = which, e.caxis.axis = static_cast<Uint8>(what);
+            e.caxis.value = static_cast<Sint16>(value);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            e.cbutton.which = which, e.cbutton.button = static_cast<Uint8>(what);
+            e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            break;
+        default: e.cdevice.which = which;
     }
     return e;
 }
@@ -90,7 +89,8 @@ TEST(InputState, ButtonsAndAxesOutsideSDLsNumbersAnswerNothing) {
     state.Handle(PadEvent(SDL_CONTROLLERBUTTONDOWN, 1, 200));
     state.Handle(PadEvent(SDL_CONTROLLERAXISMOTION, 1, 200, 5));
     const CPadState& pad = state.Pad(0);
-    for (int button : {-1, int{SDL_CONTROLLER_BUTTON_MAX}, 200}) EXPECT_FALSE(pad.Down(button) || pad.Pressed(button));
+    for (int button : {-1, int{SDL_CONTROLLER_BUTTON_MAX}, 200})
+        EXPECT_FALSE(pad.Down(button) || pad.Pressed(button));
     for (int axis : {-1, int{SDL_CONTROLLER_AXIS_MAX}, 200}) EXPECT_EQ(pad.Axis(axis), 0);
 }
 
@@ -255,7 +255,8 @@ private:
 // What a frame's input state shows of pads, the window and drops, to compare a replay with.
 struct CSnapshot {
     int pads = 0;
-    bool connected = false, added = false, removed = false, down = false, pressed = false, released = false;
+    bool connected = false, added = false, removed = false, down = false, pressed = false,
+         released = false;
     int axis = 0;
     bool focusLost = false, resized = false;
     int width = 0;
@@ -263,10 +264,11 @@ struct CSnapshot {
     int events = 0;
 
     bool operator==(const CSnapshot& o) const {
-        return pads == o.pads && connected == o.connected && added == o.added && removed == o.removed &&
-               down == o.down && pressed == o.pressed && released == o.released && axis == o.axis &&
-               focusLost == o.focusLost && resized == o.resized && width == o.width &&
-               dropped == o.dropped && events == o.events;
+        return pads == o.pads && connected == o.connected && added == o.added &&
+               removed == o.removed && down == o.down && pressed == o.pressed &&
+               released == o.released && axis == o.axis && focusLost == o.focusLost &&
+               resized == o.resized && width == o.width && dropped == o.dropped &&
+               events == o.events;
     }
 };
 
@@ -286,10 +288,11 @@ CSnapshot Snap() {
 }
 
 std::ostream& operator<<(std::ostream& out, const CSnapshot& s) {
-    return out << "pads " << s.pads << " connected " << s.connected << " added " << s.added << " removed "
-               << s.removed << " down " << s.down << " pressed " << s.pressed << " released " << s.released
-               << " axis " << s.axis << " focusLost " << s.focusLost << " resized " << s.resized
-               << " width " << s.width << " dropped " << s.dropped.size() << " events " << s.events;
+    return out << "pads " << s.pads << " connected " << s.connected << " added " << s.added
+               << " removed " << s.removed << " down " << s.down << " pressed " << s.pressed
+               << " released " << s.released << " axis " << s.axis << " focusLost " << s.focusLost
+               << " resized " << s.resized << " width " << s.width << " dropped "
+               << s.dropped.size() << " events " << s.events;
 }
 
 // A virtual pad is connected, pressed, moved and disconnected while the loop runs, beside

@@ -108,12 +108,13 @@ TEST(RealInput, KeyPressesAndClicksReachKeyPressedAndMousePressed) {
     EXPECT_EQ(result.status, 0);
     // Each press and its release, in order: a is scancode 4, Left 80.
     const std::vector<std::string> expected = {
-        "key 4 pressed", "key 4 released", "key 80 pressed", "key 80 released",
+        "key 4 pressed",    "key 4 released",    "key 80 pressed",   "key 80 released",
         "button 1 pressed", "button 1 released", "button 3 pressed", "button 3 released",
     };
     std::vector<std::string> edges;
     size_t start = 0;
-    for (size_t end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (size_t end; (end = result.output.find('\n', start)) != std::string::npos;
+         start = end + 1) {
         const std::string line = result.output.substr(start, end - start);
         if (line.rfind("key ", 0) == 0 || line.rfind("button ", 0) == 0) edges.push_back(line);
     }
@@ -204,7 +205,8 @@ TEST(RealInput, FollowCatchesUpWithABurstAndClosesAtOnce) {
     Environment env = OnDisplay(server.Name());
     env.push_back({"LD_PRELOAD", SHIM_PATH});
     env.push_back({"SHIM_LOG", session.log});
-    const ProcessResult result = RunProcess(FOLLOW_PATH, env, kExitSeconds, BurstThenClose, &session);
+    const ProcessResult result =
+        RunProcess(FOLLOW_PATH, env, kExitSeconds, BurstThenClose, &session);
     ASSERT_TRUE(session.closeSent) << "the follow example wrote:\n" << result.output;
     ASSERT_TRUE(result.exited) << "signal " << result.signal;
     EXPECT_EQ(result.status, 0);
@@ -218,7 +220,6 @@ TEST(RealInput, FollowCatchesUpWithABurstAndClosesAtOnce) {
     EXPECT_EQ(log.back(), "SDL_Quit");
 }
 
-
 // ---- recorded on the display with real input, replayed headless frame for frame
 
 // A replay of `recording` without a display; the hashes of its frames, in order.
@@ -226,8 +227,10 @@ std::vector<std::string> ReplayHeadless(const char* program, const std::string& 
                                         ProcessResult* result) {
     const std::string hashes = MakeTempDir() + "/replay.hashes";
     *result = RunCommand(program, {"--replay", recording},
-                         {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"},
-                          {"LD_PRELOAD", SHIM_PATH}, {"SHIM_HASH_LOG", hashes}},
+                         {{"SDL_VIDEODRIVER", "dummy"},
+                          {"SDL_RENDER_DRIVER", "software"},
+                          {"LD_PRELOAD", SHIM_PATH},
+                          {"SHIM_HASH_LOG", hashes}},
                          60);
     return ReadLines(hashes);
 }
@@ -266,8 +269,8 @@ TEST(RealInput, FollowRecordedOnTheDisplayReplaysHeadlessFrameForFrame) {
     Environment env = OnDisplay(server.Name());
     env.push_back({"LD_PRELOAD", SHIM_PATH});
     env.push_back({"SHIM_HASH_LOG", folder + "/record.hashes"});
-    const ProcessResult result =
-        RunCommand(FOLLOW_PATH, {"--record", recording}, env, kExitSeconds + 30, MoveThenClose, &session);
+    const ProcessResult result = RunCommand(FOLLOW_PATH, {"--record", recording}, env,
+                                            kExitSeconds + 30, MoveThenClose, &session);
     ASSERT_TRUE(session.inputSent && session.closeSent) << result.errors;
     ASSERT_TRUE(result.exited && result.status == 0) << result.errors;
     const std::vector<std::string> recorded = ReadLines(folder + "/record.hashes");
@@ -292,10 +295,11 @@ void TypeClickAndEscape(int pid, void* context) {
     const std::string id = std::to_string(window);
     const bool sent =
         Xdotool(session, {"mousemove", "--window", id, "320", "240"}) &&
-        Xdotool(session, {"keydown", "Right", "sleep", "0.3", "keyup", "Right", "click", "1",
-                          "click", "4", "click", "4", "type", "kestrova", "key", "BackSpace",
-                          "mousedown", "3", "sleep", "0.2", "mouseup", "3", "key", "Tab",
-                          "type", "xyz", "key", "Tab", "type", "ok", "sleep", "0.2"}) &&
+        Xdotool(session,
+                {"keydown",   "Right", "sleep", "0.3", "keyup",   "Right",    "click", "1",
+                 "click",     "4",     "click", "4",   "type",    "kestrova", "key",   "BackSpace",
+                 "mousedown", "3",     "sleep", "0.2", "mouseup", "3",        "key",   "Tab",
+                 "type",      "xyz",   "key",   "Tab", "type",    "ok",       "sleep", "0.2"}) &&
         Xdotool(session, {"key", "Escape"});
     if (!sent) kill(pid, SIGKILL);
     ASSERT_TRUE(sent);
@@ -314,8 +318,8 @@ TEST(RealInput, InputRecordedOnTheDisplayReplaysHeadlessFrameForFrame) {
     env.push_back({"SDL_MOUSE_FOCUS_CLICKTHROUGH", "1"});
     env.push_back({"LD_PRELOAD", SHIM_PATH});
     env.push_back({"SHIM_HASH_LOG", folder + "/record.hashes"});
-    const ProcessResult result = RunCommand(INPUT_PATH, {"--record", recording}, env, kStartSeconds + 30,
-                                            TypeClickAndEscape, &session);
+    const ProcessResult result = RunCommand(INPUT_PATH, {"--record", recording}, env,
+                                            kStartSeconds + 30, TypeClickAndEscape, &session);
     ASSERT_TRUE(session.inputSent) << result.errors;
     ASSERT_TRUE(result.exited && result.status == 0) << result.errors;  // Escape ended it
     const std::vector<std::string> recorded = ReadLines(folder + "/record.hashes");

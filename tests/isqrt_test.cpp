@@ -39,8 +39,8 @@ TEST(FloorSqrt, AroundSquaresOfEveryLength) {
                 ASSERT_TRUE(IsFloorSqrt(n, FloorSqrt(static_cast<uint64_t>(n))))
                     << static_cast<uint64_t>(n);
             }
-            ASSERT_TRUE(IsFloorSqrt(n, FloorSqrt(n))) << static_cast<uint64_t>(n >> 64) << ":"
-                                                      << static_cast<uint64_t>(n);
+            ASSERT_TRUE(IsFloorSqrt(n, FloorSqrt(n)))
+                << static_cast<uint64_t>(n >> 64) << ":" << static_cast<uint64_t>(n);
         }
     }
     EXPECT_EQ(FloorSqrt(UINT64_MAX), UINT32_MAX);

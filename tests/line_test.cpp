@@ -18,7 +18,12 @@ struct LineCase {
 
 const LineCase kLines[] = {
     {"ZeroLength", 10, 10, 10, 10, {}},
-    {"HorizontalLeftwards", 15, 10, 10, 10, {{15, 10}, {14, 10}, {13, 10}, {12, 10}, {11, 10}, {10, 10}}},
+    {"HorizontalLeftwards",
+     15,
+     10,
+     10,
+     10,
+     {{15, 10}, {14, 10}, {13, 10}, {12, 10}, {11, 10}, {10, 10}}},
     {"VerticalUpwards", 5, 9, 5, 6, {{5, 9}, {5, 8}, {5, 7}, {5, 6}}},
     {"ShallowTieRoundsForward", 0, 0, 2, 1, {{0, 0}, {1, 1}, {2, 1}}},
     {"ShallowTieReversed", 2, 1, 0, 0, {{2, 1}, {1, 0}, {0, 0}}},
@@ -232,7 +237,8 @@ TEST(LineModes, DrawsNothingWithoutAPixelArray) {
             const CColor ink{200, 100, 50, 128};
             target.surface.DrawLine(x, y, x + NullPixels::kRun - 1, y, ink);
             target.surface.DrawLine(x + 20, y, x + 2, y, ink);
-            EXPECT_TRUE(target.Untouched()) << "mode " << static_cast<int>(mode) << ", clipped " << clipped;
+            EXPECT_TRUE(target.Untouched())
+                << "mode " << static_cast<int>(mode) << ", clipped " << clipped;
         }
     // A screen in renderer mode has no pixel array either; that it touches no memory shows only
     // under AddressSanitizer (scripts/sanitize.sh), as a fault here.

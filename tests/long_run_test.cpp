@@ -38,8 +38,9 @@ TEST(LongRun, ResidentSizeStaysFlatOverAHundredThousandFrames) {
     // which would count as growth here: this run turns it off.
     if (kAddressSanitizer)
         env.push_back({"ASAN_OPTIONS", "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"});
-    const ProcessResult result =
-        RunProcess(DEMO_PATH, env, LONG_RUN_TIMEOUT_SECONDS - 10);  // before CTest's limit, so that the checks below report
+    const ProcessResult result = RunProcess(
+        DEMO_PATH, env,
+        LONG_RUN_TIMEOUT_SECONDS - 10);  // before CTest's limit, so that the checks below report
     ASSERT_TRUE(result.exited) << "signal " << result.signal << " (9: still running at the end)";
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "");

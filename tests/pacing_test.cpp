@@ -17,8 +17,8 @@ namespace {
 struct ScriptedClock {
     Uint64 now = 0;
     Uint64 frequency = 1000000000;
-    Uint64 lateness = 0;          // ticks every wait oversleeps
-    std::vector<Uint32> waits;    // every wait asked for, in ms
+    Uint64 lateness = 0;        // ticks every wait oversleeps
+    std::vector<Uint32> waits;  // every wait asked for, in ms
 
     void Work(Uint64 ticks) { now += ticks; }
 };
@@ -57,8 +57,8 @@ const LoadCase kLoads[] = {
     {"NoWorkLateWaits", [](int, std::mt19937&) { return Uint64{0}; }, 2 * kMs},
     {"NearlyAFrame", [](int, std::mt19937&) { return 16 * kMs; }, 0},
     {"NearlyAFrameLateWaits", [](int, std::mt19937&) { return 16 * kMs; }, 3 * kMs},
-    {"Alternating", [](int frame, std::mt19937&) { return frame % 2 ? Uint64{16500 * 1000} : kMs / 10; },
-     kMs},
+    {"Alternating",
+     [](int frame, std::mt19937&) { return frame % 2 ? Uint64{16500 * 1000} : kMs / 10; }, kMs},
     {"Random",
      [](int, std::mt19937& random) {
          return std::uniform_int_distribution<Uint64>(0, kFrame60 - 1)(random);
@@ -109,7 +109,7 @@ TEST_F(Pacing, LimiterMadeEarlyStartsAtItsFirstWait) {
 // A frame that ends a little late is not waited for; the following ones keep the schedule.
 TEST_F(Pacing, LimiterKeepsTheScheduleAfterASmallOverrun) {
     CFrameLimiter limiter(100, Scripted());  // 10 ms frames
-    gClock.Work(14 * kMs);  // 4 ms late, less than half a frame
+    gClock.Work(14 * kMs);                   // 4 ms late, less than half a frame
     limiter.Wait();
     EXPECT_TRUE(gClock.waits.empty());
     gClock.Work(1 * kMs);  // at 15 ms; the deadline stays at 20
@@ -169,7 +169,8 @@ TEST_P(LimiterRate, IsHeldToItsRange) {
     EXPECT_EQ(limiter.Rate(), GetParam().held);
     // 100 frames without work take 100 / rate seconds, or nothing without a limit.
     for (int frame = 0; frame < 100; ++frame) limiter.Wait();
-    const Uint64 expected = GetParam().held ? 100 * kSecond / static_cast<Uint64>(GetParam().held) : 0;
+    const Uint64 expected =
+        GetParam().held ? 100 * kSecond / static_cast<Uint64>(GetParam().held) : 0;
     EXPECT_NEAR(static_cast<double>(gClock.now), static_cast<double>(expected), 1e-3 * kSecond);
 }
 
@@ -269,7 +270,11 @@ TEST_F(Pacing, StatsOverTheWindow) {
     EXPECT_EQ(stats.WorstMs(), 0.0f);
     stats.Mark();  // starts the clock
     EXPECT_EQ(stats.Count(), 0);
-    struct Expected { Uint64 frameMs; int count; float last, mean, worst; };
+    struct Expected {
+        Uint64 frameMs;
+        int count;
+        float last, mean, worst;
+    };
     const Expected steps[] = {
         {10, 1, 10, 10, 10}, {40, 2, 40, 25, 40}, {10, 3, 10, 20, 40},
         {4, 3, 4, 18, 40},   {7, 3, 7, 7, 10},    {1, 3, 1, 4, 7},
@@ -289,7 +294,8 @@ TEST_F(Pacing, StatsHoldAnEnormousFrame) {
     stats.Mark();
     gClock.now = std::numeric_limits<Uint64>::max();
     stats.Mark();
-    for (int frame = 0; frame < CFrameStats::kMaxWindow - 1; ++frame) stats.Mark();  // 0-tick frames
+    for (int frame = 0; frame < CFrameStats::kMaxWindow - 1; ++frame)
+        stats.Mark();  // 0-tick frames
     EXPECT_EQ(stats.Count(), CFrameStats::kMaxWindow);
     EXPECT_GT(stats.WorstMs(), 0.0f);
     EXPECT_LE(stats.MeanMs(), stats.WorstMs());

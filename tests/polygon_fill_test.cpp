@@ -25,7 +25,8 @@ const char* Name(CFillRule rule) { return rule == CFillRule::kEvenOdd ? "kEvenOd
 std::string Describe(const CPoint* points, size_t count, CFillRule rule) {
     std::ostringstream out;
     out << "FillPolygon({";
-    for (size_t i = 0; i < count; ++i) out << (i ? ", {" : "{") << points[i].x << ", " << points[i].y << "}";
+    for (size_t i = 0; i < count; ++i)
+        out << (i ? ", {" : "{") << points[i].x << ", " << points[i].y << "}";
     out << "}, " << Name(rule) << ")";
     return out.str();
 }
@@ -63,26 +64,33 @@ struct Listed {
 };
 
 const Listed kListed[] = {
-    {"Square", {{1, 1}, {4, 1}, {4, 4}, {1, 4}},
+    {"Square",
+     {{1, 1}, {4, 1}, {4, 4}, {1, 4}},
      "........"
      ".###...."
      ".###...."
-     ".###....", nullptr},
+     ".###....",
+     nullptr},
     // A square traced twice: every point is wound twice, so even-odd leaves it empty.
-    {"TracedTwice", {{1, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 1}, {4, 1}, {4, 4}, {1, 4}},
-     "", "........"
-         ".###...."
-         ".###...."
-         ".###...."},
+    {"TracedTwice",
+     {{1, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 1}, {4, 1}, {4, 4}, {1, 4}},
+     "",
+     "........"
+     ".###...."
+     ".###...."
+     ".###...."},
     // A bow tie: the halves wind opposite ways, and the crossing point (2, 2) is lit, on the
     // right half's left edge.
-    {"BowTie", {{0, 0}, {4, 4}, {4, 0}, {0, 4}},
+    {"BowTie",
+     {{0, 0}, {4, 4}, {4, 0}, {0, 4}},
      "........"
      "#..#...."
      "####...."
-     "#..#....", nullptr},
+     "#..#....",
+     nullptr},
     // Two nested squares the same way round: a hole under even-odd, none under non-zero.
-    {"NestedSameWay", {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}},
+    {"NestedSameWay",
+     {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}},
      "######.."
      "######.."
      "##..##.."
@@ -96,11 +104,13 @@ const Listed kListed[] = {
      "######.."
      "######.."},
     // Repeated and collinear vertices change nothing; the spike back along an edge has no area.
-    {"RepeatedAndCollinear", {{1, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 1}, {5, 1}, {5, 3}, {6, 3}, {5, 3}, {5, 4}, {1, 4}},
+    {"RepeatedAndCollinear",
+     {{1, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 1}, {5, 1}, {5, 3}, {6, 3}, {5, 3}, {5, 4}, {1, 4}},
      "........"
      ".####..."
      ".####..."
-     ".####...", nullptr},
+     ".####...",
+     nullptr},
     {"TwoPointsBackAndForth", {{0, 0}, {5, 5}, {0, 0}}, "", nullptr},
 };
 
@@ -169,15 +179,19 @@ TEST(FillPolygon, RectangleCornersAreTheRectangle) {
         for (int y = -2; y <= 9; ++y)
             for (int w = 1; x + w <= 10; ++w)
                 for (int h = 1; y + h <= 10; ++h) {
-                    const Mask area = MaskOf(8, 8, [&](int px, int py) { return InRect(px, py, x, y, w, h); });
+                    const Mask area =
+                        MaskOf(8, 8, [&](int px, int py) { return InRect(px, py, x, y, w, h); });
                     const CPoint corners[] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
                     for (int start = 0; start < 4; ++start)
                         for (int step : {1, 3}) {
                             Outline o;
-                            for (int i = 0; i < 4; ++i) o.push_back(corners[(start + step * i) % 4]);
+                            for (int i = 0; i < 4; ++i)
+                                o.push_back(corners[(start + step * i) % 4]);
                             const CFillRule rule = kRules[(start + step) % 2];
-                            const ClipCase& clip = kClips[(x + y + w + h + start) % std::size(kClips)];
-                            ASSERT_EQ(Check(canvas, o, rule, clip, area & ClipMask(clip, 8, 8)), "");
+                            const ClipCase& clip =
+                                kClips[(x + y + w + h + start) % std::size(kClips)];
+                            ASSERT_EQ(Check(canvas, o, rule, clip, area & ClipMask(clip, 8, 8)),
+                                      "");
                         }
                 }
 }
@@ -198,7 +212,8 @@ TEST(FillPolygon, FarRectangleCornersAreTheRectangle) {
                     });
                     for (CFillRule rule : kRules)
                         for (const ClipCase& clip : kClips)
-                            ASSERT_EQ(Check(canvas, o, rule, clip, area & ClipMask(clip, 8, 8)), "");
+                            ASSERT_EQ(Check(canvas, o, rule, clip, area & ClipMask(clip, 8, 8)),
+                                      "");
                 }
 }
 
@@ -219,7 +234,8 @@ TEST(FillPolygon, ThreePointsAreTheTriangle) {
                 if (sets++ % stride) continue;
                 const CPoint a = position(i), b = position(j), c = position(k);
                 const CPoint abc[] = {a, b, c};
-                const Mask triangle = MaskOf(8, 8, [&](int x, int y) { return InTriangle(a, b, c, x, y); });
+                const Mask triangle =
+                    MaskOf(8, 8, [&](int x, int y) { return InTriangle(a, b, c, x, y); });
                 for (CFillRule rule : kRules)
                     ASSERT_EQ(Reference(abc, 3, rule, 8, 8), triangle)
                         << Describe(abc, 3, rule) << ": the references disagree";
@@ -227,7 +243,9 @@ TEST(FillPolygon, ThreePointsAreTheTriangle) {
                                          Outline{b, c, a}, Outline{c, a, b}, Outline{c, b, a}})
                     ASSERT_EQ(Check(canvas, o, kRules[sets % 2], kClips[0], triangle), "");
                 for (size_t n = 1; n < std::size(kClips); ++n)
-                    ASSERT_EQ(Check(canvas, abc, 3, kRules[n % 2], kClips[n], triangle & clipMasks[n]), "");
+                    ASSERT_EQ(
+                        Check(canvas, abc, 3, kRules[n % 2], kClips[n], triangle & clipMasks[n]),
+                        "");
             }
 }
 
@@ -241,7 +259,8 @@ TEST(FillPolygon, RandomPolygonsUnderEveryClip) {
         const bool far = n % 2;
         const int corners = std::uniform_int_distribution<int>(3, n % 10 ? 12 : 100)(random);
         Outline o(static_cast<size_t>(corners));
-        for (CPoint& p : o) p = {RandomCoordinate(random, 12, far), RandomCoordinate(random, 5, far)};
+        for (CPoint& p : o)
+            p = {RandomCoordinate(random, 12, far), RandomCoordinate(random, 5, far)};
         for (CFillRule rule : kRules) {
             const Mask expected = Reference(o.data(), o.size(), rule, 12, 5);
             for (const ClipCase& clip : kClips)
@@ -282,11 +301,15 @@ TEST(FillPolygon, EveryBlendModeOnTheSamePixels) {
                 for (CColor color : colors)
                     for (const ClipCase& clip : kClips) {
                         canvas.Reset(clip, mode);
-                        canvas.screen.FillPolygon(c.points.data(), static_cast<int>(c.points.size()), rule, color);
+                        canvas.screen.FillPolygon(c.points.data(),
+                                                  static_cast<int>(c.points.size()), rule, color);
                         const bool unchanged = mode != CBlend::kReplace && color.a == 0;
-                        const Mask expected = unchanged ? 0
-                            : Reference(c.points.data(), c.points.size(), rule, 8, 8) & ClipMask(clip, 8, 8);
-                        EXPECT_TRUE(canvas.Holds(expected, color)) << c.name << " under " << clip.name;
+                        const Mask expected =
+                            unchanged ? 0
+                                      : Reference(c.points.data(), c.points.size(), rule, 8, 8) &
+                                            ClipMask(clip, 8, 8);
+                        EXPECT_TRUE(canvas.Holds(expected, color))
+                            << c.name << " under " << clip.name;
                     }
 }
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "canvas.h"
 #include <kestrova/raster/polygon.h>
+#include "canvas.h"
 
 namespace {
 
@@ -35,8 +35,9 @@ std::set<Pixel> Union(std::initializer_list<std::vector<Pixel>> lines) {
 TEST_F(PolygonTest, DemoTriangleLightsItsThreeEdges) {
     const CVec2 triangle[] = {{-20, 20}, {-20, -20}, {30, 20}};
     DrawPolygon(triangle, 3, Canvas::kInk);
-    const auto expected = Union({ReferenceLine(300, 260, 300, 220), ReferenceLine(300, 220, 350, 260),
-                                 ReferenceLine(350, 260, 300, 260)});
+    const auto expected =
+        Union({ReferenceLine(300, 260, 300, 220), ReferenceLine(300, 220, 350, 260),
+               ReferenceLine(350, 260, 300, 260)});
     EXPECT_EQ(expected.size(), 140u);
     EXPECT_EQ(Inked(), expected);
 }
@@ -64,7 +65,8 @@ TEST_P(PolygonDrawsNothing, ForCount) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, PolygonDrawsNothing,
                          ::testing::Values(EmptyCase{"Zero", 0}, EmptyCase{"Negative", -1},
-                                           EmptyCase{"MostNegative", std::numeric_limits<int>::min()},
+                                           EmptyCase{"MostNegative",
+                                                     std::numeric_limits<int>::min()},
                                            EmptyCase{"OneVertex", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -88,19 +90,20 @@ TEST_P(PolygonTruncation, MapsVertexToColumn) {
     const TruncationCase& c = GetParam();
     const CVec2 segment[] = {{c.x, 0}, {c.x, 3}};
     DrawPolygon(segment, 2, Canvas::kInk);
-    const std::set<Pixel> expected{{c.column, 240}, {c.column, 241}, {c.column, 242}, {c.column, 243}};
+    const std::set<Pixel> expected{
+        {c.column, 240}, {c.column, 241}, {c.column, 242}, {c.column, 243}};
     EXPECT_EQ(Inked(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Vertices, PolygonTruncation,
-    ::testing::Values(
-        // In single precision 320 + 0.99999994 would round up to 321.
-        TruncationCase{"JustBelowOneStaysInColumn320", std::nextafter(1.0f, 0.0f), 320},
-        TruncationCase{"MinusHalfPastLeftEdgeTruncatesToZero", -320.5f, 0},
-        TruncationCase{"NegativeFractionTruncatesTowardZero", -0.75f, 319},
-        TruncationCase{"WholeNumber", 7.0f, 327}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Vertices, PolygonTruncation,
+                         ::testing::Values(
+                             // In single precision 320 + 0.99999994 would round up to 321.
+                             TruncationCase{"JustBelowOneStaysInColumn320",
+                                            std::nextafter(1.0f, 0.0f), 320},
+                             TruncationCase{"MinusHalfPastLeftEdgeTruncatesToZero", -320.5f, 0},
+                             TruncationCase{"NegativeFractionTruncatesTowardZero", -0.75f, 319},
+                             TruncationCase{"WholeNumber", 7.0f, 327}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BadVertexCase {
     const char* name;
@@ -115,7 +118,8 @@ TEST_P(PolygonBadVertex, SkipsOnlyTheEdgesTouchingIt) {
     const BadVertexCase& c = GetParam();
     const CVec2 square[] = {{0, 0}, {10, 0}, {10, 10}, {c.x, c.y}};
     DrawPolygon(square, 4, Canvas::kInk);
-    const auto expected = Union({ReferenceLine(320, 240, 330, 240), ReferenceLine(330, 240, 330, 250)});
+    const auto expected =
+        Union({ReferenceLine(320, 240, 330, 240), ReferenceLine(330, 240, 330, 250)});
     EXPECT_EQ(Inked(), expected);
 }
 

@@ -59,7 +59,8 @@ Bytes ReadFile(const std::string& path) {
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 using RecordingTest = SystemFixture;
@@ -113,41 +114,38 @@ void ExpectSameKeptFields(const SDL_Event& a, const SDL_Event& b) {
     ASSERT_EQ(a.type, b.type);
     EXPECT_EQ(a.common.timestamp, b.common.timestamp);
     switch (a.type) {
-    case SDL_MOUSEMOTION:
-        EXPECT_EQ(0, std::memcmp(&a.motion, &b.motion, sizeof a.motion));
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        EXPECT_EQ(0, std::memcmp(&a.key.keysym, &b.key.keysym, sizeof a.key.keysym));
-        EXPECT_EQ(a.key.windowID, b.key.windowID);
-        EXPECT_EQ(a.key.state, b.key.state);
-        EXPECT_EQ(a.key.repeat, b.key.repeat);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        EXPECT_EQ(a.button.windowID, b.button.windowID);
-        EXPECT_EQ(a.button.which, b.button.which);
-        EXPECT_EQ(a.button.button, b.button.button);
-        EXPECT_EQ(a.button.state, b.button.state);
-        EXPECT_EQ(a.button.clicks, b.button.clicks);
-        EXPECT_EQ(a.button.x, b.button.x);
-        EXPECT_EQ(a.button.y, b.button.y);
-        break;
-    case SDL_MOUSEWHEEL:
-        EXPECT_EQ(0, std::memcmp(&a.wheel, &b.wheel, sizeof a.wheel));
-        break;
-    case SDL_TEXTINPUT:
-        EXPECT_EQ(a.text.windowID, b.text.windowID);
-        EXPECT_STREQ(a.text.text, b.text.text);
-        break;
-    case SDL_WINDOWEVENT:
-        EXPECT_EQ(a.window.windowID, b.window.windowID);
-        EXPECT_EQ(a.window.event, b.window.event);
-        EXPECT_EQ(a.window.data1, b.window.data1);
-        EXPECT_EQ(a.window.data2, b.window.data2);
-        break;
-    default:
-        break;
+        case SDL_MOUSEMOTION:
+            EXPECT_EQ(0, std::memcmp(&a.motion, &b.motion, sizeof a.motion));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            EXPECT_EQ(0, std::memcmp(&a.key.keysym, &b.key.keysym, sizeof a.key.keysym));
+            EXPECT_EQ(a.key.windowID, b.key.windowID);
+            EXPECT_EQ(a.key.state, b.key.state);
+            EXPECT_EQ(a.key.repeat, b.key.repeat);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            EXPECT_EQ(a.button.windowID, b.button.windowID);
+            EXPECT_EQ(a.button.which, b.button.which);
+            EXPECT_EQ(a.button.button, b.button.button);
+            EXPECT_EQ(a.button.state, b.button.state);
+            EXPECT_EQ(a.button.clicks, b.button.clicks);
+            EXPECT_EQ(a.button.x, b.button.x);
+            EXPECT_EQ(a.button.y, b.button.y);
+            break;
+        case SDL_MOUSEWHEEL: EXPECT_EQ(0, std::memcmp(&a.wheel, &b.wheel, sizeof a.wheel)); break;
+        case SDL_TEXTINPUT:
+            EXPECT_EQ(a.text.windowID, b.text.windowID);
+            EXPECT_STREQ(a.text.text, b.text.text);
+            break;
+        case SDL_WINDOWEVENT:
+            EXPECT_EQ(a.window.windowID, b.window.windowID);
+            EXPECT_EQ(a.window.event, b.window.event);
+            EXPECT_EQ(a.window.data1, b.window.data1);
+            EXPECT_EQ(a.window.data2, b.window.data2);
+            break;
+        default: break;
     }
 }
 
@@ -299,7 +297,8 @@ TEST_F(RecordingTest, RecordingAReplayCopiesItsFrames) {
     // Everything but the header's own counter value, taken when each recording began.
     Bytes a = ReadFile(path), b = ReadFile(copy);
     ASSERT_EQ(a.size(), b.size());
-    EXPECT_TRUE(std::equal(a.begin() + kRecordingHeaderBytes, a.end(), b.begin() + kRecordingHeaderBytes));
+    EXPECT_TRUE(
+        std::equal(a.begin() + kRecordingHeaderBytes, a.end(), b.begin() + kRecordingHeaderBytes));
 }
 
 // ---- failures to write
@@ -359,7 +358,8 @@ TEST_F(RecordingTest, AFullDiskEndsTheRecordingAtItsLastWholeFrame) {
     // Every whole frame that reached the file is read, and after them at most a part of the
     // next one (each frame is a record of 381 bytes: ten motions and no readings).
     size_t whole = kRecordingHeaderBytes;
-    for (const CRecordedFrame& frame : recording.frames) whole += 5 + 12 + 8 * (frame.counters + frame.frequencies) + 36 * frame.events + 4;
+    for (const CRecordedFrame& frame : recording.frames)
+        whole += 5 + 12 + 8 * (frame.counters + frame.frequencies) + 36 * frame.events + 4;
     EXPECT_GE(bytes.size(), whole);
     EXPECT_LT(bytes.size(), whole + 381);
 }
@@ -372,7 +372,8 @@ TEST_F(RecordingTest, FramesReachTheFileInBlocksAndOnFlush) {
         const Bytes bytes = ReadFile(path);
         CRecording recording;
         std::string reason;
-        EXPECT_TRUE(Answered(ReadRecording(bytes.data(), bytes.size(), &recording), &reason)) << reason;
+        EXPECT_TRUE(Answered(ReadRecording(bytes.data(), bytes.size(), &recording), &reason))
+            << reason;
         return recording.frames.size();
     };
     ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
@@ -532,7 +533,8 @@ Bytes Payload(Uint64 counters, Uint64 frequencies, Uint64 events, const Bytes& e
     return out;
 }
 
-Bytes Record(unsigned char tag, const Bytes& payload, bool damaged = false, Uint64 length = ~Uint64{0}) {
+Bytes Record(unsigned char tag, const Bytes& payload, bool damaged = false,
+             Uint64 length = ~Uint64{0}) {
     Bytes out = {tag};
     Put32(out, length == ~Uint64{0} ? payload.size() : length);
     out.insert(out.end(), payload.begin(), payload.end());
@@ -576,46 +578,57 @@ TEST(RecordingReader, RefusesHostileFilesWithTheirReason) {
     const Hostile table[] = {
         {"empty", {}, "the file is empty"},
         {"another format", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "signature is missing"},
-        {"half a signature", Bytes(kRecordingSignature, kRecordingSignature + 4), "truncated header: 4 bytes"},
+        {"half a signature", Bytes(kRecordingSignature, kRecordingSignature + 4),
+         "truncated header: 4 bytes"},
         {"a signature alone", signatureOnly, "truncated header: 8 bytes"},
         {"half a header", Bytes(header.begin(), header.begin() + 20), "truncated header: 20 of 36"},
         {"version 0", Header({0}), "version 0"},
-        {"a newer version", Header({3}), "version 3 is newer than this release reads (versions 1 to 2)"},
+        {"a newer version", Header({3}),
+         "version 3 is newer than this release reads (versions 1 to 2)"},
         {"the largest version", Header({0xFFFFFFFFu}), "version 4294967295 is newer"},
         {"a damaged header", Header({1, 0, 1000000, 5, true}), "damaged header"},
         {"unknown flags", Header({1, 4}), "header flags 4 are not known"},
         {"no frequency", Header({1, 0, 0}), "frequency of 0"},
         {"an absurd frequency", Header({1, 0, Uint64{1} << 41}), "frequency of 2199023255552"},
-        {"an unknown record", Join({Header(), Record('X', Payload(0, 0, 0)), kEnd}), "record 1 has the unknown type 88"},
-        {"an absurd record length", Join({Header(), Record('F', Payload(0, 0, 0), false, 0xFFFFFFFFu)}),
+        {"an unknown record", Join({Header(), Record('X', Payload(0, 0, 0)), kEnd}),
+         "record 1 has the unknown type 88"},
+        {"an absurd record length",
+         Join({Header(), Record('F', Payload(0, 0, 0), false, 0xFFFFFFFFu)}),
          "record 1 declares 4294967295 bytes, more than the limit"},
-        {"a damaged record before others", Join({Header(), Record('F', Payload(1, 0, 0), true), kEnd}),
-         "record 1 is damaged"},
+        {"a damaged record before others",
+         Join({Header(), Record('F', Payload(1, 0, 0), true), kEnd}), "record 1 is damaged"},
         {"absurd counter readings", Join({Header(), Record('F', Payload(0xFFFFFFFFu, 0, 0)), kEnd}),
          "record 1 declares 4294967295 counter readings"},
-        {"absurd frequency readings", Join({Header(), Record('F', Payload(1, 0x40000000u, 0)), kEnd}),
+        {"absurd frequency readings",
+         Join({Header(), Record('F', Payload(1, 0x40000000u, 0)), kEnd}),
          "record 1 declares 1073741824 frequency readings"},
         {"absurd events", Join({Header(), Record('F', Payload(0, 0, 0xFFFFFFFFu)), kEnd}),
          "record 1 declares 4294967295 events"},
-        {"an event past its frame", Join({Header(), Record('F', Payload(0, 0, 1, truncatedMotion)), kEnd}),
+        {"an event past its frame",
+         Join({Header(), Record('F', Payload(0, 0, 1, truncatedMotion)), kEnd}),
          "event 1 runs past the end of its frame"},
         {"text too long", Join({Header(), Record('F', Payload(0, 0, 1, text)), kEnd}),
          "event 1 holds text of 200 bytes, more than 31"},
-        {"bytes after the readings", Join({Header(), Record('F', Join({Payload(1, 1, 1, Motion()), {1, 2, 3}})), kEnd}),
+        {"bytes after the readings",
+         Join({Header(), Record('F', Join({Payload(1, 1, 1, Motion()), {1, 2, 3}})), kEnd}),
          "has 3 bytes after its last reading"},
         {"a record without its counts", Join({Header(), Record('F', {1, 0}), kEnd}),
          "ends before its count of events"},
-        {"a record without its reading counts", Join({Header(), Record('F', Join({{1, 0, 0, 0}, Motion()})), kEnd}),
+        {"a record without its reading counts",
+         Join({Header(), Record('F', Join({{1, 0, 0, 0}, Motion()})), kEnd}),
          "ends before its count of counter readings"},
         {"an end record with events", Join({Header(), Record('E', Payload(0, 0, 1, Motion()))}),
          "the end record but holds 1 events"},
         {"bytes after the end", Join({Header(), kEnd, {0}}), "1 bytes follow the end record"},
-        {"a frame after the end", Join({Header(), kEnd, Record('F', Payload(0, 0, 0))}), "follow the end record"},
+        {"a frame after the end", Join({Header(), kEnd, Record('F', Payload(0, 0, 0))}),
+         "follow the end record"},
     };
     for (const Hostile& row : table) {
         CRecording recording;
         std::string reason;
-        EXPECT_FALSE(Answered(ReadRecording(row.bytes.data(), row.bytes.size(), &recording), &reason)) << row.name;
+        EXPECT_FALSE(
+            Answered(ReadRecording(row.bytes.data(), row.bytes.size(), &recording), &reason))
+            << row.name;
         EXPECT_NE(reason.find(row.reason), std::string::npos)
             << row.name << ": the reason is \"" << reason << "\"";
     }
@@ -632,15 +645,19 @@ TEST(RecordingReader, TakesWhatACutLeavesAsCutShort) {
         {"a header alone", Header(), 0, false},
         {"a whole frame", Join({Header(), frame}), 1, false},
         {"a frame and part of a record head", Join({Header(), frame, {'F', 9}}), 1, false},
-        {"a frame and part of a frame", Join({Header(), frame, Bytes(frame.begin(), frame.end() - 1)}), 1, false},
-        {"a torn last record", Join({Header(), frame, Record('F', Payload(0, 0, 0), true)}), 1, false},
-        {"a torn end record", Join({Header(), frame, Record('E', Payload(0, 0, 0), true)}), 1, false},
+        {"a frame and part of a frame",
+         Join({Header(), frame, Bytes(frame.begin(), frame.end() - 1)}), 1, false},
+        {"a torn last record", Join({Header(), frame, Record('F', Payload(0, 0, 0), true)}), 1,
+         false},
+        {"a torn end record", Join({Header(), frame, Record('E', Payload(0, 0, 0), true)}), 1,
+         false},
         {"complete", Join({Header(), frame, frame, kEnd}), 2, true},
     };
     for (const Row& row : table) {
         CRecording recording;
         std::string reason;
-        ASSERT_TRUE(Answered(ReadRecording(row.bytes.data(), row.bytes.size(), &recording), &reason))
+        ASSERT_TRUE(
+            Answered(ReadRecording(row.bytes.data(), row.bytes.size(), &recording), &reason))
             << row.name << ": " << reason;
         EXPECT_EQ(recording.frames.size(), row.frames) << row.name;
         EXPECT_EQ(recording.complete, row.complete) << row.name;
@@ -709,7 +726,8 @@ TEST(RecordingReader, TheVersionOneFixturesAreRead) {
         CRecording recording;
         std::string reason;
         const std::string path = std::string(KESTROVA_TEST_DATA) + "/../recordings/" + name;
-        ASSERT_TRUE(Answered(LoadRecording(path.c_str(), &recording), &reason)) << name << ": " << reason;
+        ASSERT_TRUE(Answered(LoadRecording(path.c_str(), &recording), &reason))
+            << name << ": " << reason;
         EXPECT_EQ(recording.version, 1u) << name;
         EXPECT_TRUE(recording.complete) << name;
         EXPECT_GT(recording.frames.size(), 0u) << name;
@@ -720,7 +738,8 @@ TEST(RecordingReader, RefusesAFileItCannotOpenOrThatIsAFolder) {
     CRecording recording;
     std::string reason;
     EXPECT_FALSE(Answered(LoadRecording("/nonexistent/recording.krec", &recording), &reason));
-    EXPECT_NE(reason.find("cannot open /nonexistent/recording.krec: No such file"), std::string::npos)
+    EXPECT_NE(reason.find("cannot open /nonexistent/recording.krec: No such file"),
+              std::string::npos)
         << reason;
     EXPECT_FALSE(Answered(LoadRecording("/tmp", &recording), &reason));
     EXPECT_FALSE(reason.empty());
@@ -736,7 +755,8 @@ TEST(RecordingReader, WantOfMemoryIsARefusal) {
     constexpr Uint64 kEvents = 1000000;
     Bytes events;
     for (Uint64 i = 0; i < kEvents; ++i) Put32(events, SDL_QUIT), Put32(events, i);
-    const Bytes bytes = Join({Header(), Record('F', Payload(0, 0, kEvents, events)), Record('E', Payload(0, 0, 0))});
+    const Bytes bytes = Join(
+        {Header(), Record('F', Payload(0, 0, kEvents, events)), Record('E', Payload(0, 0, 0))});
     const std::string valid = TempPath("a-million-events.krec"), huge = TempPath("huge.krec");
     WriteFile(valid, bytes);
     WriteFile(huge, {});
@@ -747,14 +767,18 @@ TEST(RecordingReader, WantOfMemoryIsARefusal) {
     if (child == 0) {
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (32 << 20);
+        const rlim_t room =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (32 << 20);
         const rlimit limit{room, RLIM_INFINITY};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
         CRecording recording;
         std::string reason;
-        const auto refused = [&](bool read) { return !read && reason.rfind("out of memory: ", 0) == 0; };
+        const auto refused = [&](bool read) {
+            return !read && reason.rfind("out of memory: ", 0) == 0;
+        };
         if (!refused(Answered(LoadRecording(huge.c_str(), &recording), &reason))) _exit(11);
-        if (!refused(Answered(ReadRecording(bytes.data(), bytes.size(), &recording), &reason))) _exit(12);
+        if (!refused(Answered(ReadRecording(bytes.data(), bytes.size(), &recording), &reason)))
+            _exit(12);
         if (!recording.frames.empty() || !recording.events.empty()) _exit(13);
         if (!refused(Answered(LoadRecording(valid.c_str(), &recording), &reason))) _exit(14);
         _exit(0);

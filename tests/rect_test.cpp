@@ -38,8 +38,8 @@ TEST_P(RectUnderClip, FillWritesItsAreaInsideTheClipOnce) {
     ShapeCheck check(8, 8);
     ForEveryRect([&](int x, int y, int w, int h) {
         check.Expect([&](int px, int py) { return InRect(px, py, x, y, w, h); });
-        const std::string diff = check.Compare(
-            GetParam(), [&](CSurface& s, CColor c) { s.FillRect(x, y, w, h, c); });
+        const std::string diff =
+            check.Compare(GetParam(), [&](CSurface& s, CColor c) { s.FillRect(x, y, w, h, c); });
         ASSERT_EQ(diff, "") << Named("FillRect", x, y, w, h);
     });
 }
@@ -48,8 +48,8 @@ TEST_P(RectUnderClip, OutlineWritesItsBorderInsideTheClipOnce) {
     ShapeCheck check(8, 8);
     ForEveryRect([&](int x, int y, int w, int h) {
         check.Expect([&](int px, int py) { return OnRectBorder(px, py, x, y, w, h); });
-        const std::string diff = check.Compare(
-            GetParam(), [&](CSurface& s, CColor c) { s.DrawRect(x, y, w, h, c); });
+        const std::string diff =
+            check.Compare(GetParam(), [&](CSurface& s, CColor c) { s.DrawRect(x, y, w, h, c); });
         ASSERT_EQ(diff, "") << Named("DrawRect", x, y, w, h);
     });
 }
@@ -67,13 +67,18 @@ TEST(RectShapes, ThinSurfacesAgreeWithTheReference) {
                 for (int h = 0; h <= height + 3; ++h)
                     for (int w = 0; w <= width + 3; ++w) {
                         check.Expect([&](int px, int py) { return InRect(px, py, x, y, w, h); });
-                        ASSERT_EQ(check.Compare(kClips[0], [&](CSurface& s, CColor c) {
-                            s.FillRect(x, y, w, h, c);
-                        }), "") << Named("FillRect", x, y, w, h) << " on " << width << " x " << height;
-                        check.Expect([&](int px, int py) { return OnRectBorder(px, py, x, y, w, h); });
-                        ASSERT_EQ(check.Compare(kClips[0], [&](CSurface& s, CColor c) {
-                            s.DrawRect(x, y, w, h, c);
-                        }), "") << Named("DrawRect", x, y, w, h) << " on " << width << " x " << height;
+                        ASSERT_EQ(
+                            check.Compare(kClips[0], [&](CSurface& s,
+                                                         CColor c) { s.FillRect(x, y, w, h, c); }),
+                            "")
+                            << Named("FillRect", x, y, w, h) << " on " << width << " x " << height;
+                        check.Expect(
+                            [&](int px, int py) { return OnRectBorder(px, py, x, y, w, h); });
+                        ASSERT_EQ(
+                            check.Compare(kClips[0], [&](CSurface& s,
+                                                         CColor c) { s.DrawRect(x, y, w, h, c); }),
+                            "")
+                            << Named("DrawRect", x, y, w, h) << " on " << width << " x " << height;
                     }
     }
 }

@@ -21,10 +21,12 @@ struct Example {
 };
 
 const Example kExamples[] = {
-    {"follow", FOLLOW_PATH, "motion:100:100;none;motion:200:150;motion:210:160;none;none;none;motion:500:400;none;quit"},
+    {"follow", FOLLOW_PATH,
+     "motion:100:100;none;motion:200:150;motion:210:160;none;none;none;motion:500:400;none;quit"},
     {"edges", EDGES_PATH, "none;none;motion:1:1;none;none;none;quit"},
     {"input", INPUT_PATH,
-     "keydown:79;none;none;none;keyup:79;button:1;none;buttonup:1;wheel:0:2;text:ab;none;keydown:43;none;"
+     "keydown:79;none;none;none;keyup:79;button:1;none;buttonup:1;wheel:0:2;text:ab;none;keydown:"
+     "43;none;"
      "text:zz;keydown:42;none;button:3;none;keydown:41"},
 };
 
@@ -45,7 +47,8 @@ std::vector<std::string> Record(const Example& example, const std::string& recor
 }
 
 // Replays it with another clock, which the replay must not read.
-ProcessResult Replay(const Example& example, const std::string& recording, std::vector<std::string>* hashes) {
+ProcessResult Replay(const Example& example, const std::string& recording,
+                     std::vector<std::string>* hashes) {
     const std::string log = MakeTempDir() + "/replay.hashes";
     Environment env = Headless(log);
     env.push_back({"SHIM_COUNTER", "777777:3"});
@@ -83,7 +86,8 @@ TEST(Replay, ARecordingCutShortReplaysItsWholeFramesThenSaysSo) {
     const ProcessResult result = Replay(follow, cut, &replayed);
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
-    const std::string prefix = std::string(FOLLOW_PATH) + ": the recording " + cut + " was cut short: its ";
+    const std::string prefix =
+        std::string(FOLLOW_PATH) + ": the recording " + cut + " was cut short: its ";
     ASSERT_EQ(result.errors.rfind(prefix, 0), 0u) << result.errors;
     const int frames = std::stoi(result.errors.substr(prefix.size()));
     EXPECT_NE(result.errors.find(" whole frames were replayed\n"), std::string::npos);
@@ -99,8 +103,8 @@ TEST(Replay, AFileTheReaderRefusesIsReportedBeforeAnyWindowOpens) {
     std::ofstream(bad) << "not a recording at all\n";
     for (const Example& example : kExamples) {
         const std::string log = folder + "/" + example.name + ".log";
-        const ProcessResult result =
-            RunCommand(example.path, {"--replay", bad}, {{"LD_PRELOAD", SHIM_PATH}, {"SHIM_LOG", log}});
+        const ProcessResult result = RunCommand(example.path, {"--replay", bad},
+                                                {{"LD_PRELOAD", SHIM_PATH}, {"SHIM_LOG", log}});
         ASSERT_TRUE(result.exited) << example.name;
         EXPECT_EQ(result.status, 2) << example.name;
         EXPECT_EQ(result.errors, std::string(example.path) + ": cannot replay " + bad +
@@ -108,10 +112,12 @@ TEST(Replay, AFileTheReaderRefusesIsReportedBeforeAnyWindowOpens) {
         EXPECT_EQ(result.output, "");
         EXPECT_EQ(CountCalls(ReadLines(log), "SDL_Init"), 0) << example.name;
     }
-    const ProcessResult missing = RunCommand(FOLLOW_PATH, {"--record", folder + "/no/such/folder.krec"}, {});
+    const ProcessResult missing =
+        RunCommand(FOLLOW_PATH, {"--record", folder + "/no/such/folder.krec"}, {});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.errors.find(": cannot record to " + folder + "/no/such/folder.krec: cannot create"),
-              std::string::npos)
+    EXPECT_NE(
+        missing.errors.find(": cannot record to " + folder + "/no/such/folder.krec: cannot create"),
+        std::string::npos)
         << missing.errors;
 }
 
@@ -140,8 +146,9 @@ TEST(Replay, UnknownOrIncompleteArgumentsGetTheUsageLine) {
             for (const std::string& arg : args) shown += " '" + arg + "'";
             ASSERT_TRUE(result.exited) << example.name << shown;
             EXPECT_EQ(result.status, 2) << example.name << shown;
-            EXPECT_EQ(result.errors, "usage: " + std::string(example.path) +
-                                         " [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH]\n")
+            EXPECT_EQ(result.errors,
+                      "usage: " + std::string(example.path) +
+                          " [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH]\n")
                 << example.name << shown;
         }
     }
@@ -155,15 +162,17 @@ TEST(Replay, FramesEndsTheRunAndSaveFrameWritesItsLastFrame) {
     const std::string hashes = folder + "/frames.hashes";
     const std::string png = folder + "/frame.png";
     const ProcessResult result =
-        RunCommand(FOLLOW_PATH, {"--frames", "3", "--replay", recording, "--save-frame", png}, Headless(hashes));
+        RunCommand(FOLLOW_PATH, {"--frames", "3", "--replay", recording, "--save-frame", png},
+                   Headless(hashes));
     EXPECT_TRUE(result.exited && result.status == 0) << result.errors;
     const std::vector<std::string> replayed = ReadLines(hashes);
     ASSERT_EQ(replayed.size(), 3u);
     EXPECT_TRUE(std::equal(replayed.begin(), replayed.end(), recorded.begin()));
     EXPECT_TRUE(std::ifstream(png).good());
     // A frame that cannot be saved: the reason, and status 1.
-    const ProcessResult unsaved = RunCommand(
-        FOLLOW_PATH, {"--frames", "1", "--save-frame", folder + "/no/such/frame.png"}, Headless(hashes));
+    const ProcessResult unsaved =
+        RunCommand(FOLLOW_PATH, {"--frames", "1", "--save-frame", folder + "/no/such/frame.png"},
+                   Headless(hashes));
     EXPECT_EQ(unsaved.status, 1);
     EXPECT_NE(unsaved.errors.find(": cannot save the frame to " + folder + "/no/such/frame.png: "),
               std::string::npos)
@@ -184,18 +193,20 @@ TEST(Replay, TheInputExampleShowsAConnectedPad) {
             e.type = SDL_CONTROLLERDEVICEADDED, e.cdevice.which = 5;
             writer.AddEvent(e);
             e = SDL_Event{};
-            e.type = SDL_CONTROLLERBUTTONDOWN, e.cbutton.which = 5, e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+            e.type = SDL_CONTROLLERBUTTONDOWN, e.cbutton.which = 5,
+            e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
             e.cbutton.state = SDL_PRESSED;
             writer.AddEvent(e);
             e = SDL_Event{};
-            e.type = SDL_CONTROLLERAXISMOTION, e.caxis.which = 5, e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+            e.type = SDL_CONTROLLERAXISMOTION, e.caxis.which = 5,
+            e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
             e.caxis.value = 32767;
             writer.AddEvent(e);
         }
         ASSERT_TRUE(writer.EndFrame() && writer.EndFrame() && writer.Close()) << writer.Error();
         const std::string png = folder + (withPad ? "/pad.png" : "/no-pad.png");
-        const ProcessResult result =
-            RunCommand(INPUT_PATH, {"--replay", recording, "--save-frame", png}, Headless(folder + "/hashes"));
+        const ProcessResult result = RunCommand(
+            INPUT_PATH, {"--replay", recording, "--save-frame", png}, Headless(folder + "/hashes"));
         ASSERT_TRUE(result.exited && result.status == 0) << result.errors;
         CImage frame;
         ASSERT_TRUE(frame.Load(png.c_str())) << frame.Error();

@@ -34,7 +34,8 @@ struct Format {
 };
 void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
 
-const Format kFormats[] = {{"BMP", SaveBMP, &CScreen::SaveBMP}, {"PNG", SavePNG, &CScreen::SavePNG}};
+const Format kFormats[] = {{"BMP", SaveBMP, &CScreen::SaveBMP},
+                           {"PNG", SavePNG, &CScreen::SavePNG}};
 
 // Every channel varies and alpha takes every value from 0 to 255 on the way: a lost or
 // swapped channel, a dropped alpha or a wrong row length shows.
@@ -234,8 +235,10 @@ TEST_P(SaveTest, UnwritablePlacesLeaveTheFolderAsItWas) {
         fs::create_directory(dir);
         if (c.setUp) {
             const std::string made = dir + "/" + c.setUp;
-            if (made.back() == '/') fs::create_directory(made);
-            else WriteFile(made, "a file");
+            if (made.back() == '/')
+                fs::create_directory(made);
+            else
+                WriteFile(made, "a file");
         }
         const std::set<std::string> before = Listing(dir);
         const std::string path = dir + "/" + c.path;
@@ -290,9 +293,9 @@ TEST(SavePNGFile, IsEightBitRgbaNotInterlaced) {
     ASSERT_GE(bytes.size(), 29u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     EXPECT_EQ(bytes.substr(12, 4), "IHDR");
-    EXPECT_EQ(bytes[24], 8);   // bit depth
-    EXPECT_EQ(bytes[25], 6);   // colour type: RGB with alpha
-    EXPECT_EQ(bytes[28], 0);   // no interlace
+    EXPECT_EQ(bytes[24], 8);  // bit depth
+    EXPECT_EQ(bytes[25], 6);  // colour type: RGB with alpha
+    EXPECT_EQ(bytes[28], 0);  // no interlace
 }
 
 // Memory that runs out while the file is encoded: a child process whose address space is held
@@ -318,7 +321,8 @@ TEST_P(SaveTest, WantOfMemoryLeavesTheOldFileAndNoOther) {
             const CResult saved = GetParam().save(pixels.data(), 1024, 1024, path.c_str());
             if (saved) _exit(0);
             if (!*saved.Error()) _exit(11);
-            if (ReadFile(path) != "old contents" || Listing(dir) != std::set<std::string>{"shot"}) _exit(13);
+            if (ReadFile(path) != "old contents" || Listing(dir) != std::set<std::string>{"shot"})
+                _exit(13);
         }
         _exit(10);
     }

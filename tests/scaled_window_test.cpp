@@ -109,7 +109,8 @@ void DriveThenClose(int pid, void* context) {
     EXPECT_TRUE(WaitFor(
         [&] {
             const Screenshot shot = TakeScreenshot(x, window);
-            return shot.width == 250 && shot.height == 160 && ShowsPicture(shot, 29, 8, kScale, &where);
+            return shot.width == 250 && shot.height == 160 &&
+                   ShowsPicture(shot, 29, 8, kScale, &where);
         },
         kSeconds))
         << "after the resize: " << where;

@@ -149,10 +149,14 @@ struct PixelCase {
 };
 
 const PixelCase kPixels[] = {
-    {"TopLeft", 0, 0, true},         {"BottomRight", 63, 47, true},
-    {"Middle", 20, 30, true},        {"LeftOfRow", -1, 5, false},
-    {"RightOfRow", 64, 5, false},    {"AboveTop", 5, -1, false},
-    {"BelowBottom", 5, 48, false},   {"FarNegative", INT_MIN, INT_MIN, false},
+    {"TopLeft", 0, 0, true},
+    {"BottomRight", 63, 47, true},
+    {"Middle", 20, 30, true},
+    {"LeftOfRow", -1, 5, false},
+    {"RightOfRow", 64, 5, false},
+    {"AboveTop", 5, -1, false},
+    {"BelowBottom", 5, 48, false},
+    {"FarNegative", INT_MIN, INT_MIN, false},
     {"FarPositive", INT_MAX, INT_MAX, false},
 };
 
@@ -195,17 +199,15 @@ TEST_P(ClearSizes, FillsEveryPixelAndNothingBeyond) {
     EXPECT_TRUE(canvas.GuardsIntact());
 }
 
-INSTANTIATE_TEST_SUITE_P(Screen, ClearSizes,
-                         ::testing::Values(ClearCase{"OnePixel", 1, 1}, ClearCase{"ThreeWords", 3, 1},
-                                           ClearCase{"FourWords", 2, 2}, ClearCase{"FifteenWords", 5, 3},
-                                           ClearCase{"SixteenWords", 16, 1},
-                                           ClearCase{"SeventeenWords", 17, 1},
-                                           ClearCase{"ThirtyFiveWords", 7, 5},
-                                           ClearCase{"JustBelowBlocks", 1023, 1},
-                                           ClearCase{"FirstWithBlocks", 32, 32},
-                                           ClearCase{"BlocksAndATail", 1025, 3},
-                                           ClearCase{"DemoSize", 640, 480}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Screen, ClearSizes,
+    ::testing::Values(ClearCase{"OnePixel", 1, 1}, ClearCase{"ThreeWords", 3, 1},
+                      ClearCase{"FourWords", 2, 2}, ClearCase{"FifteenWords", 5, 3},
+                      ClearCase{"SixteenWords", 16, 1}, ClearCase{"SeventeenWords", 17, 1},
+                      ClearCase{"ThirtyFiveWords", 7, 5}, ClearCase{"JustBelowBlocks", 1023, 1},
+                      ClearCase{"FirstWithBlocks", 32, 32}, ClearCase{"BlocksAndATail", 1025, 3},
+                      ClearCase{"DemoSize", 640, 480}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenIndex, IsRowMajorWithoutChecks) {
     CScreen screen;

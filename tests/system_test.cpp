@@ -188,9 +188,7 @@ protected:
 
 TEST_P(EdgeTable, Keys) {
     const EdgeCase& c = GetParam();
-    Run([](Step step) {
-        PushKey(step == kRelease ? SDL_KEYUP : SDL_KEYDOWN, SDL_SCANCODE_LEFT);
-    });
+    Run([](Step step) { PushKey(step == kRelease ? SDL_KEYUP : SDL_KEYDOWN, SDL_SCANCODE_LEFT); });
     EXPECT_EQ(gSystem.KeyDown(SDL_SCANCODE_LEFT), c.down);
     EXPECT_EQ(gSystem.KeyPressed(SDL_SCANCODE_LEFT), c.pressed);
     EXPECT_EQ(gSystem.KeyReleased(SDL_SCANCODE_LEFT), c.released);
@@ -292,8 +290,7 @@ TEST_F(SystemTest, OutOfRangeKeysAndButtonsAnswerFalse) {
     // Values an SDL_Scancode can hold beyond the last scancode (its range is 0 … 1023).
     for (const int key : {int{SDL_NUM_SCANCODES}, SDL_NUM_SCANCODES + 1, 1023}) {
         const auto code = static_cast<SDL_Scancode>(key);
-        EXPECT_FALSE(gSystem.KeyDown(code) || gSystem.KeyPressed(code) ||
-                     gSystem.KeyReleased(code))
+        EXPECT_FALSE(gSystem.KeyDown(code) || gSystem.KeyPressed(code) || gSystem.KeyReleased(code))
             << key;
     }
     for (int key = 0; key < SDL_NUM_SCANCODES; ++key)

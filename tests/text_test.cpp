@@ -97,8 +97,8 @@ TEST(BuiltInFont, DesignRules) {
 TEST(BuiltInFont, EveryByteAgainstTheReference) {
     for (int scale = 1; scale <= 3; ++scale)
         for (int byte = 1; byte < 256; ++byte) {
-            const std::string text = std::string("A") + static_cast<char>(byte) + "g\n" +
-                                     static_cast<char>(byte) + "~";
+            const std::string text =
+                std::string("A") + static_cast<char>(byte) + "g\n" + static_cast<char>(byte) + "~";
             Canvas canvas(26 * scale, 18 * scale);
             canvas.screen.DrawText(1, 1, text.c_str(), Canvas::kInk, scale);
             ASSERT_EQ(canvas.Inked(), Keys(ReferenceText(1, 1, text, scale, canvas.screen.width,

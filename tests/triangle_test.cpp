@@ -52,11 +52,11 @@ struct Listed {
 
 const Listed kListed[] = {
     // Top edge lit, the hypotenuse (a right edge) not: 4 + 3 + 2 + 1 pixels.
-    {"FlatTop", {{{0, 0}, {4, 0}, {0, 4}}},
+    {"FlatTop",
+     {{{0, 0}, {4, 0}, {0, 4}}},
      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {0, 3}}},
     // The bottom edge and the right edge x = 4 are unlit, the left edge (the hypotenuse) lit.
-    {"FlatBottom", {{{4, 0}, {4, 4}, {0, 4}}},
-     {{3, 1}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}},
+    {"FlatBottom", {{{4, 0}, {4, 4}, {0, 4}}}, {{3, 1}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}},
     // A vertex exactly on a pixel is lit only where both its edges are top or left.
     {"PointingDown", {{{0, 0}, {4, 0}, {2, 2}}}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1, 1}, {2, 1}}},
     {"PointingUp", {{{2, 0}, {4, 2}, {0, 2}}}, {{1, 1}, {2, 1}}},
@@ -77,12 +77,12 @@ TEST_P(ListedTriangles, LightTheListedPixelsInEveryVertexOrder) {
     });
     ASSERT_EQ(Reference(c.t), listed) << "the reference disagrees with the list";
     Triangle t = c.t;
-    std::sort(t.begin(), t.end(), [](CPoint a, CPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    std::sort(t.begin(), t.end(),
+              [](CPoint a, CPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
     MaskCanvas canvas(kSize, kSize);
     do EXPECT_EQ(Check(canvas, t, kClips[0], listed), "");
-    while (std::next_permutation(t.begin(), t.end(), [](CPoint a, CPoint b) {
-        return a.x != b.x ? a.x < b.x : a.y < b.y;
-    }));
+    while (std::next_permutation(
+        t.begin(), t.end(), [](CPoint a, CPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Triangles, ListedTriangles, ::testing::ValuesIn(kListed),
@@ -116,7 +116,8 @@ TEST(Triangle, EveryTriangleNearASmallSurface) {
                     ASSERT_EQ(fault, "");
                 }
                 for (size_t n = 1; n < std::size(kClips); ++n) {
-                    const std::string fault = Check(canvas, {a, b, c}, kClips[n], expected & clipMasks[n]);
+                    const std::string fault =
+                        Check(canvas, {a, b, c}, kClips[n], expected & clipMasks[n]);
                     ASSERT_EQ(fault, "");
                 }
             }
@@ -132,7 +133,8 @@ TEST(Triangle, AnyIntVerticesOnTheVisiblePart) {
     const int count = kAddressSanitizer ? 4000 : 20000;
     for (int n = 0; n < count; ++n) {
         Triangle t;
-        for (CPoint& p : t) p = {RandomCoordinate(random, kWidth), RandomCoordinate(random, kHeight)};
+        for (CPoint& p : t)
+            p = {RandomCoordinate(random, kWidth), RandomCoordinate(random, kHeight)};
         const Mask expected = Reference(t, kWidth, kHeight);
         for (const ClipCase& clip : kClips)
             ASSERT_EQ(Check(canvas, t, clip, expected & ClipMask(clip, kWidth, kHeight)), "");
@@ -171,7 +173,8 @@ TEST(Triangle, WideStartFarDown) {
     const Triangle t = {{{INT_MIN, INT_MIN}, {INT_MAX - 300, INT_MAX}, {INT_MIN, INT_MAX}}};
     const CColor once = Blend(CBlend::kAdd, Canvas::kTally, Canvas::kBlank);
     MaskCanvas canvas(kWidth, kHeight);
-    const ClipCase clips[] = {{"FromRow151", true, 0, 151, 4, 49}, {"Row152", true, 1, 152, 3, 1},
+    const ClipCase clips[] = {{"FromRow151", true, 0, 151, 4, 49},
+                              {"Row152", true, 1, 152, 3, 1},
                               {"FromRow153", true, 0, 153, 4, 47}};
     for (const ClipCase& clip : clips)
         for (const Triangle& order : Orders(t[0], t[1], t[2]))
@@ -203,10 +206,13 @@ void ExpectTiling(const std::vector<Triangle>& triangles, const std::vector<CPoi
     MaskCanvas canvas(width, height);
     canvas.Reset(clip, CBlend::kAdd);
     for (const Triangle& t : triangles) Fill(canvas, t, Canvas::kTally);
-    const Mask expected = MaskOf(width, height, [&](int x, int y) {
-        return InPolygon(outline.data(), static_cast<long long>(outline.size()),
-                         CFillRule::kNonZero, x, y);
-    }) & ClipMask(clip, width, height);
+    const Mask expected =
+        MaskOf(width, height,
+               [&](int x, int y) {
+                   return InPolygon(outline.data(), static_cast<long long>(outline.size()),
+                                    CFillRule::kNonZero, x, y);
+               }) &
+        ClipMask(clip, width, height);
     std::string shapes;
     for (const Triangle& t : triangles) shapes += Describe(t) + "\n";
     EXPECT_TRUE(canvas.Holds(expected, Canvas::kTally))
@@ -220,9 +226,26 @@ TEST(Triangle, FansTile) {
     const std::vector<std::vector<CPoint>> rings = {
         {{0, 0}, {4, 0}, {8, 0}, {8, 4}, {8, 8}, {4, 8}, {0, 8}, {0, 4}},
         {{-3, -1}, {2, -4}, {9, -2}, {11, 3}, {10, 9}, {5, 12}, {-1, 10}, {-4, 5}},
-        {{1, 1}, {3, 1}, {5, 1}, {7, 1}, {7, 3}, {7, 5}, {7, 7}, {5, 7}, {3, 7}, {1, 7}, {1, 5}, {1, 3}},
-        {{INT_MIN, INT_MIN}, {0, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, 4}, {INT_MAX, INT_MAX},
-         {4, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MIN, 3}},
+        {{1, 1},
+         {3, 1},
+         {5, 1},
+         {7, 1},
+         {7, 3},
+         {7, 5},
+         {7, 7},
+         {5, 7},
+         {3, 7},
+         {1, 7},
+         {1, 5},
+         {1, 3}},
+        {{INT_MIN, INT_MIN},
+         {0, INT_MIN},
+         {INT_MAX, INT_MIN},
+         {INT_MAX, 4},
+         {INT_MAX, INT_MAX},
+         {4, INT_MAX},
+         {INT_MIN, INT_MAX},
+         {INT_MIN, 3}},
     };
     const CPoint centres[] = {{4, 4}, {3, 5}, {4, 2}};
     for (const auto& ring : rings)
@@ -247,7 +270,8 @@ TEST(Triangle, SplitQuadsTile) {
         int positive = 0, negative = 0;
         for (int i = 0; i < 4; ++i) {
             const CPoint a = q[i], b = q[(i + 1) % 4], c = q[(i + 2) % 4];
-            const long long turn = 1LL * (b.x - a.x) * (c.y - b.y) - 1LL * (b.y - a.y) * (c.x - b.x);
+            const long long turn =
+                1LL * (b.x - a.x) * (c.y - b.y) - 1LL * (b.y - a.y) * (c.x - b.x);
             positive += turn > 0;
             negative += turn < 0;
         }
@@ -275,7 +299,8 @@ TEST(Triangle, PairsSharingAnEdgeTile) {
         ++pairs;
         // a → c → b → d runs round both triangles: a simple polygon, their union.
         const ClipCase& clip = kClips[pairs % std::size(kClips)];
-        ExpectTiling({{p[0], p[1], p[2]}, {p[1], p[0], p[3]}}, {p[0], p[2], p[1], p[3]}, 12, 5, clip);
+        ExpectTiling({{p[0], p[1], p[2]}, {p[1], p[0], p[3]}}, {p[0], p[2], p[1], p[3]}, 12, 5,
+                     clip);
         if (HasFailure()) return;
     }
 }

@@ -62,7 +62,8 @@ TEST(Vec2Precision, LengthDoesNotOverflowInTheSquares) {
 TEST(Vec2Precision, LengthSquaredRoundsOnce) {
     // a² + 2^-24 = 1 + 2^-11 + 2^-23 exactly; rounding a² first loses the 2^-23.
     const float tiny = std::ldexp(1.0f, -12);
-    EXPECT_EQ(CVec2(kA, tiny).LengthSquared(), 1.0f + std::ldexp(1.0f, -11) + std::ldexp(1.0f, -23));
+    EXPECT_EQ(CVec2(kA, tiny).LengthSquared(),
+              1.0f + std::ldexp(1.0f, -11) + std::ldexp(1.0f, -23));
 }
 
 // The exact sum 1 + 2^-11 + 2^-24 + 2^-60 lies just above the midpoint between two floats.
@@ -71,7 +72,8 @@ TEST(Vec2Precision, LengthSquaredRoundsOnce) {
 TEST(Vec2Precision, SumsOfProductsRoundOnceNotTwice) {
     const float tiny = std::ldexp(1.0f, -30);
     const float up = 1.0f + std::ldexp(1.0f, -11) + std::ldexp(1.0f, -23);
-    ASSERT_EQ(static_cast<float>(double{kA} * kA + double{tiny} * tiny), 1.0f + std::ldexp(1.0f, -11));
+    ASSERT_EQ(static_cast<float>(double{kA} * kA + double{tiny} * tiny),
+              1.0f + std::ldexp(1.0f, -11));
     EXPECT_EQ(CVec2(kA, tiny).LengthSquared(), up);
     EXPECT_EQ(CVec2(kA, tiny).Dot(CVec2(kA, tiny)), up);
     EXPECT_EQ(CVec2(kA, -tiny).Cross(CVec2(tiny, kA)), up);
@@ -98,12 +100,13 @@ struct RangeCase {
 constexpr float kMax = std::numeric_limits<float>::max();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const float kNearRoot = std::ldexp(0x1.fffffep0f, 63);  // its square is just below FLT_MAX
-const float kTopUp = std::ldexp(1.0f, 52);                // adds just enough to pass it
+const float kTopUp = std::ldexp(1.0f, 52);              // adds just enough to pass it
 
 const RangeCase kRanges[] = {
     {"SquareFarBeyondTheRangeIsInfinite", CVec2(3e38f, 3e38f).LengthSquared(), kInf},
     {"SumJustAboveTheLargestRoundsDown", CVec2(kNearRoot, kTopUp).LengthSquared(), kMax},
-    {"NegativeDotBeyondTheRangeIsMinusInfinity", CVec2(3e38f, 3e38f).Dot(CVec2(-3e38f, -3e38f)), -kInf},
+    {"NegativeDotBeyondTheRangeIsMinusInfinity", CVec2(3e38f, 3e38f).Dot(CVec2(-3e38f, -3e38f)),
+     -kInf},
     {"CrossBeyondTheRangeIsInfinite", CVec2(3e38f, -3e38f).Cross(CVec2(3e38f, 3e38f)), kInf},
     {"LengthOfInfinityIsInfinite", CVec2(kInf, 1).Length(), kInf},
     {"LengthOfTheLargestStaysFinite", CVec2(kMax, 0).Length(), kMax},

@@ -7,9 +7,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <kestrova/raster/screen.h>
 
@@ -97,9 +97,12 @@ protected:
         for (SDL_Event* event : {&motion, &button, &wheel}) SDL_PushEvent(event);
         Reported got{};
         for (SDL_Event event; SDL_PollEvent(&event);) {
-            if (event.type == SDL_MOUSEMOTION) got.motionX = event.motion.x, got.motionY = event.motion.y;
-            if (event.type == SDL_MOUSEBUTTONDOWN) got.buttonX = event.button.x, got.buttonY = event.button.y;
-            if (event.type == SDL_MOUSEWHEEL) got.wheelX = event.wheel.mouseX, got.wheelY = event.wheel.mouseY;
+            if (event.type == SDL_MOUSEMOTION)
+                got.motionX = event.motion.x, got.motionY = event.motion.y;
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                got.buttonX = event.button.x, got.buttonY = event.button.y;
+            if (event.type == SDL_MOUSEWHEEL)
+                got.wheelX = event.wheel.mouseX, got.wheelY = event.wheel.mouseY;
         }
         return got;
     }
@@ -302,21 +305,28 @@ struct BadOptionsCase {
 
 const BadOptionsCase kBadOptions[] = {
     {"ZeroWidth", 0, 48, 1,
-     "^Error in CSDL::CreateWindow : framebuffer size 0x48: width and height must be at least 1\n$"},
+     "^Error in CSDL::CreateWindow : framebuffer size 0x48: width and height must be at least "
+     "1\n$"},
     {"NegativeHeight", 64, -1, 2,
-     "^Error in CSDL::CreateWindow : framebuffer size 64x-1: width and height must be at least 1\n$"},
+     "^Error in CSDL::CreateWindow : framebuffer size 64x-1: width and height must be at least "
+     "1\n$"},
     {"MinimumInts", INT_MIN, INT_MIN, INT_MIN,
-     "^Error in CSDL::CreateWindow : framebuffer size -2147483648x-2147483648: width and height must be at least 1\n$"},
+     "^Error in CSDL::CreateWindow : framebuffer size -2147483648x-2147483648: width and height "
+     "must be at least 1\n$"},
     {"ZeroScale", 64, 48, 0, "^Error in CSDL::CreateWindow : scale 0: must be at least 1\n$"},
     {"NegativeScale", 64, 48, -3, "^Error in CSDL::CreateWindow : scale -3: must be at least 1\n$"},
     {"OneBeyondTheLimit", kMaxWindowSide + 1, 1, 1,
-     "^Error in CSDL::CreateWindow : framebuffer 16385x1 at scale 1 makes a window of 16385x1, larger than 16384 a side\n$"},
+     "^Error in CSDL::CreateWindow : framebuffer 16385x1 at scale 1 makes a window of 16385x1, "
+     "larger than 16384 a side\n$"},
     {"ScaledBeyondTheLimit", 640, 480, 26,
-     "^Error in CSDL::CreateWindow : framebuffer 640x480 at scale 26 makes a window of 16640x12480, larger than 16384 a side\n$"},
+     "^Error in CSDL::CreateWindow : framebuffer 640x480 at scale 26 makes a window of "
+     "16640x12480, larger than 16384 a side\n$"},
     {"ProductBeyondInt", 640, 480, INT_MAX,
-     "^Error in CSDL::CreateWindow : framebuffer 640x480 at scale 2147483647 makes a window of 1374389534080x1030792150560, larger than 16384 a side\n$"},
+     "^Error in CSDL::CreateWindow : framebuffer 640x480 at scale 2147483647 makes a window of "
+     "1374389534080x1030792150560, larger than 16384 a side\n$"},
     {"LargestInts", INT_MAX, INT_MAX, INT_MAX,
-     "^Error in CSDL::CreateWindow : framebuffer 2147483647x2147483647 at scale 2147483647 makes a window of 4611686014132420609x4611686014132420609, larger than 16384 a side\n$"},
+     "^Error in CSDL::CreateWindow : framebuffer 2147483647x2147483647 at scale 2147483647 makes a "
+     "window of 4611686014132420609x4611686014132420609, larger than 16384 a side\n$"},
 };
 
 class BadWindowOptions : public ::testing::TestWithParam<BadOptionsCase> {};

@@ -32,8 +32,8 @@ std::string Hex(std::uint32_t color) {
 }
 
 struct Session {
-    std::string display;       // the Xvfb server's name
-    bool closeSent = false;    // the delete message went out while the window was showing
+    std::string display;     // the Xvfb server's name
+    bool closeSent = false;  // the delete message went out while the window was showing
 };
 
 // Checks the running demo's window and frame, then asks it to close; the demo is killed if

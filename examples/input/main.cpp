@@ -23,14 +23,17 @@ constexpr int kFramesPerSecond = 60;
 
 constexpr CColor kBackground{0, 0, 0, 255};
 constexpr CColor kPalette[] = {
-    {255, 200, 0, 255}, {40, 220, 80, 255}, {40, 90, 220, 255}, {220, 40, 200, 255},
+    {255, 200, 0, 255},
+    {40, 220, 80, 255},
+    {40, 90, 220, 255},
+    {220, 40, 200, 255},
 };
 constexpr int kColours = sizeof kPalette / sizeof kPalette[0];
 constexpr CColor kBar{255, 255, 255, 255};
 constexpr CColor kLampOn{40, 220, 80, 255};
 constexpr CColor kLampOff{110, 110, 110, 255};
 
-constexpr float kStep = 4;  // pixels a frame while a key is held
+constexpr float kStep = 4;                                   // pixels a frame while a key is held
 constexpr float kSmallest = 8, kLargest = 200, kGrowth = 4;  // half-size; pixels a wheel step
 constexpr int kMaxBars = 100;
 
@@ -62,9 +65,10 @@ void DrawPad(const CPadState& pad) {
     gScreen.DrawRect(kPadX, kPadY, kPadWidth, kPadHeight, kPadFrame);
     const int cx = kPadX + 30, cy = kPadY + kPadHeight / 2;
     gScreen.DrawCircle(cx, cy, kStickRange, kPadFrame);
-    gScreen.FillCircle(cx + static_cast<int>(kStickRange * pad.AxisValue(SDL_CONTROLLER_AXIS_LEFTX)),
-                       cy + static_cast<int>(kStickRange * pad.AxisValue(SDL_CONTROLLER_AXIS_LEFTY)), 4,
-                       kPadStick);
+    gScreen.FillCircle(
+        cx + static_cast<int>(kStickRange * pad.AxisValue(SDL_CONTROLLER_AXIS_LEFTX)),
+        cy + static_cast<int>(kStickRange * pad.AxisValue(SDL_CONTROLLER_AXIS_LEFTY)), 4,
+        kPadStick);
     const struct {
         SDL_GameControllerButton button;
         int dx, dy;
@@ -114,7 +118,8 @@ int main(int argc, char* argv[]) {
         if (gSystem.MousePressed(SDL_BUTTON_LEFT)) colour = (colour + 1) % kColours;
         if (gSystem.MousePressed(SDL_BUTTON_RIGHT)) colour = (colour + kColours - 1) % kColours;
         // The wheel resizes it.
-        half = std::clamp(half + kGrowth * static_cast<float>(gSystem.WheelY()), kSmallest, kLargest);
+        half =
+            std::clamp(half + kGrowth * static_cast<float>(gSystem.WheelY()), kSmallest, kLargest);
 
         // Typing adds bars; Backspace removes one. Tab turns text input off and on.
         bars = std::min(bars + Characters(gSystem.Text()), kMaxBars);
@@ -124,7 +129,7 @@ int main(int argc, char* argv[]) {
                 gSystem.StopTextInput();
             else
                 gSystem.StartTextInput();
-    gSystem.StartGamepads();  // without them (false) the program goes on with the keyboard
+            gSystem.StartGamepads();  // without them (false) the program goes on with the keyboard
         }
 
         gScreen.Clear(kBackground);

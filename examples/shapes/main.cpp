@@ -36,8 +36,11 @@ void Panel(int x, int y, const char* label) {
 // A five-pointed star drawn in one stroke: its centre is covered twice, so the even-odd rule
 // leaves it open and the non-zero rule fills it.
 void Star(int cx, int cy, CFillRule rule, CColor color) {
-    const CPoint star[] = {{cx, cy - 45}, {cx + 26, cy + 36}, {cx - 43, cy - 14},
-                           {cx + 43, cy - 14}, {cx - 26, cy + 36}};
+    const CPoint star[] = {{cx, cy - 45},
+                           {cx + 26, cy + 36},
+                           {cx - 43, cy - 14},
+                           {cx + 43, cy - 14},
+                           {cx - 26, cy + 36}};
     gScreen.FillPolygon(star, 5, rule, color);
 }
 

@@ -1,6 +1,7 @@
 // Sprites: pictures loaded from PNG files and blitted every frame. A tiled background copied
 // opaque, ships with a colour key that turn round (a left-right flip) at the edges, glass balls
-// drawn twice their size with per-pixel alpha, and stars scaled up to three times, some upside down.
+// drawn twice their size with per-pixel alpha, and stars scaled up to three times, some upside
+// down.
 //
 // The PNG files lie in a "sprites" folder next to the program (the build puts them there), so
 // it runs from any working folder.
@@ -32,7 +33,8 @@ bool LoadSprites() {
     const struct {
         CImage* image;
         const char* name;
-    } files[] = {{&tile, "tile.png"}, {&ship, "ship.png"}, {&ball, "ball.png"}, {&star, "star.png"}};
+    } files[] = {
+        {&tile, "tile.png"}, {&ship, "ship.png"}, {&ball, "ball.png"}, {&star, "star.png"}};
     for (const auto& file : files)
         if (!file.image->Load((folder + file.name).c_str())) {
             std::fprintf(stderr, "sprites: %s\n", file.image->Error());

@@ -43,9 +43,10 @@ void DrawTable() {
 }
 
 void DrawSamples(const CFont& font) {
-    const char* sample = "The quick brown fox jumps over the lazy dog.\n"
-                         "SPHINX OF BLACK QUARTZ, JUDGE MY VOW! 0123456789\n"
-                         "{braces} [brackets] (parens) <a|b> ~^`_ @#$%&*+-=/\\?;:'\"";
+    const char* sample =
+        "The quick brown fox jumps over the lazy dog.\n"
+        "SPHINX OF BLACK QUARTZ, JUDGE MY VOW! 0123456789\n"
+        "{braces} [brackets] (parens) <a|b> ~^`_ @#$%&*+-=/\\?;:'\"";
     const int y = kTableY + 6 * kPitch + 16;
     gScreen.DrawText(32, y, sample, kText);
     gScreen.DrawText(32, y + CSurface::TextHeight(sample) + 8, "Scale 2: gjpqy, fine.", kText, 2);
@@ -66,8 +67,7 @@ int main(int argc, char* argv[]) {
     gScreen.Create("Kestrova: text", kWidth, kHeight);
     gScreen.CreateFramebuffer();
     CFont font;
-    if (!font.Load(kFontPath, 22))
-        std::fprintf(stderr, "No TrueType line: %s\n", font.Error());
+    if (!font.Load(kFontPath, 22)) std::fprintf(stderr, "No TrueType line: %s\n", font.Error());
     CFrameLimiter limiter(kFramesPerSecond);
 
     while (gRun.Running()) {

@@ -30,7 +30,9 @@ bool CPadState::Down(int button) const { return IsPadButton(button) && (down >> 
 
 bool CPadState::Pressed(int button) const { return IsPadButton(button) && (pressed >> button & 1); }
 
-bool CPadState::Released(int button) const { return IsPadButton(button) && (released >> button & 1); }
+bool CPadState::Released(int button) const {
+    return IsPadButton(button) && (released >> button & 1);
+}
 
 int CPadState::Axis(int axis) const { return IsPadAxis(axis) ? axes[axis] : 0; }
 
@@ -38,7 +40,8 @@ float CPadState::AxisValue(int axis) const {
     const int value = Axis(axis);
     const int size = value < 0 ? -value : value;
     if (size <= kDeadZone) return 0;
-    const float beyond = static_cast<float>(size - kDeadZone) / static_cast<float>(32767 - kDeadZone);
+    const float beyond =
+        static_cast<float>(size - kDeadZone) / static_cast<float>(32767 - kDeadZone);
     const float held = beyond > 1 ? 1 : beyond;
     return value < 0 ? -held : held;
 }
@@ -62,74 +65,67 @@ void CInputState::BeginPoll() {
 
 void CInputState::HandleOther(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-        quit = true;
-        break;
-    case SDL_MOUSEMOTION:
-        pointerX = event.motion.x;
-        pointerY = event.motion.y;
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        // Read as a plain number: an event can carry any value in the field, even one no
-        // SDL_Scancode may hold.
-        Sint32 key = 0;
-        static_assert(sizeof key == sizeof event.key.keysym.scancode);
-        std::memcpy(&key, &event.key.keysym.scancode, sizeof key);
-        if (!IsScancode(key)) break;
-        if (event.type == SDL_KEYUP) {
-            keyDown[key] = false;
-            keyReleased[key] = true;
-        } else {
-            keyDown[key] = true;
-            if (event.key.repeat == 0) keyPressed[key] = true;
+        case SDL_QUIT: quit = true; break;
+        case SDL_MOUSEMOTION:
+            pointerX = event.motion.x;
+            pointerY = event.motion.y;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            // Read as a plain number: an event can carry any value in the field, even one no
+            // SDL_Scancode may hold.
+            Sint32 key = 0;
+            static_assert(sizeof key == sizeof event.key.keysym.scancode);
+            std::memcpy(&key, &event.key.keysym.scancode, sizeof key);
+            if (!IsScancode(key)) break;
+            if (event.type == SDL_KEYUP) {
+                keyDown[key] = false;
+                keyReleased[key] = true;
+            } else {
+                keyDown[key] = true;
+                if (event.key.repeat == 0) keyPressed[key] = true;
+            }
+            break;
         }
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const int button = event.button.button;
-        if (!IsButton(button)) break;
-        const Uint32 bit = 1u << button;
-        if (event.type == SDL_MOUSEBUTTONUP) {
-            buttonsDown &= ~bit;
-            buttonsReleased |= bit;
-        } else {
-            buttonsDown |= bit;
-            buttonsPressed |= bit;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int button = event.button.button;
+            if (!IsButton(button)) break;
+            const Uint32 bit = 1u << button;
+            if (event.type == SDL_MOUSEBUTTONUP) {
+                buttonsDown &= ~bit;
+                buttonsReleased |= bit;
+            } else {
+                buttonsDown |= bit;
+                buttonsPressed |= bit;
+            }
+            break;
         }
-        break;
-    }
-    case SDL_MOUSEWHEEL: {
-        const Sint64 sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-        wheelX = AddStep(wheelX, sign * event.wheel.x);
-        wheelY = AddStep(wheelY, sign * event.wheel.y);
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        // SDL's text field holds whole characters and is null terminated within its size.
-        const size_t length = strnlen(event.text.text, sizeof event.text.text);
-        if (length > static_cast<size_t>(kMaxText - textLength)) break;
-        std::memcpy(text + textLength, event.text.text, length);
-        textLength += static_cast<int>(length);
-        text[textLength] = '\0';
-        break;
-    }
-    case SDL_WINDOWEVENT:
-        HandleWindow(event.window);
-        break;
-    case SDL_DROPFILE:
-        if (event.drop.file) dropped.emplace_back(event.drop.file);
-        break;
-    case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-    case SDL_CONTROLLERAXISMOTION:
-        HandlePad(event);
-        break;
-    default:
-        break;
+        case SDL_MOUSEWHEEL: {
+            const Sint64 sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            wheelX = AddStep(wheelX, sign * event.wheel.x);
+            wheelY = AddStep(wheelY, sign * event.wheel.y);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            // SDL's text field holds whole characters and is null terminated within its size.
+            const size_t length = strnlen(event.text.text, sizeof event.text.text);
+            if (length > static_cast<size_t>(kMaxText - textLength)) break;
+            std::memcpy(text + textLength, event.text.text, length);
+            textLength += static_cast<int>(length);
+            text[textLength] = '\0';
+            break;
+        }
+        case SDL_WINDOWEVENT: HandleWindow(event.window); break;
+        case SDL_DROPFILE:
+            if (event.drop.file) dropped.emplace_back(event.drop.file);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION: HandlePad(event); break;
+        default: break;
     }
 }
 
@@ -154,62 +150,57 @@ void CInputState::HandlePad(const SDL_Event& event) {
         }
         return;
     }
-    CPadState* pad = FindPad(event.type == SDL_CONTROLLERAXISMOTION ? event.caxis.which
+    CPadState* pad = FindPad(event.type == SDL_CONTROLLERAXISMOTION      ? event.caxis.which
                              : event.type == SDL_CONTROLLERDEVICEREMOVED ? event.cdevice.which
-                                                                           : event.cbutton.which);
+                                                                         : event.cbutton.which);
     if (!pad) return;
     switch (event.type) {
-    case SDL_CONTROLLERDEVICEREMOVED: {
-        // Its place is free again; what it held is let go.
-        const Uint32 held = pad->down;
-        *pad = CPadState{};
-        pad->removed = true;
-        pad->released = held;
-        break;
-    }
-    case SDL_CONTROLLERAXISMOTION:
-        if (IsPadAxis(event.caxis.axis)) pad->axes[event.caxis.axis] = event.caxis.value;
-        break;
-    default: {
-        if (!IsPadButton(event.cbutton.button)) break;
-        const Uint32 bit = 1u << event.cbutton.button;
-        if (event.type == SDL_CONTROLLERBUTTONUP) {
-            pad->down &= ~bit;
-            pad->released |= bit;
-        } else {
-            pad->down |= bit;
-            pad->pressed |= bit;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            // Its place is free again; what it held is let go.
+            const Uint32 held = pad->down;
+            *pad = CPadState{};
+            pad->removed = true;
+            pad->released = held;
+            break;
         }
-        break;
-    }
+        case SDL_CONTROLLERAXISMOTION:
+            if (IsPadAxis(event.caxis.axis)) pad->axes[event.caxis.axis] = event.caxis.value;
+            break;
+        default: {
+            if (!IsPadButton(event.cbutton.button)) break;
+            const Uint32 bit = 1u << event.cbutton.button;
+            if (event.type == SDL_CONTROLLERBUTTONUP) {
+                pad->down &= ~bit;
+                pad->released |= bit;
+            } else {
+                pad->down |= bit;
+                pad->pressed |= bit;
+            }
+            break;
+        }
     }
 }
 
 void CInputState::HandleWindow(const SDL_WindowEvent& event) {
     switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        focused = focusGained = true;
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        focused = false;
-        focusLost = true;
-        break;
-    case SDL_WINDOWEVENT_RESIZED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        resized = true;
-        windowWidth = event.data1;
-        windowHeight = event.data2;
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        minimized = true;
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        if (minimized) restored = true;
-        minimized = false;
-        break;
-    default:
-        break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused = focusGained = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused = false;
+            focusLost = true;
+            break;
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            resized = true;
+            windowWidth = event.data1;
+            windowHeight = event.data2;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimized) restored = true;
+            minimized = false;
+            break;
+        default: break;
     }
 }
 
@@ -232,9 +223,13 @@ bool CInputState::KeyDown(SDL_Scancode key) const { return IsScancode(key) && ke
 
 bool CInputState::KeyPressed(SDL_Scancode key) const { return IsScancode(key) && keyPressed[key]; }
 
-bool CInputState::KeyReleased(SDL_Scancode key) const { return IsScancode(key) && keyReleased[key]; }
+bool CInputState::KeyReleased(SDL_Scancode key) const {
+    return IsScancode(key) && keyReleased[key];
+}
 
-bool CInputState::MouseDown(int button) const { return IsButton(button) && (buttonsDown >> button & 1); }
+bool CInputState::MouseDown(int button) const {
+    return IsButton(button) && (buttonsDown >> button & 1);
+}
 
 bool CInputState::MousePressed(int button) const {
     return IsButton(button) && (buttonsPressed >> button & 1);

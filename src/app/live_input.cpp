@@ -35,32 +35,31 @@ void CLiveInput::BeginFrame() {
 
 void CLiveInput::TakeCare(SDL_Event* event) {
     switch (event->type) {
-    case SDL_DROPFILE:
-    case SDL_DROPTEXT:
-        if (event->drop.file) strings.push_back(event->drop.file);
-        break;
-    case SDL_CONTROLLERDEVICEADDED: {
-        // SDL may report a pad twice (at the subsystem's start and as it arrives); an open
-        // pad is opened once.
-        SDL_GameController* opened = gSDL.GameControllerOpen(event->cdevice.which);
-        const SDL_JoystickID id = opened ? gSDL.GameControllerInstanceID(opened) : -1;
-        bool held = false;
-        for (SDL_GameController* pad : pads) held = held || pad == opened;
-        for (SDL_GameController*& pad : pads) {
-            if (held || !opened || pad) continue;
-            pad = std::exchange(opened, nullptr);
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+            if (event->drop.file) strings.push_back(event->drop.file);
+            break;
+        case SDL_CONTROLLERDEVICEADDED: {
+            // SDL may report a pad twice (at the subsystem's start and as it arrives); an open
+            // pad is opened once.
+            SDL_GameController* opened = gSDL.GameControllerOpen(event->cdevice.which);
+            const SDL_JoystickID id = opened ? gSDL.GameControllerInstanceID(opened) : -1;
+            bool held = false;
+            for (SDL_GameController* pad : pads) held = held || pad == opened;
+            for (SDL_GameController*& pad : pads) {
+                if (held || !opened || pad) continue;
+                pad = std::exchange(opened, nullptr);
+            }
+            if (opened) gSDL.GameControllerClose(opened);  // already open, or no room
+            event->cdevice.which = id;
+            break;
         }
-        if (opened) gSDL.GameControllerClose(opened);  // already open, or no room
-        event->cdevice.which = id;
-        break;
-    }
-    case SDL_CONTROLLERDEVICEREMOVED:
-        for (SDL_GameController*& pad : pads)
-            if (pad && gSDL.GameControllerInstanceID(pad) == event->cdevice.which)
-                gSDL.GameControllerClose(std::exchange(pad, nullptr));
-        break;
-    default:
-        break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (SDL_GameController*& pad : pads)
+                if (pad && gSDL.GameControllerInstanceID(pad) == event->cdevice.which)
+                    gSDL.GameControllerClose(std::exchange(pad, nullptr));
+            break;
+        default: break;
     }
 }
 

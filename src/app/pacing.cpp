@@ -26,7 +26,8 @@ CFrameLimiter::CFrameLimiter(int framesPerSecond, CFrameClock clock)
     : clock(clock),
       rate(std::clamp(framesPerSecond, 0, kMaxRate)),
       frequency(std::max<Uint64>(clock.frequency(), 1)),
-      tolerance(std::max(rate > 0 ? frequency / static_cast<Uint64>(rate) / 2 : 0, frequency / 500)),
+      tolerance(
+          std::max(rate > 0 ? frequency / static_cast<Uint64>(rate) / 2 : 0, frequency / 500)),
       start(clock.counter()) {}
 
 Uint64 CFrameLimiter::Deadline(Uint64 n) const {

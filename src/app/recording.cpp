@@ -6,6 +6,7 @@
 
 #include "app/event_fields.h"
 
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -13,15 +14,14 @@
 #include <new>
 #include <type_traits>
 #include <utility>
-#include <array>
 
 namespace {
 
 constexpr unsigned char kFrameTag = 'F';
 constexpr unsigned char kEndTag = 'E';
-constexpr size_t kRecordHead = 5;   // tag, length
-constexpr size_t kRecordTail = 4;   // checksum
-constexpr size_t kEventHead = 8;    // type, time stamp: the smallest event
+constexpr size_t kRecordHead = 5;  // tag, length
+constexpr size_t kRecordTail = 4;  // checksum
+constexpr size_t kEventHead = 8;   // type, time stamp: the smallest event
 
 // ---- little-endian numbers, stored at p, which moves on past them
 
@@ -59,8 +59,8 @@ struct CCursor {
     bool TakeInto(T* field) {
         Uint64 value = 0;
         if (!Take(sizeof(T), &value)) return false;
-        const auto narrow = static_cast<std::conditional_t<sizeof(T) == 1, Uint8,
-                            std::conditional_t<sizeof(T) == 2, Uint16, Uint32>>>(value);
+        const auto narrow = static_cast<std::conditional_t<
+            sizeof(T) == 1, Uint8, std::conditional_t<sizeof(T) == 2, Uint16, Uint32>>>(value);
         static_assert(sizeof narrow == sizeof(T));
         std::memcpy(field, &narrow, sizeof(T));
         return true;
@@ -76,9 +76,9 @@ constexpr size_t kMaxEventBytes = 8 + 36;
 // A number field of `size` bytes copied between the event and the file (both little-endian).
 inline void CopyNumber(unsigned char* to, const unsigned char* from, int size) {
     switch (size) {
-    case 1: std::memcpy(to, from, 1); break;
-    case 2: std::memcpy(to, from, 2); break;
-    default: std::memcpy(to, from, 4); break;
+        case 1: std::memcpy(to, from, 1); break;
+        case 2: std::memcpy(to, from, 2); break;
+        default: std::memcpy(to, from, 4); break;
     }
 }
 
@@ -112,7 +112,9 @@ template <size_t L>
 constexpr CNumberEncoder NumberEncoder() {
     if constexpr (NumbersOnly(kEventLayouts[L]))
         return [](const unsigned char* from, unsigned char* p) {
-            return PutNumbers<L>(from, p, std::make_index_sequence<static_cast<size_t>(kEventLayouts[L].fieldCount)>{});
+            return PutNumbers<L>(
+                from, p,
+                std::make_index_sequence<static_cast<size_t>(kEventLayouts[L].fieldCount)>{});
         };
     else
         return nullptr;
@@ -139,29 +141,30 @@ size_t EncodeEvent(const SDL_Event& event, std::vector<unsigned char>& buffer, s
     for (int i = 0; i < layout->fieldCount; ++i) {
         const CEventField& field = layout->fields[i];
         switch (field.kind) {
-        case CFieldKind::kNumber:
-            CopyNumber(p, from + field.offset, field.size);
-            p += field.size;
-            break;
-        case CFieldKind::kText: {
-            const char* text = reinterpret_cast<const char*>(from + field.offset);
-            const size_t length = strnlen(text, kMaxRecordedText);
-            p = S8(p, static_cast<unsigned>(length));
-            std::memcpy(p, text, length);
-            p += length;
-            break;
-        }
-        case CFieldKind::kString: {
-            const char* text = StringOf(event, field);
-            const size_t length = text ? std::strlen(text) : 0;
-            // Room for the string and the rest of the event's fields.
-            const size_t end = static_cast<size_t>(p - buffer.data());
-            if (end + 4 + length + kMaxEventBytes > buffer.size()) buffer.resize(2 * (end + 4 + length + kMaxEventBytes));
-            p = S32(buffer.data() + end, static_cast<Uint32>(length));
-            if (length > 0) std::memcpy(p, text, length);
-            p += length;
-            break;
-        }
+            case CFieldKind::kNumber:
+                CopyNumber(p, from + field.offset, field.size);
+                p += field.size;
+                break;
+            case CFieldKind::kText: {
+                const char* text = reinterpret_cast<const char*>(from + field.offset);
+                const size_t length = strnlen(text, kMaxRecordedText);
+                p = S8(p, static_cast<unsigned>(length));
+                std::memcpy(p, text, length);
+                p += length;
+                break;
+            }
+            case CFieldKind::kString: {
+                const char* text = StringOf(event, field);
+                const size_t length = text ? std::strlen(text) : 0;
+                // Room for the string and the rest of the event's fields.
+                const size_t end = static_cast<size_t>(p - buffer.data());
+                if (end + 4 + length + kMaxEventBytes > buffer.size())
+                    buffer.resize(2 * (end + 4 + length + kMaxEventBytes));
+                p = S32(buffer.data() + end, static_cast<Uint32>(length));
+                if (length > 0) std::memcpy(p, text, length);
+                p += length;
+                break;
+            }
         }
     }
     return static_cast<size_t>(p - buffer.data());
@@ -187,7 +190,8 @@ bool DecodeEvent(CCursor& in, Uint32 version, SDL_Event* event, std::deque<std::
             return false;
         }
         if (field.kind == CFieldKind::kNumber) {
-            CopyNumber(to + field.offset, reinterpret_cast<const unsigned char*>(&value), field.size);
+            CopyNumber(to + field.offset, reinterpret_cast<const unsigned char*>(&value),
+                       field.size);
             continue;
         }
         if (field.kind == CFieldKind::kText && value > kMaxRecordedText) {
@@ -240,7 +244,8 @@ bool TakeReadings(CCursor& in, const char* what, std::vector<Uint64>& into, size
 }
 
 // The payload of a frame record or of the end record: the events, then the readings.
-bool TakeFrame(CCursor in, bool end, CRecording* recording, CRecordedFrame* frame, std::string* why) {
+bool TakeFrame(CCursor in, bool end, CRecording* recording, CRecordedFrame* frame,
+               std::string* why) {
     Uint64 count = 0;
     if (!in.Take(4, &count)) {
         *why = "ends before its count of events";
@@ -309,7 +314,8 @@ namespace {
 bool ReadWhole(const unsigned char* data, size_t size, CRecording* recording, std::string* reason) {
     *recording = CRecording{};
     const size_t signature = sizeof kRecordingSignature;
-    if (size == 0 || (data && std::memcmp(data, kRecordingSignature, size < signature ? size : signature) != 0))
+    if (size == 0 ||
+        (data && std::memcmp(data, kRecordingSignature, size < signature ? size : signature) != 0))
         return Refuse(reason, size == 0 ? "not a Kestrova recording: the file is empty"
                                         : "not a Kestrova recording: its signature is missing");
     if (size < signature + 4)
@@ -323,10 +329,12 @@ bool ReadWhole(const unsigned char* data, size_t size, CRecording* recording, st
     if (size < kRecordingHeaderBytes)
         return Refuse(reason, "truncated header: " + std::to_string(size) + " of " +
                                   std::to_string(kRecordingHeaderBytes) + " bytes");
-    if (RecordingChecksum(data, kRecordingHeaderBytes - 4) != Get(data + kRecordingHeaderBytes - 4, 4))
+    if (RecordingChecksum(data, kRecordingHeaderBytes - 4) !=
+        Get(data + kRecordingHeaderBytes - 4, 4))
         return Refuse(reason, "damaged header: its checksum does not match");
     const Uint64 flags = Get(data + 12, 4);
-    if (flags != 0) return Refuse(reason, "header flags " + std::to_string(flags) + " are not known");
+    if (flags != 0)
+        return Refuse(reason, "header flags " + std::to_string(flags) + " are not known");
     recording->version = static_cast<Uint32>(version);
     recording->frequency = Get(data + 16, 8);
     recording->startCounter = Get(data + 24, 8);
@@ -345,7 +353,8 @@ bool ReadWhole(const unsigned char* data, size_t size, CRecording* recording, st
         const Uint64 length = Get(data + at + 1, 4);
         if (length > kMaxRecordBytes)
             return Refuse(reason, name + "declares " + std::to_string(length) +
-                                      " bytes, more than the limit of " + std::to_string(kMaxRecordBytes));
+                                      " bytes, more than the limit of " +
+                                      std::to_string(kMaxRecordBytes));
         const size_t whole = kRecordHead + static_cast<size_t>(length) + kRecordTail;
         if (left < whole) return true;  // cut short inside a record
         const size_t body = kRecordHead + static_cast<size_t>(length);
@@ -355,8 +364,8 @@ bool ReadWhole(const unsigned char* data, size_t size, CRecording* recording, st
         }
         CRecordedFrame frame;
         std::string why;
-        if (!TakeFrame(CCursor{data + at + kRecordHead, static_cast<size_t>(length)}, tag == kEndTag,
-                       recording, &frame, &why))
+        if (!TakeFrame(CCursor{data + at + kRecordHead, static_cast<size_t>(length)},
+                       tag == kEndTag, recording, &frame, &why))
             return Refuse(reason, name + why);
         at += whole;
         if (tag == kEndTag) {
@@ -379,7 +388,8 @@ CResult ReadRecording(const unsigned char* data, size_t size, CRecording* record
         if (ReadWhole(data, size, recording, &reason)) return CResult::Ok();
     } catch (const std::bad_alloc&) {
         *recording = CRecording{};
-        reason = "out of memory: the frames of a recording of " + std::to_string(size) + " bytes do not fit";
+        reason = "out of memory: the frames of a recording of " + std::to_string(size) +
+                 " bytes do not fit";
     }
     return CResult::Failure("%s", reason.c_str());
 }
@@ -388,9 +398,7 @@ namespace {
 
 // The reason of a failed stream call: the system's text when the C library left one (SDL's
 // file streams sit on it where there is one), else SDL's.
-std::string StreamReason() {
-    return errno != 0 ? std::strerror(errno) : gSDL.GetError();
-}
+std::string StreamReason() { return errno != 0 ? std::strerror(errno) : gSDL.GetError(); }
 
 }  // namespace
 
@@ -412,7 +420,8 @@ CResult LoadRecording(const char* path, CRecording* recording) {
             bytes.resize(static_cast<size_t>(size));
         } catch (const std::bad_alloc&) {
             gSDL.RWclose(file);
-            return CResult::Failure("out of memory: %s is %lld bytes", path, static_cast<long long>(size));
+            return CResult::Failure("out of memory: %s is %lld bytes", path,
+                                    static_cast<long long>(size));
         }
         ok = bytes.empty() || gSDL.RWread(file, bytes.data(), bytes.size(), 1) == 1;
     }
@@ -443,9 +452,9 @@ bool CRecordingWriter::Open(const char* path, Uint64 frequency, Uint64 startCoun
     }
     buffer.resize(kRecordingBlockBytes + kRecordingBlockBytes / 2);
     std::memcpy(buffer.data(), kRecordingSignature, sizeof kRecordingSignature);
-    unsigned char* p = S64(S64(S32(S32(buffer.data() + sizeof kRecordingSignature, kRecordingVersion), 0),
-                               frequency),
-                           startCounter);
+    unsigned char* p = S64(
+        S64(S32(S32(buffer.data() + sizeof kRecordingSignature, kRecordingVersion), 0), frequency),
+        startCounter);
     S32(p, RecordingChecksum(buffer.data(), kRecordingHeaderBytes - 4));
     pending = kRecordingHeaderBytes;
     used = pending + kFrameHead;

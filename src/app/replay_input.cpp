@@ -38,7 +38,8 @@ void CReplayInput::Pause(Uint32 ms) {
     // ms × frequency / 1000 in two parts, so that no product overflows.
     const Uint64 perMs = lastFrequency / 1000;
     const Uint64 whole = ms > 0 && perMs > ~Uint64{0} / ms ? ~Uint64{0} : Uint64{ms} * perMs;
-    paused = AddSaturating(paused, AddSaturating(whole, Uint64{ms} * (lastFrequency % 1000) / 1000));
+    paused =
+        AddSaturating(paused, AddSaturating(whole, Uint64{ms} * (lastFrequency % 1000) / 1000));
 }
 
 Uint64 CReplayInput::Frequency() {

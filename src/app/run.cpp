@@ -36,9 +36,12 @@ bool CRun::Start(int argc, char* argv[]) {
         const char* name = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         const char** into = nullptr;
-        if (std::strcmp(name, "--record") == 0) into = &recordPath;
-        else if (std::strcmp(name, "--replay") == 0) into = &replayPath;
-        else if (std::strcmp(name, "--save-frame") == 0) into = &savePath;
+        if (std::strcmp(name, "--record") == 0)
+            into = &recordPath;
+        else if (std::strcmp(name, "--replay") == 0)
+            into = &replayPath;
+        else if (std::strcmp(name, "--save-frame") == 0)
+            into = &savePath;
         if (into) {
             ok = value && *value && !*into;
             if (ok) *into = value;
@@ -49,7 +52,8 @@ bool CRun::Start(int argc, char* argv[]) {
         }
     }
     if (!ok) {
-        std::fprintf(stderr, "usage: %s [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH]\n",
+        std::fprintf(stderr,
+                     "usage: %s [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH]\n",
                      program);
         return false;
     }
@@ -58,8 +62,7 @@ bool CRun::Start(int argc, char* argv[]) {
         return false;
     }
     if (recordPath && !gSystem.StartRecording(recordPath)) {
-        std::fprintf(stderr, "%s: cannot record to %s: %s\n", program, recordPath,
-                     gSystem.Error());
+        std::fprintf(stderr, "%s: cannot record to %s: %s\n", program, recordPath, gSystem.Error());
         return false;
     }
     return true;
@@ -82,8 +85,10 @@ int CRun::Finish() {
                      gSystem.Error());
         status = kFailedStatus;
     }
-    if (replayPath && gSystem.ReplayCutShort() && gSystem.ReplayedFrames() == gSystem.ReplayFrames()) {
-        std::fprintf(stderr, "%s: the recording %s was cut short: its %llu whole frames were replayed\n",
+    if (replayPath && gSystem.ReplayCutShort() &&
+        gSystem.ReplayedFrames() == gSystem.ReplayFrames()) {
+        std::fprintf(stderr,
+                     "%s: the recording %s was cut short: its %llu whole frames were replayed\n",
                      program, replayPath, static_cast<unsigned long long>(gSystem.ReplayFrames()));
         status = kFailedStatus;
     }

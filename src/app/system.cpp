@@ -36,7 +36,8 @@ bool CSystem::RoomForOne() {
     const int room = takenRoom == 0 ? 256 : 2 * takenRoom;
     std::unique_ptr<SDL_Event[]> grown(new (std::nothrow) SDL_Event[static_cast<size_t>(room)]);
     if (!grown) return false;
-    if (takenCount > 0) std::memcpy(grown.get(), taken.get(), sizeof(SDL_Event) * static_cast<size_t>(takenCount));
+    if (takenCount > 0)
+        std::memcpy(grown.get(), taken.get(), sizeof(SDL_Event) * static_cast<size_t>(takenCount));
     taken = std::move(grown);
     takenRoom = room;
     return true;

@@ -43,17 +43,11 @@ float SumToFloat(double p, double q) {
 
 }  // namespace
 
-float CVec2::LengthSquared() const {
-    return SumToFloat(double{x} * x, double{y} * y);
-}
+float CVec2::LengthSquared() const { return SumToFloat(double{x} * x, double{y} * y); }
 
-float CVec2::Length() const {
-    return ToFloat(std::sqrt(double{x} * x + double{y} * y));
-}
+float CVec2::Length() const { return ToFloat(std::sqrt(double{x} * x + double{y} * y)); }
 
-float CVec2::Angle() const {
-    return ToFloat(std::atan2(double{y}, double{x}));
-}
+float CVec2::Angle() const { return ToFloat(std::atan2(double{y}, double{x})); }
 
 void CVec2::SetAngle(float angle) {
     const double length = Length();
@@ -67,10 +61,6 @@ void CVec2::Normalize() {
     y = y / length;
 }
 
-float CVec2::Dot(CVec2 o) const {
-    return SumToFloat(double{x} * o.x, double{y} * o.y);
-}
+float CVec2::Dot(CVec2 o) const { return SumToFloat(double{x} * o.x, double{y} * o.y); }
 
-float CVec2::Cross(CVec2 o) const {
-    return SumToFloat(double{x} * o.y, -(double{y} * o.x));
-}
+float CVec2::Cross(CVec2 o) const { return SumToFloat(double{x} * o.y, -(double{y} * o.x)); }

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <utility>
 
+#include <kestrova/platform/sdl.h>
+#include <kestrova/raster/save.h>
 #include "image/image_header.h"
 #include "image/png_view.h"
 #include "raster/pixel_memory.h"
-#include <kestrova/platform/sdl.h>
-#include <kestrova/raster/save.h>
 
 namespace {
 
@@ -91,9 +91,7 @@ bool CImage::Create(int w, int h) {
     return Answer(CResult::Ok());
 }
 
-void CImage::Destroy() {
-    Adopt(nullptr, 0, 0);
-}
+void CImage::Destroy() { Adopt(nullptr, 0, 0); }
 
 bool CImage::Load(const char* path) {
     if (!path) return Fail("cannot open a file without a name");
@@ -106,7 +104,8 @@ bool CImage::Load(const char* path) {
 
 bool CImage::LoadFromMemory(const void* bytes, size_t size) {
     if (!bytes || size == 0) return Fail("empty: no bytes");
-    if (size > static_cast<size_t>(SDL_MAX_SINT32)) return Fail("too large: more than 2 GiB of data");
+    if (size > static_cast<size_t>(SDL_MAX_SINT32))
+        return Fail("too large: more than 2 GiB of data");
     SDL_RWops* stream = gSDL.RWFromConstMem(bytes, static_cast<int>(size));
     if (!stream) return Fail("cannot open the bytes: %s", gSDL.GetError());
     const bool loaded = Decode(stream);
@@ -144,9 +143,10 @@ bool CImage::Decode(SDL_RWops* stream) {
                     name, w, h);
     }
     for (int y = 0; y < h; ++y)
-        std::memcpy(static_cast<void*>(array + int64_t{y} * w),
-                    static_cast<const unsigned char*>(surface->pixels) + int64_t{y} * surface->pitch,
-                    static_cast<size_t>(w) * sizeof(CColor));
+        std::memcpy(
+            static_cast<void*>(array + int64_t{y} * w),
+            static_cast<const unsigned char*>(surface->pixels) + int64_t{y} * surface->pitch,
+            static_cast<size_t>(w) * sizeof(CColor));
     gSDL.FreeSurface(surface);
     Adopt(array, w, h);
     return Answer(CResult::Ok());

@@ -131,7 +131,6 @@ CResult ReadImageHeader(SDL_RWops* stream, CImageHeader& header) {
     return CResult::Ok();
 }
 
-
 namespace {
 
 // The decoder's limits (libpng's defaults): the most pixels on either side, and the most bytes
@@ -164,11 +163,13 @@ struct CPngLayout {
 };
 
 CResult ReadLayout(Bytes data, uint32_t length, CPngLayout& layout) {
-    if (length != 13) return CResult::Failure("corrupt PNG: an IHDR chunk of %u bytes, not 13", length);
+    if (length != 13)
+        return CResult::Failure("corrupt PNG: an IHDR chunk of %u bytes, not 13", length);
     layout = {Big32(data), Big32(data + 4), data[8], data[9], data[12]};
     if (layout.width > kPngMaxSide || layout.height > kPngMaxSide)
-        return CResult::Failure("too large: the PNG header declares %u x %u, more than %u on a side",
-                     layout.width, layout.height, kPngMaxSide);
+        return CResult::Failure(
+            "too large: the PNG header declares %u x %u, more than %u on a side", layout.width,
+            layout.height, kPngMaxSide);
     const unsigned depth = layout.depth, colour = layout.colour;
     const bool known = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
     if (!known || colour > 6 || colour == 1 || colour == 5)
@@ -177,7 +178,8 @@ CResult ReadLayout(Bytes data, uint32_t length, CPngLayout& layout) {
         return CResult::Failure("corrupt PNG: bit depth %u with colour type %u", depth, colour);
     if (data[10] != 0) return CResult::Failure("corrupt PNG: compression method %u", data[10]);
     if (data[11] != 0) return CResult::Failure("corrupt PNG: filter method %u", data[11]);
-    if (layout.interlace > 1) return CResult::Failure("corrupt PNG: interlace method %u", layout.interlace);
+    if (layout.interlace > 1)
+        return CResult::Failure("corrupt PNG: interlace method %u", layout.interlace);
     return CResult::Ok();
 }
 
@@ -218,8 +220,9 @@ public:
                 ended = true;
                 if (got < need) return Short();
             } else if (status != Z_OK) {
-                return Broken(stream.msg ? stream.msg : status == Z_NEED_DICT ? "a preset dictionary"
-                                                                             : "zlib failed");
+                return Broken(stream.msg              ? stream.msg
+                              : status == Z_NEED_DICT ? "a preset dictionary"
+                                                      : "zlib failed");
             }
         }
         return failure[0] == '\0';
@@ -244,7 +247,9 @@ private:
     uint64_t PassRows() const {
         if (!layout.interlace) return pass == 0 ? layout.height : 0;
         const uint64_t columns = PassColumns();
-        return columns == 0 ? 0 : (uint64_t{layout.height} + kStepY[pass] - 1 - kStartY[pass]) / kStepY[pass];
+        return columns == 0
+                   ? 0
+                   : (uint64_t{layout.height} + kStepY[pass] - 1 - kStartY[pass]) / kStepY[pass];
     }
     uint64_t PassRowBytes() const { return layout.RowBytes(PassColumns()); }
     void NextNonEmptyPass() {
@@ -256,11 +261,13 @@ private:
     // Counts made bytes of output (all within the current row while rows are left).
     bool Rows(uint64_t made) {
         if (got >= need)
-            return Say("corrupt PNG: too much image data, more than the %llu bytes the header needs",
-                       static_cast<unsigned long long>(need));
+            return Say(
+                "corrupt PNG: too much image data, more than the %llu bytes the header needs",
+                static_cast<unsigned long long>(need));
         if (out[0] > 4 && rowLeft == PassRowBytes() + 1)
-            return Say("corrupt PNG: row %llu of the image data has filter type %u (0 to 4 are defined)",
-                       static_cast<unsigned long long>(row), out[0]);
+            return Say(
+                "corrupt PNG: row %llu of the image data has filter type %u (0 to 4 are defined)",
+                static_cast<unsigned long long>(row), out[0]);
         got += made;
         rowLeft -= made;
         if (rowLeft == 0) {
@@ -300,7 +307,8 @@ private:
 
 bool IsLetters(Bytes type) {
     for (int i = 0; i < 4; ++i)
-        if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
+        if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z')))
+            return false;
     return true;
 }
 
@@ -317,8 +325,8 @@ public:
             return Fail("corrupt PNG: a PLTE chunk in a grey image");
         const uint32_t most = layout.colour == 3 ? 1u << layout.depth : 256;
         if (length == 0 || length % 3 != 0 || length / 3 > most)
-            return CResult::Failure("corrupt PNG: a PLTE chunk of %u bytes, not 1 to %u entries of 3",
-                         length, most);
+            return CResult::Failure(
+                "corrupt PNG: a PLTE chunk of %u bytes, not 1 to %u entries of 3", length, most);
         entries = length / 3;
         return CResult::Ok();
     }
@@ -332,7 +340,8 @@ public:
                 if (length == 2 && Big16(data) <= most) return CResult::Ok();
                 break;
             case 2:
-                if (length == 6 && Big16(data) <= most && Big16(data + 2) <= most && Big16(data + 4) <= most)
+                if (length == 6 && Big16(data) <= most && Big16(data + 2) <= most &&
+                    Big16(data + 4) <= most)
                     return CResult::Ok();
                 break;
             case 3:
@@ -341,7 +350,8 @@ public:
                 break;
             default: return Fail("corrupt PNG: a tRNS chunk in an image with alpha");
         }
-        return CResult::Failure("corrupt PNG: a tRNS chunk of %u bytes that does not fit the image", length);
+        return CResult::Failure("corrupt PNG: a tRNS chunk of %u bytes that does not fit the image",
+                                length);
     }
     uint32_t entries = 0;  // of PLTE, 0 before it
     bool transparency = false;
@@ -377,8 +387,8 @@ CResult CheckPngChunks(SDL_RWops* stream) {
             if (layout.colour == 3 && chunks.entries == 0)
                 return Fail("corrupt PNG: no PLTE chunk before the image data of a palette image");
             if (length > layout.MaxChunk())
-                return CResult::Failure("corrupt PNG: an IDAT chunk of %u bytes, more than the image can need",
-                             length);
+                return CResult::Failure(
+                    "corrupt PNG: an IDAT chunk of %u bytes, more than the image can need", length);
             idat = kIn;
         } else if (idat == kIn) {
             idat = kAfter;

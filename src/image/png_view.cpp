@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "image/image_header.h"
 #include <kestrova/platform/sdl.h>
+#include "image/image_header.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ bool CPngView::Rewind() {
     offset = 0;
     headShown = sizeof head;
     bodyLeft = 0;
-    ended = gSDL.RWseek(source, sizeof kPngSignature, RW_SEEK_SET) != static_cast<Sint64>(sizeof kPngSignature);
+    ended = gSDL.RWseek(source, sizeof kPngSignature, RW_SEEK_SET) !=
+            static_cast<Sint64>(sizeof kPngSignature);
     return !ended;
 }
 

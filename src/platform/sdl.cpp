@@ -39,9 +39,10 @@ void CSDL::Init(Uint32 flags) {
     const char* driver = GetCurrentVideoDriver();
     if (driver && SDL_strcasecmp(driver, kOffscreen) == 0 &&
         !ListNames(GetHint(SDL_HINT_VIDEODRIVER), kOffscreen)) {
-        SetError("no display found (SDL could open only its offscreen driver, whose windows "
-                 "nobody sees): run under X11 or Wayland (DISPLAY or WAYLAND_DISPLAY), or name a "
-                 "headless driver with SDL_VIDEODRIVER=offscreen or SDL_VIDEODRIVER=dummy");
+        SetError(
+            "no display found (SDL could open only its offscreen driver, whose windows "
+            "nobody sees): run under X11 or Wayland (DISPLAY or WAYLAND_DISPLAY), or name a "
+            "headless driver with SDL_VIDEODRIVER=offscreen or SDL_VIDEODRIVER=dummy");
         Error("CSDL::Init");
     }
 }
@@ -84,7 +85,8 @@ SDL_Texture* CSDL::CreateTexture(SDL_Renderer* renderer, Uint32 format, int acce
     return texture;
 }
 
-void CSDL::UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch) {
+void CSDL::UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels,
+                         int pitch) {
     if (SDL_UpdateTexture(texture, rect, pixels, pitch) != 0) Error("CSDL::UpdateTexture");
 }
 
@@ -119,8 +121,8 @@ int CSDL::RenderSetVSync(SDL_Renderer* renderer, int vsync) {
     return SDL_RenderSetVSync(renderer, vsync);
 }
 
-void CSDL::RenderWindowToLogical(SDL_Renderer* renderer, int windowX, int windowY,
-                                 float* logicalX, float* logicalY) {
+void CSDL::RenderWindowToLogical(SDL_Renderer* renderer, int windowX, int windowY, float* logicalX,
+                                 float* logicalY) {
     SDL_RenderWindowToLogical(renderer, windowX, windowY, logicalX, logicalY);
 }
 
@@ -162,8 +164,8 @@ SDL_Surface* CSDL::ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uin
     return SDL_ConvertSurfaceFormat(surface, format, flags);
 }
 
-SDL_Surface* CSDL::CreateRGBSurfaceWithFormatFrom(void* pixels, int w, int h, int depth,
-                                                  int pitch, Uint32 format) {
+SDL_Surface* CSDL::CreateRGBSurfaceWithFormatFrom(void* pixels, int w, int h, int depth, int pitch,
+                                                  Uint32 format) {
     return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, depth, pitch, format);
 }
 
@@ -230,7 +232,9 @@ SDL_GameController* CSDL::GameControllerOpen(int joystickIndex) {
     return SDL_GameControllerOpen(joystickIndex);
 }
 
-void CSDL::GameControllerClose(SDL_GameController* controller) { SDL_GameControllerClose(controller); }
+void CSDL::GameControllerClose(SDL_GameController* controller) {
+    SDL_GameControllerClose(controller);
+}
 
 SDL_JoystickID CSDL::GameControllerInstanceID(SDL_GameController* controller) {
     return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));

@@ -67,8 +67,8 @@ void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor color) {
     for (size_t k = 0; k < n; ++k) d[k] = BlendAdd(Covered(color, cover[k]), d[k]);
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,  RowAlpha,
-                                 RowAdd,       CoverReplace, CoverAlpha, CoverAdd};
+constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowAlpha,
+                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd};
 
 }  // namespace scalar
 
@@ -218,7 +218,8 @@ void CoverReplace(CColor* d, const Uint8* cover, size_t n, CColor color) {
         const Uint32 four = FourBytes(cover + k);
         if (four == 0) continue;
         const CoveredFour c = Cover(four, rgb, alpha);
-        Store(d + k, _mm_or_si128(_mm_and_si128(c.bare, Load(d + k)), _mm_andnot_si128(c.bare, c.src)));
+        Store(d + k,
+              _mm_or_si128(_mm_and_si128(c.bare, Load(d + k)), _mm_andnot_si128(c.bare, c.src)));
     }
     if (k < n) scalar::CoverReplace(d + k, cover + k, n - k, color);
 }
@@ -245,8 +246,8 @@ void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor color) {
     if (k < n) scalar::CoverAdd(d + k, cover + k, n - k, color);
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,  RowAlpha,
-                                 RowAdd,       CoverReplace, CoverAlpha, CoverAdd};
+constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowAlpha,
+                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd};
 
 }  // namespace sse2
 
@@ -270,8 +271,9 @@ KESTROVA_TARGET inline void Store(CColor* p, __m256i v) {
 // Each pixel's alpha lane copied into its four 16-bit lanes (within each 128-bit half): one
 // byte shuffle, where SSE2 needs two word shuffles.
 KESTROVA_TARGET inline __m256i SpreadAlpha(__m256i lanes) {
-    const __m256i spread = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1,
-                                            6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+    const __m256i spread =
+        _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1, 6, -1, 6, -1,
+                         6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
     return _mm256_shuffle_epi8(lanes, spread);
 }
 
@@ -281,8 +283,9 @@ KESTROVA_TARGET inline __m256i Div255Lanes(__m256i x) {
 
 KESTROVA_TARGET inline __m256i OverHalf(__m256i c16, __m256i s16, __m256i d16) {
     const __m256i a = SpreadAlpha(s16);
-    return Div255Lanes(_mm256_add_epi16(
-        _mm256_mullo_epi16(c16, a), _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+    return Div255Lanes(
+        _mm256_add_epi16(_mm256_mullo_epi16(c16, a),
+                         _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
 }
 
 KESTROVA_TARGET inline __m256i Over(__m256i src, __m256i dst) {
@@ -296,7 +299,8 @@ KESTROVA_TARGET inline __m256i Over(__m256i src, __m256i dst) {
 }
 
 KESTROVA_TARGET inline __m256i PlusHalf(__m256i s16) {
-    const __m256i colours = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    const __m256i colours =
+        _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
     return _mm256_and_si256(Div255Lanes(_mm256_mullo_epi16(s16, SpreadAlpha(s16))), colours);
 }
 
@@ -328,12 +332,14 @@ KESTROVA_TARGET void SpanAlpha(CColor* d, size_t n, CColor color) {
     const auto term = [a](Uint32 c) { return static_cast<short>(c * a + 128); };  // < 2^16: wraps
     const __m256i weight = _mm256_set1_epi16(static_cast<short>(255 - a));
     const short tb = term(color.b), tg = term(color.g), tr = term(color.r), ta = term(255);
-    const __m256i terms = _mm256_set_epi16(ta, tr, tg, tb, ta, tr, tg, tb, ta, tr, tg, tb, ta, tr, tg, tb);
+    const __m256i terms =
+        _mm256_set_epi16(ta, tr, tg, tb, ta, tr, tg, tb, ta, tr, tg, tb, ta, tr, tg, tb);
     const __m256i zero = _mm256_setzero_si256();
     size_t k = 0;
     for (; k + 8 <= n; k += 8) {
         const __m256i dst = Load(d + k);
-        __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), weight), terms);
+        __m256i x =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), weight), terms);
         const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
         x = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), weight), terms);
         const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
@@ -416,8 +422,8 @@ KESTROVA_TARGET void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor co
 
 #undef KESTROVA_TARGET
 
-constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,  RowAlpha,
-                                 RowAdd,       CoverReplace, CoverAlpha, CoverAdd};
+constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowAlpha,
+                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd};
 
 }  // namespace avx2
 

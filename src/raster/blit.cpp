@@ -71,7 +71,7 @@ __attribute__((noinline)) void GatheredRows(const CPixelSink& sink, const Plan& 
     i64 row = src.Row(p.V(p.dy0)) + p.U(p.dx0);
     const i64 step = p.flipX ? -1 : 1;
     const i64 first = p.scale - (p.dx0 - p.x0) % p.scale;  // pixels of the first column
-    i64 rows = p.scale - (p.dy0 - p.y0) % p.scale;  // rows left of the first source row
+    i64 rows = p.scale - (p.dy0 - p.y0) % p.scale;         // rows left of the first source row
     alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
     CColor* const piece = reinterpret_cast<CColor*>(storage);
     for (i64 dy = p.dy0; dy < p.dy1; ++dy) {

@@ -21,10 +21,10 @@
 // and every quantity of the walk fits in 64 bits. Start at a row below yt splits (y − yt)·dx,
 // which can reach 2^64, into (y − yt)·q·dy and (y − yt)·r, each of which fits.
 struct EdgeWalk {
-    int64_t x;   // c(y) on the current row
-    int64_t e;   // 0 ≤ e < dy
-    int64_t q;   // dx = q·dy + r with 0 ≤ r < dy: the whole pixels per row ...
-    int64_t r;   // ... and the remainder
+    int64_t x;  // c(y) on the current row
+    int64_t e;  // 0 ≤ e < dy
+    int64_t q;  // dx = q·dy + r with 0 ≤ r < dy: the whole pixels per row ...
+    int64_t r;  // ... and the remainder
     int64_t dy;
 
     // The walk of the edge (xt, yt)–(xb, yb), yt < yb, at row y, yt ≤ y < yb.

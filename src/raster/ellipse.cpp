@@ -1,5 +1,5 @@
-#include "raster/round_rows.h"
 #include <kestrova/raster/surface.h>
+#include "raster/round_rows.h"
 
 // The row-by-row work is in round_rows.h.
 

@@ -20,15 +20,17 @@ static_assert(std::is_trivially_copyable_v<CColor>, "colours are copied as bytes
 // after the start. The rest, and short fills, as pairs of words from a register, which costs
 // nothing to set up.
 inline void FillWords(CColor* pixels, size_t count, CColor color) {
-    constexpr size_t kBlock = 16;        // words: one cache line
-    constexpr size_t kLongFill = 1024;   // words from which the block is worth building
+    constexpr size_t kBlock = 16;       // words: one cache line
+    constexpr size_t kLongFill = 1024;  // words from which the block is worth building
 #if defined(__SSE2__)
     const auto address = reinterpret_cast<uintptr_t>(pixels);
     if (count >= 16 && count < kLongFill && address % 4 == 0) {
         const __m128i quad = _mm_set1_epi32(static_cast<int>(color.Word()));
         char* const bytes = reinterpret_cast<char*>(pixels);
         const size_t size = 4 * count;
-        const auto at = [bytes](size_t offset) { return reinterpret_cast<__m128i*>(bytes + offset); };
+        const auto at = [bytes](size_t offset) {
+            return reinterpret_cast<__m128i*>(bytes + offset);
+        };
         _mm_storeu_si128(at(0), quad);
         size_t i = 16 - address % 16;  // the first boundary after the start
         for (; i + 64 <= size; i += 64) {

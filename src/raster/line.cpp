@@ -27,7 +27,6 @@
 // look for are at most m, so every product below (n·M, k·m) is below 2^64 and is formed in
 // unsigned 64 bits; the doubled error term of the walk stays within ±2^34.
 
-
 #if defined(__GNUC__)
 #define KESTROVA_INLINE inline __attribute__((always_inline))
 #define KESTROVA_NOINLINE __attribute__((noinline))
@@ -223,7 +222,8 @@ struct Span {
     i64 last;
 
     Span(i64 a, i64 b, i64 extent)
-        : first(std::max<i64>(std::min(a, b), 0)), last(std::min<i64>(std::max(a, b), extent - 1)) {}
+        : first(std::max<i64>(std::min(a, b), 0)),
+          last(std::min<i64>(std::max(a, b), extent - 1)) {}
 };
 
 // A row from x0 to x1 (x0 ≠ x1) on row y, which is inside: the span inside, as one run.
@@ -261,8 +261,8 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
     // With both end points inside, the whole line is: the walk starts at the first of them.
     Walk walk{nullptr, 0, -bigM};
     i64 kLast = bigM;
-    const bool inside = x0 >= 0 && x0 < w && y0 >= 0 && y0 < h && x1 >= 0 && x1 < w &&
-                        y1 >= 0 && y1 < h;
+    const bool inside =
+        x0 >= 0 && x0 < w && y0 >= 0 && y0 < h && x1 >= 0 && x1 < w && y1 >= 0 && y1 < h;
     if (inside) {
         walk.pixel = t.origin + x0 + y0 * row;
     } else {

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <new>
 
+#include <kestrova/raster/surface.h>
 #include "geometry/integer.h"
 #include "raster/edge.h"
 #include "raster/sink.h"
-#include <kestrova/raster/surface.h>
 
 // Scanline fill with an active-edge list. The edges that can matter are collected once: those
 // with rows inside the clip box and not wholly right of it (an edge whose crossings all lie at

@@ -12,8 +12,8 @@ namespace {
 [[noreturn]] void RefuseWindow(int width, int height, CWindowOptions options) {
     char text[200];
     if (width < 1 || height < 1) {
-        std::snprintf(text, sizeof text, "framebuffer size %dx%d: width and height must be at least 1",
-                      width, height);
+        std::snprintf(text, sizeof text,
+                      "framebuffer size %dx%d: width and height must be at least 1", width, height);
     } else if (options.scale < 1) {
         std::snprintf(text, sizeof text, "scale %d: must be at least 1", options.scale);
     } else {
@@ -40,7 +40,8 @@ int FloorToInt(float v) {
 
 void CPresenter::Create(const char* title, int width, int height, CWindowOptions options,
                         bool letterbox) {
-    if (letterbox && !WindowOptionsValid(width, height, options)) RefuseWindow(width, height, options);
+    if (letterbox && !WindowOptionsValid(width, height, options))
+        RefuseWindow(width, height, options);
     gSDL.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     Uint32 windowFlags = SDL_WINDOW_SHOWN;
     if (options.resizable) windowFlags |= SDL_WINDOW_RESIZABLE;

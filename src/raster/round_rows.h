@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <kestrova/raster/surface.h>
 #include "geometry/integer.h"
 #include "raster/isqrt.h"
 #include "raster/sink.h"
-#include <kestrova/raster/surface.h>
 
 // Circles and ellipses, row by row. Both are symmetric about their centre's row and column and
 // convex, so the pixels of the row dy below the centre (dy < 0: above) are the run
@@ -23,21 +23,21 @@
 // The circle (px − cx)² + (py − cy)² ≤ r² + r, 0 ≤ r ≤ INT_MAX: dx² ≤ r² + r − dy² on the rows
 // |dy| ≤ r. r² + r < 2^62 and (r + 1)² ≤ 2^62, so everything fits in unsigned 64 bits.
 struct CCircleRows {
-    i64 rows;     // r
-    i64 columns;  // r
-    uint64_t limit;   // r² + r
-    uint64_t bound;   // r² + r − dy², for the current row
+    i64 rows;        // r
+    i64 columns;     // r
+    uint64_t limit;  // r² + r
+    uint64_t bound;  // r² + r − dy², for the current row
 
     explicit CCircleRows(i64 r)
-        : rows(r), columns(r), limit(static_cast<uint64_t>(r) * static_cast<uint64_t>(r + 1)),
+        : rows(r),
+          columns(r),
+          limit(static_cast<uint64_t>(r) * static_cast<uint64_t>(r + 1)),
           bound(0) {}
     void Row(i64 dy) {
         const uint64_t d = static_cast<uint64_t>(dy < 0 ? -dy : dy);
         bound = limit - d * d;
     }
-    bool Fits(i64 h) const {
-        return static_cast<uint64_t>(h) * static_cast<uint64_t>(h) <= bound;
-    }
+    bool Fits(i64 h) const { return static_cast<uint64_t>(h) * static_cast<uint64_t>(h) <= bound; }
     i64 HalfWidth() const { return static_cast<i64>(FloorSqrt(bound)); }
 };
 
@@ -50,15 +50,18 @@ struct CCircleRows {
 // below 2^128, so nothing overflows. With rx = ry = r the rule is the circle's: divided by
 // A² it reads 4dx² + 4dy² ≤ (2r + 1)², i.e. dx² + dy² ≤ r² + r + ¼.
 struct CEllipseRows {
-    i64 rows;     // ry
-    i64 columns;  // rx
-    uint64_t a2;      // A²
-    uint64_t b;       // B
-    Uint128 bound;    // A²·(B² − (2dy)²), for the current row
+    i64 rows;       // ry
+    i64 columns;    // rx
+    uint64_t a2;    // A²
+    uint64_t b;     // B
+    Uint128 bound;  // A²·(B² − (2dy)²), for the current row
 
     CEllipseRows(i64 rx, i64 ry)
-        : rows(ry), columns(rx), a2(Square(static_cast<uint64_t>(2 * rx + 1))),
-          b(static_cast<uint64_t>(2 * ry + 1)), bound(0) {}
+        : rows(ry),
+          columns(rx),
+          a2(Square(static_cast<uint64_t>(2 * rx + 1))),
+          b(static_cast<uint64_t>(2 * ry + 1)),
+          bound(0) {}
     static uint64_t Square(uint64_t v) { return v * v; }
     void Row(i64 dy) {
         const uint64_t d2 = 2 * static_cast<uint64_t>(dy < 0 ? -dy : dy);
@@ -126,8 +129,7 @@ public:
 
     // Whether anything can be drawn for a shape reaching `columns` left and right of cx and
     // `rows` above and below cy; if so, sets the rows inside the clip box, first … last.
-    bool VisibleRows(i64 cx, i64 cy, i64 columns, i64 rows, i64& first,
-                     i64& last) const {
+    bool VisibleRows(i64 cx, i64 cy, i64 columns, i64 rows, i64& first, i64& last) const {
         const CBox& box = sink.Clip();
         if (box.Empty() || write == CSolidWrite::kSkip) return false;
         if (cx + columns < box.x0 || cx - columns >= box.x1) return false;

@@ -138,7 +138,8 @@ CResult Save(const CColor* pixels, int width, int height, const char* path, Enco
     // SDL_image's PNG writer answers success, with SDL's error set, when it runs out of memory
     // before it writes a byte: no file is ever empty.
     if (memory.bytes.empty())
-        return Refuse(std::string("cannot save ") + path + ": nothing was encoded (" + encoderError + ")");
+        return Refuse(std::string("cannot save ") + path + ": nothing was encoded (" +
+                      encoderError + ")");
     return WriteFileBeside(memory.bytes, path);
 }
 

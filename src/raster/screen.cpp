@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "raster/pixel_memory.h"
 #include <kestrova/platform/sdl.h>
 #include <kestrova/raster/save.h>
+#include "raster/pixel_memory.h"
 
 CScreen gScreen;
 
@@ -81,11 +81,13 @@ bool CScreen::Saved(const CResult& result) const {
 }
 
 bool CScreen::SaveBMP(const char* path) const {
-    if (!pixels) return Saved(CResult::Failure("no framebuffer to save: the screen is in renderer mode"));
+    if (!pixels)
+        return Saved(CResult::Failure("no framebuffer to save: the screen is in renderer mode"));
     return Saved(::SaveBMP(pixels, width, height, path));
 }
 
 bool CScreen::SavePNG(const char* path) const {
-    if (!pixels) return Saved(CResult::Failure("no framebuffer to save: the screen is in renderer mode"));
+    if (!pixels)
+        return Saved(CResult::Failure("no framebuffer to save: the screen is in renderer mode"));
     return Saved(::SavePNG(pixels, width, height, path));
 }

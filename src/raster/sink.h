@@ -105,8 +105,10 @@ public:
     explicit CPixelSink(const CSurface& surface) : CPixelSink(surface, surface.blend) {}
     // The surface's pixels and clip box under another mode (a blit's own, say).
     CPixelSink(const CSurface& surface, CBlend mode)
-        : pixels(surface.pixels), width(surface.width),
-          box(surface.pixels ? surface.ClipBox() : CBox{0, 0, 0, 0}), mode(mode),
+        : pixels(surface.pixels),
+          width(surface.width),
+          box(surface.pixels ? surface.ClipBox() : CBox{0, 0, 0, 0}),
+          mode(mode),
           kernels(&BestBlendKernels()) {}
 
     // The pixels any write may change: nothing outside it is written. Empty without pixels.

@@ -18,8 +18,7 @@ void CSurface::SetClip(int x, int y, int w, int h) {
         clip = {0, 0, 0, 0};
         return;
     }
-    clip = {ClampToIndex(x), ClampToIndex(y), ClampToIndex(i64{x} + w),
-            ClampToIndex(i64{y} + h)};
+    clip = {ClampToIndex(x), ClampToIndex(y), ClampToIndex(i64{x} + w), ClampToIndex(i64{y} + h)};
 }
 
 void CSurface::ResetClip() { clip = {0, 0, INT_MAX, INT_MAX}; }
@@ -27,8 +26,7 @@ void CSurface::ResetClip() { clip = {0, 0, INT_MAX, INT_MAX}; }
 CBox CSurface::ClipBox() const {
     const int w = std::max(width, 0);
     const int h = std::max(height, 0);
-    return {std::min(clip.x0, w), std::min(clip.y0, h), std::min(clip.x1, w),
-            std::min(clip.y1, h)};
+    return {std::min(clip.x0, w), std::min(clip.y0, h), std::min(clip.x1, w), std::min(clip.y1, h)};
 }
 
 void CSurface::SetBlend(CBlend mode) { blend = mode; }

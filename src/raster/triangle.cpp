@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <utility>
 
+#include <kestrova/raster/surface.h>
 #include "geometry/integer.h"
 #include "raster/edge.h"
 #include "raster/sink.h"
-#include <kestrova/raster/surface.h>
 
 // A triangle is filled row by row over the rows of the clip box it spans, and nothing else is
 // visited. With its vertices ordered top to bottom (a, b, c), one side of every row is the long

@@ -54,8 +54,8 @@ bool LoadImage(const std::string& path, std::vector<CColor>* pixels, int* width,
     }
     *width = image.width;
     *height = image.height;
-    pixels->assign(image.pixels,
-                   image.pixels + static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    pixels->assign(image.pixels, image.pixels + static_cast<size_t>(image.width) *
+                                                    static_cast<size_t>(image.height));
     image.Destroy();
     return true;
 }
@@ -85,8 +85,9 @@ CGoldenResult Compare(const CColor* pixels, int width, int height, const std::st
     if (Updating(mode)) {
         const CResult saved = SavePNG(pixels, width, height, golden.c_str());
         result.passed = static_cast<bool>(saved);
-        result.message = result.passed ? "wrote the golden frame " + golden
-                                       : "cannot write the golden frame " + golden + ": " + saved.Error();
+        result.message = result.passed
+                             ? "wrote the golden frame " + golden
+                             : "cannot write the golden frame " + golden + ": " + saved.Error();
         if (result.passed) RemoveStale(golden);
         return result;
     }
@@ -103,8 +104,8 @@ CGoldenResult Compare(const CColor* pixels, int width, int height, const std::st
     if (goldenWidth != width || goldenHeight != height) {
         result.differing = static_cast<long long>(width) * height;
         result.message = "the frame is " + std::to_string(width) + " x " + std::to_string(height) +
-                         ", the golden frame " + golden + " " + std::to_string(goldenWidth) + " x " +
-                         std::to_string(goldenHeight);
+                         ", the golden frame " + golden + " " + std::to_string(goldenWidth) +
+                         " x " + std::to_string(goldenHeight);
         KeepActual(pixels, width, height, golden, actualWritten, &result);
         return result;
     }
@@ -131,8 +132,9 @@ CGoldenResult Compare(const CColor* pixels, int width, int height, const std::st
         RemoveStale(golden);
         return result;
     }
-    result.message = "the frame differs from " + golden + " in " + std::to_string(result.differing) +
-                     " of " + std::to_string(expected.size()) + " pixels";
+    result.message = "the frame differs from " + golden + " in " +
+                     std::to_string(result.differing) + " of " + std::to_string(expected.size()) +
+                     " pixels";
     KeepActual(pixels, width, height, golden, actualWritten, &result);
     const std::string diffPath = Beside(golden, ".diff.png");
     if (SavePNG(diff.data(), width, height, diffPath.c_str())) {
@@ -162,7 +164,8 @@ int Run(const char* program, const std::vector<std::string>& args, const std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), envp.data());
@@ -201,9 +204,10 @@ CGoldenResult CheckReplay(const char* program, const char* recording, int frames
     const int made = mkstemp(output.data());
     if (made >= 0) close(made);
     std::remove(actual.c_str());
-    const int status = Run(program, {"--replay", recording, "--frames", std::to_string(frames),
-                                     "--save-frame", actual},
-                           output);
+    const int status =
+        Run(program,
+            {"--replay", recording, "--frames", std::to_string(frames), "--save-frame", actual},
+            output);
     const std::string said = ReadAll(output);
     std::remove(output.c_str());
     std::vector<CColor> pixels;
@@ -211,9 +215,10 @@ CGoldenResult CheckReplay(const char* program, const char* recording, int frames
     std::string why;
     CGoldenResult result;
     if (status != 0) {
-        result.message = std::string(program) + " --replay " + recording + " ended with " +
-                         (status < 0 ? std::string("no exit status") : "status " + std::to_string(status)) +
-                         (said.empty() ? "" : "; it wrote:\n" + said);
+        result.message =
+            std::string(program) + " --replay " + recording + " ended with " +
+            (status < 0 ? std::string("no exit status") : "status " + std::to_string(status)) +
+            (said.empty() ? "" : "; it wrote:\n" + said);
         return result;
     }
     if (!LoadImage(actual, &pixels, &width, &height, &why)) {

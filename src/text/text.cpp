@@ -107,7 +107,7 @@ int CSurface::TextWidth(const char* text) { return TextWidth(text, 1); }
 int CSurface::TextWidth(const char* text, int scale) {
     if (!text || scale < 1) return 0;
     size_t widest = 0;
-    for (const char* line = text;; ) {
+    for (const char* line = text;;) {
         const char* end = LineEnd(line);
         widest = std::max(widest, static_cast<size_t>(end - line));
         if (*end == '\0') break;

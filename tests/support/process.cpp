@@ -92,14 +92,14 @@ ProcessResult Run(const std::string& program, const std::vector<std::string>* ar
 
 }  // namespace
 
-ProcessResult RunProcess(const std::string& program, const Environment& env,
-                         double timeoutSeconds, void (*onStart)(int, void*), void* context) {
+ProcessResult RunProcess(const std::string& program, const Environment& env, double timeoutSeconds,
+                         void (*onStart)(int, void*), void* context) {
     return Run(program, nullptr, env, timeoutSeconds, onStart, context);
 }
 
 ProcessResult RunCommand(const std::string& program, const std::vector<std::string>& args,
-                         const Environment& env, double timeoutSeconds,
-                         void (*onStart)(int, void*), void* context) {
+                         const Environment& env, double timeoutSeconds, void (*onStart)(int, void*),
+                         void* context) {
     return Run(program, &args, env, timeoutSeconds, onStart, context);
 }
 

@@ -9,11 +9,11 @@
 
 // What a finished child process left behind.
 struct ProcessResult {
-    bool exited = false;     // ended through exit or a return from main
-    int status = -1;         // its exit status, when exited
-    int signal = 0;          // the signal that ended it, when it did not exit
-    std::string output;      // everything it wrote on standard output
-    std::string errors;      // everything it wrote on standard error (RunCommand only)
+    bool exited = false;  // ended through exit or a return from main
+    int status = -1;      // its exit status, when exited
+    int signal = 0;       // the signal that ended it, when it did not exit
+    std::string output;   // everything it wrote on standard output
+    std::string errors;   // everything it wrote on standard error (RunCommand only)
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;

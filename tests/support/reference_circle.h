@@ -27,4 +27,3 @@ inline bool InEllipse(long long px, long long py, long long cx, long long cy, lo
     if (x > a || y > b) return false;
     return x * x * b * b <= a * a * b * b - y * y * a * a;
 }
-

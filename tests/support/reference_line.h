@@ -17,12 +17,13 @@ inline long long MinorSteps(long long k, long long minor, long long major) {
 
 // The directions and lengths of the line from (x0, y0) to (x1, y1).
 struct LineShape {
-    long long sx, sy;      // the steps in x and y: −1, 0 or 1
-    bool xMajor;           // x changes at every pixel (|dx| ≥ |dy|)
+    long long sx, sy;        // the steps in x and y: −1, 0 or 1
+    bool xMajor;             // x changes at every pixel (|dx| ≥ |dy|)
     long long major, minor;  // the larger and the smaller of |dx| and |dy|
 
     LineShape(long long x0, long long y0, long long x1, long long y1)
-        : sx((x1 > x0) - (x1 < x0)), sy((y1 > y0) - (y1 < y0)),
+        : sx((x1 > x0) - (x1 < x0)),
+          sy((y1 > y0) - (y1 < y0)),
           xMajor(std::llabs(x1 - x0) >= std::llabs(y1 - y0)),
           major(xMajor ? std::llabs(x1 - x0) : std::llabs(y1 - y0)),
           minor(xMajor ? std::llabs(y1 - y0) : std::llabs(x1 - x0)) {}

@@ -70,8 +70,10 @@ inline std::map<Pixel, int> Written(const Canvas& canvas, CBlend mode) {
     for (int y = 0; y < canvas.screen.height; ++y)
         for (int x = 0; x < canvas.screen.width; ++x) {
             const CColor c = canvas.screen.pixels[y * canvas.screen.width + x];
-            if (c == once) written[{x, y}] = 1;
-            else if (c != Canvas::kBlank) written[{x, y}] = -1;
+            if (c == once)
+                written[{x, y}] = 1;
+            else if (c != Canvas::kBlank)
+                written[{x, y}] = -1;
         }
     return written;
 }

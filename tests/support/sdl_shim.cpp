@@ -158,9 +158,9 @@ void LogResidentSize(int frame) {
 // The scripted clock of SHIM_COUNTER, when it is set.
 struct ScriptedCounter {
     bool on = false;
-    Uint64 now = 0;         // the value the next call answers
-    Uint64 step = 0;        // ticks added after each call
-    Uint64 frequency = 0;   // ticks per second
+    Uint64 now = 0;        // the value the next call answers
+    Uint64 step = 0;       // ticks added after each call
+    Uint64 frequency = 0;  // ticks per second
 };
 
 ScriptedCounter& Counter() {

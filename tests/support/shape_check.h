@@ -58,7 +58,8 @@ public:
             const CColor written = Blend(mode, color, Canvas::kBlank);
             for (int y = 0; y < Height(); ++y)
                 for (int x = 0; x < Width(); ++x) {
-                    const bool lit = expected_[Offset(x, y)] && InClip(clip, x, y, Width(), Height());
+                    const bool lit =
+                        expected_[Offset(x, y)] && InClip(clip, x, y, Width(), Height());
                     const CColor want = lit ? written : Canvas::kBlank;
                     const CColor got = s.pixels[Offset(x, y)];
                     if (got != want) return Describe(clip, mode, x, y, got, want);

@@ -76,7 +76,8 @@ XvfbServer::XvfbServer(const std::string& program, double timeoutSeconds)
         execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
               "1024x768x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
         // Only reached when the program cannot run: the log says so.
-        if (write(2, failed.data(), failed.size()) < 0) {}
+        if (write(2, failed.data(), failed.size()) < 0) {
+        }
         _exit(127);
     }
     close(ready[1]);

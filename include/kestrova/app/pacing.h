@@ -9,9 +9,9 @@
 
 // Where pacing reads the time and how it waits. All three must be set.
 struct CFrameClock {
-    Uint64 (*counter)();    // the counter now, in ticks; never goes backwards
-    Uint64 (*frequency)();  // ticks per second, 1 … 2^40 (SDL's: 10^9 at most); read once,
-                            // when a helper is made
+    Uint64 (*counter)();      // the counter now, in ticks; never goes backwards
+    Uint64 (*frequency)();    // ticks per second, 1 … 2^40 (SDL's: 10^9 at most); read once,
+                              // when a helper is made
     void (*wait)(Uint32 ms);  // pauses for about ms milliseconds (more is allowed)
 };
 
@@ -50,7 +50,7 @@ private:
     CFrameClock clock;
     int rate;
     Uint64 frequency;
-    Uint64 tolerance;  // how late a frame may end and keep the schedule, in ticks
+    Uint64 tolerance;   // how late a frame may end and keep the schedule, in ticks
     Uint64 start = 0;   // the counter when the schedule began
     Uint64 frames = 0;  // frames since then
 };

@@ -32,7 +32,8 @@
 constexpr unsigned char kRecordingSignature[8] = {'K', 'E', 'S', 'T', 'R', 'E', 'C', 0x1A};
 // The version this release writes; it reads every version from 1 up to it.
 constexpr Uint32 kRecordingVersion = 2;
-// The header's size (the same in every version): signature, version, flags, frequency, start counter, checksum.
+// The header's size (the same in every version): signature, version, flags, frequency, start
+// counter, checksum.
 constexpr size_t kRecordingHeaderBytes = 36;
 // The largest file the reader takes, and the largest record (its payload) it takes.
 constexpr size_t kMaxRecordingBytes = size_t{1} << 30;
@@ -66,11 +67,11 @@ struct CRecording {
     Uint64 frequency = 0;     // the counter's frequency when the recording began
     Uint64 startCounter = 0;  // the counter's value then
     std::vector<CRecordedFrame> frames;
-    CRecordedFrame tail;      // the readings after the last poll call (only when complete)
-    bool complete = false;    // true: it ends with its end record; false: it was cut short
+    CRecordedFrame tail;    // the readings after the last poll call (only when complete)
+    bool complete = false;  // true: it ends with its end record; false: it was cut short
     std::vector<Uint64> counters;
     std::vector<Uint64> frequencies;
-    std::vector<SDL_Event> events;  // every field the format does not keep is zero
+    std::vector<SDL_Event> events;    // every field the format does not keep is zero
     std::deque<std::string> strings;  // what the events' string fields point to
 };
 

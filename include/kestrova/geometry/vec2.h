@@ -25,10 +25,18 @@ public:
     constexpr CVec2(float x, float y) : x(x), y(y) {}
 
     constexpr CVec2 operator+(CVec2 o) const { return {x + o.x, y + o.y}; }
-    constexpr CVec2& operator+=(CVec2 o) { x += o.x; y += o.y; return *this; }
+    constexpr CVec2& operator+=(CVec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
     constexpr CVec2 operator-() const { return {-x, -y}; }
     constexpr CVec2 operator-(CVec2 o) const { return {x - o.x, y - o.y}; }
-    constexpr CVec2& operator-=(CVec2 o) { x -= o.x; y -= o.y; return *this; }
+    constexpr CVec2& operator-=(CVec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
 
     // x·x + y·y, the exact value rounded once to single precision.
     float LengthSquared() const;
@@ -46,9 +54,17 @@ public:
     void SetAngle(float angle);
 
     constexpr CVec2 operator*(float s) const { return {x * s, y * s}; }
-    constexpr CVec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    constexpr CVec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr CVec2 operator/(float s) const { return {x / s, y / s}; }
-    constexpr CVec2& operator/=(float s) { x /= s; y /= s; return *this; }
+    constexpr CVec2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
 
     // Divides both components by the length; (0, 0) becomes (NaN, NaN).
     void Normalize();

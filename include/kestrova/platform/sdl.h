@@ -1,8 +1,8 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include <cstddef>
 #include <string>

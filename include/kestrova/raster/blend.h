@@ -34,10 +34,9 @@ constexpr Uint8 MulDiv255(Uint32 a, Uint32 b) { return static_cast<Uint8>(Div255
 constexpr CColor BlendAlpha(CColor c, CColor d) {
     const Uint32 a = c.a;
     const Uint32 na = 255 - a;
-    return CColor(static_cast<int>(Div255(c.r * a + d.r * na)),
-                  static_cast<int>(Div255(c.g * a + d.g * na)),
-                  static_cast<int>(Div255(c.b * a + d.b * na)),
-                  static_cast<int>(a + Div255(d.a * na)));
+    return CColor(
+        static_cast<int>(Div255(c.r * a + d.r * na)), static_cast<int>(Div255(c.g * a + d.g * na)),
+        static_cast<int>(Div255(c.b * a + d.b * na)), static_cast<int>(a + Div255(d.a * na)));
 }
 
 // c drawn onto d with kAdd: each colour channel's sum held at 255.

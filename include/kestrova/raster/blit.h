@@ -21,12 +21,12 @@ struct CBlit {
     int sw = INT_MAX;
     int sh = INT_MAX;
     CBlend blend = CBlend::kReplace;  // how the pixels go down (the key set aside)
-    bool keyed = false;       // copy, skipping the pixels whose word is key; blend is not used
-    CColor key{0u};           // the skipped word when keyed
+    bool keyed = false;        // copy, skipping the pixels whose word is key; blend is not used
+    CColor key{0u};            // the skipped word when keyed
     CColor tint{0xFFFFFFFFu};  // each source channel c becomes MulDiv255(c, tint's channel)
-    int scale = 1;            // each source pixel covers scale × scale destination pixels
-    bool flipX = false;       // mirrored left to right within the visible source rectangle
-    bool flipY = false;       // mirrored top to bottom within it
+    int scale = 1;             // each source pixel covers scale × scale destination pixels
+    bool flipX = false;        // mirrored left to right within the visible source rectangle
+    bool flipY = false;        // mirrored top to bottom within it
 
     constexpr CBlit Rect(int x, int y, int w, int h) const {
         CBlit b = *this;

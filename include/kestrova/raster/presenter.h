@@ -12,7 +12,8 @@
 // `gScreen.presenter`, and makes it through CScreen::Create; applications reach the run-time
 // settings there:
 //
-//   if (!gScreen.presenter.SetVsync(true)) std::printf("no vsync: %s\n", gScreen.presenter.Error());
+//   if (!gScreen.presenter.SetVsync(true)) std::printf("no vsync: %s\n",
+//   gScreen.presenter.Error());
 //
 // A run-time setting the window system or the renderer refuses answers false and keeps the
 // reason in Error(); the program goes on. What Create cannot do ends the process (see CSDL).

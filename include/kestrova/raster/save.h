@@ -13,8 +13,8 @@
 // Error() says why, SDL's text copied into it where SDL failed (no pixels, a size that cannot
 // be saved, a folder that is missing or is a file, a path that is a folder, a file that cannot
 // be written, a full disk, not enough memory for the encoded file, ...): the file that was at
-// path, if any, is left as it was, and no new file is left behind. They print nothing and never end the process. Both are
-// deterministic: the same pixels give the same bytes.
+// path, if any, is left as it was, and no new file is left behind. They print nothing and never end
+// the process. Both are deterministic: the same pixels give the same bytes.
 
 // A 32-bit BMP file with an alpha channel (SDL's BITMAPV4 form), bottom row first.
 CResult SaveBMP(const CColor* pixels, int width, int height, const char* path);

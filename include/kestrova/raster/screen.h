@@ -80,7 +80,7 @@ private:
     bool Saved(const CResult& result) const;
 
     CColor* framebuffer = nullptr;  // the array CreateFramebuffer made, which Destroy releases
-    mutable std::string error;  // a save records its answer, the screen unchanged
+    mutable std::string error;      // a save records its answer, the screen unchanged
 };
 
 // The one screen of the program.

@@ -29,9 +29,9 @@ struct CGoldenResult {
     // One line saying what happened; on a mismatch, the count, the first differing pixels, one
     // a line ("(x, y): expected 0xAARRGGBB, actual 0xAARRGGBB") and the files written.
     std::string message;
-    long long differing = 0;     // pixels that differ (all of them when the sizes differ)
+    long long differing = 0;       // pixels that differ (all of them when the sizes differ)
     int firstX = -1, firstY = -1;  // the first differing pixel in row order; -1 when none
-    std::string actualPath;      // the files written on a mismatch; empty otherwise
+    std::string actualPath;        // the files written on a mismatch; empty otherwise
     std::string diffPath;
 };
 
@@ -45,11 +45,12 @@ constexpr int kGoldenListed = 10;
 CGoldenResult CompareWithGolden(const CColor* pixels, int width, int height, const char* goldenPath,
                                 CGoldenMode mode = CGoldenMode::kFromEnvironment);
 
-// Runs `program` (a path; on POSIX systems, through posix_spawn) with the arguments "--replay RECORDING --frames FRAMES --save-frame
-// OUTPUT", which a program that reads its arguments with gRun (kestrova/app/run.h) takes, waits
-// for it, and compares the frame it saved with the golden one as CompareWithGolden does. The
-// program runs without a display: SDL_VIDEODRIVER=dummy and SDL_RENDER_DRIVER=software are set
-// for it unless the environment already sets them. Fails, with its exit status and what it
-// wrote, when the program does not exit with status 0 or saves no frame.
+// Runs `program` (a path; on POSIX systems, through posix_spawn) with the arguments "--replay
+// RECORDING --frames FRAMES --save-frame OUTPUT", which a program that reads its arguments with
+// gRun (kestrova/app/run.h) takes, waits for it, and compares the frame it saved with the golden
+// one as CompareWithGolden does. The program runs without a display: SDL_VIDEODRIVER=dummy and
+// SDL_RENDER_DRIVER=software are set for it unless the environment already sets them. Fails, with
+// its exit status and what it wrote, when the program does not exit with status 0 or saves no
+// frame.
 CGoldenResult CheckReplay(const char* program, const char* recording, int frames,
                           const char* goldenPath, CGoldenMode mode = CGoldenMode::kFromEnvironment);

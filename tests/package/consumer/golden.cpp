@@ -11,5 +11,7 @@ int main(int argc, char* argv[]) {
     if (!CompareWithGolden(pixels, 4, 3, argv[1], CGoldenMode::kCompare).passed) return 4;
     pixels[6] = pixels[5];
     const CGoldenResult changed = CompareWithGolden(pixels, 4, 3, argv[1], CGoldenMode::kCompare);
-    return !changed.passed && changed.differing == 1 && changed.firstX == 2 && changed.firstY == 1 ? 0 : 5;
+    return !changed.passed && changed.differing == 1 && changed.firstX == 2 && changed.firstY == 1
+               ? 0
+               : 5;
 }
