@@ -1,8 +1,9 @@
 #include <kestrova/app/input_state.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
-#include "geometry/integer.h"
 
 namespace {
 
@@ -16,22 +17,20 @@ constexpr bool IsPadAxis(int axis) { return axis >= 0 && axis < SDL_CONTROLLER_A
 
 static_assert(SDL_CONTROLLER_BUTTON_MAX <= 32, "pad buttons are bits of a Uint32");
 
-// sum + step, held to the int range. The step (at most 2^31 in size: a flipped INT_MIN) goes in
-// two halves that each fit an int and share its sign, so holding after either half is holding
-// the whole sum.
+// sum + step, held to the int range: the step may be a flipped INT_MIN, which no int holds, so
+// the sum is formed in 64 bits (where two such numbers cannot overflow) and held there.
 int AddStep(int sum, Sint64 step) {
-    const auto half = static_cast<int>(step / 2);
-    return AddSaturating(AddSaturating(sum, half), static_cast<int>(step - half));
+    return static_cast<int>(std::clamp<Sint64>(Sint64{sum} + step, INT_MIN, INT_MAX));
 }
 
 }  // namespace
 
-bool CPadState::Down(int button) const { return IsPadButton(button) && (down >> button & 1); }
+bool CPadState::Down(int button) const { return IsPadButton(button) && buttons.Down(button); }
 
-bool CPadState::Pressed(int button) const { return IsPadButton(button) && (pressed >> button & 1); }
+bool CPadState::Pressed(int button) const { return IsPadButton(button) && buttons.Pressed(button); }
 
 bool CPadState::Released(int button) const {
-    return IsPadButton(button) && (released >> button & 1);
+    return IsPadButton(button) && buttons.Released(button);
 }
 
 int CPadState::Axis(int axis) const { return IsPadAxis(axis) ? axes[axis] : 0; }
@@ -49,14 +48,13 @@ float CPadState::AxisValue(int axis) const {
 void CInputState::BeginPoll() {
     std::memset(keyPressed, 0, sizeof keyPressed);
     std::memset(keyReleased, 0, sizeof keyReleased);
-    buttonsPressed = 0;
-    buttonsReleased = 0;
+    buttons.BeginPoll();
     wheelX = 0;
     wheelY = 0;
     textLength = 0;
     text[0] = '\0';
     for (CPadState& pad : pads) {
-        pad.pressed = pad.released = 0;
+        pad.buttons.BeginPoll();
         pad.added = pad.removed = false;
     }
     focusGained = focusLost = resized = restored = false;
@@ -91,14 +89,10 @@ void CInputState::HandleOther(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP: {
             const int button = event.button.button;
             if (!IsButton(button)) break;
-            const Uint32 bit = 1u << button;
-            if (event.type == SDL_MOUSEBUTTONUP) {
-                buttonsDown &= ~bit;
-                buttonsReleased |= bit;
-            } else {
-                buttonsDown |= bit;
-                buttonsPressed |= bit;
-            }
+            if (event.type == SDL_MOUSEBUTTONUP)
+                buttons.Release(button);
+            else
+                buttons.Press(button);
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -157,10 +151,10 @@ void CInputState::HandlePad(const SDL_Event& event) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEREMOVED: {
             // Its place is free again; what it held is let go.
-            const Uint32 held = pad->down;
+            const Uint32 held = pad->buttons.down;
             *pad = CPadState{};
             pad->removed = true;
-            pad->released = held;
+            pad->buttons.released = held;
             break;
         }
         case SDL_CONTROLLERAXISMOTION:
@@ -168,14 +162,10 @@ void CInputState::HandlePad(const SDL_Event& event) {
             break;
         default: {
             if (!IsPadButton(event.cbutton.button)) break;
-            const Uint32 bit = 1u << event.cbutton.button;
-            if (event.type == SDL_CONTROLLERBUTTONUP) {
-                pad->down &= ~bit;
-                pad->released |= bit;
-            } else {
-                pad->down |= bit;
-                pad->pressed |= bit;
-            }
+            if (event.type == SDL_CONTROLLERBUTTONUP)
+                pad->buttons.Release(event.cbutton.button);
+            else
+                pad->buttons.Press(event.cbutton.button);
             break;
         }
     }
@@ -227,14 +217,12 @@ bool CInputState::KeyReleased(SDL_Scancode key) const {
     return IsScancode(key) && keyReleased[key];
 }
 
-bool CInputState::MouseDown(int button) const {
-    return IsButton(button) && (buttonsDown >> button & 1);
-}
+bool CInputState::MouseDown(int button) const { return IsButton(button) && buttons.Down(button); }
 
 bool CInputState::MousePressed(int button) const {
-    return IsButton(button) && (buttonsPressed >> button & 1);
+    return IsButton(button) && buttons.Pressed(button);
 }
 
 bool CInputState::MouseReleased(int button) const {
-    return IsButton(button) && (buttonsReleased >> button & 1);
+    return IsButton(button) && buttons.Released(button);
 }

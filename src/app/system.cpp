@@ -19,6 +19,12 @@ bool CSystem::Fail(const char* reason) {
     return false;
 }
 
+void CSystem::RecordingFailed() {
+    error = recorder->Error();
+    recordingFailed = true;
+    recorder.reset();
+}
+
 void CSystem::Delay(Uint32 ms) { Source().Pause(ms); }
 
 bool CSystem::QuitRequested() const { return quit; }
@@ -45,11 +51,7 @@ bool CSystem::RoomForOne() {
 
 void CSystem::EndPoll(CInputSource& source) {
     source.EndFrame();
-    if (recorder && recorder->Failed()) {
-        error = recorder->Error();
-        recordingFailed = true;
-        recorder.reset();
-    }
+    if (recorder && recorder->Failed()) RecordingFailed();
     mouseX = state.PointerX();
     mouseY = state.PointerY();
     quit = state.Quit();
@@ -198,9 +200,7 @@ bool CSystem::FlushRecording() {
         error.clear();
         return true;
     }
-    error = recorder->Error();
-    recordingFailed = true;
-    recorder.reset();
+    RecordingFailed();
     return false;
 }
 

@@ -8,6 +8,19 @@
 #include <string>
 #include <vector>
 
+// Buttons 0 … 31 as bits: the ones held, and the ones that went down or came up during the
+// last poll call. Callers check a number is one of their buttons before they use it.
+struct CButtonBits {
+    Uint32 down = 0, pressed = 0, released = 0;  // bit b for button b
+
+    void BeginPoll() { pressed = released = 0; }
+    void Press(int b) { down |= 1u << b, pressed |= 1u << b; }
+    void Release(int b) { down &= ~(1u << b), released |= 1u << b; }
+    bool Down(int b) const { return down >> b & 1; }
+    bool Pressed(int b) const { return pressed >> b & 1; }
+    bool Released(int b) const { return released >> b & 1; }
+};
+
 // One game controller as the input state knows it, from its events alone.
 class CPadState {
 public:
@@ -36,7 +49,7 @@ private:
     friend class CInputState;
     SDL_JoystickID id = -1;
     bool connected = false, added = false, removed = false;
-    Uint32 down = 0, pressed = 0, released = 0;  // bit b for button b
+    CButtonBits buttons;
     Sint16 axes[SDL_CONTROLLER_AXIS_MAX] = {};
 };
 
@@ -126,7 +139,7 @@ private:
     bool keyDown[SDL_NUM_SCANCODES] = {};
     bool keyPressed[SDL_NUM_SCANCODES] = {};
     bool keyReleased[SDL_NUM_SCANCODES] = {};
-    Uint32 buttonsDown = 0, buttonsPressed = 0, buttonsReleased = 0;  // bit b for button b
+    CButtonBits buttons;  // the mouse's
     int wheelX = 0, wheelY = 0;
     int textLength = 0;
     char text[kMaxText + 1] = {};

@@ -213,6 +213,8 @@ private:
     int TakeFrom(SourceKind& source, int limit);
     // Sets Error() and answers false.
     bool Fail(const char* reason);
+    // A block of the recording could not be written: the recording ends, its reason in Error().
+    void RecordingFailed();
 
     bool cycleOpen = false;  // the last poll call was a PollEvent that took an event
     Uint64 pollCalls = 0;
