@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstring>
 
-
 namespace {
 
 constexpr bool IsButton(int button) { return button >= SDL_BUTTON_LEFT && button <= SDL_BUTTON_X2; }
