@@ -1,6 +1,6 @@
 #include "raster/sink.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -25,14 +25,9 @@ void CPixelSink::TintedRowAt(CColor* d, const CColor* s, size_t n, CRowWrite wri
         } else {
             for (size_t k = 0; k < count; ++k) piece[k] = Tinted(from[k], tint);
         }
-        switch (write) {
-            case CRowWrite::kCopy:
-            case CRowWrite::kKeyed:
-                std::memcpy(static_cast<void*>(to), piece, count * sizeof(CColor));
-                break;
-            case CRowWrite::kOver: kernels->rowAlpha(to, piece, count); break;
-            case CRowWrite::kPlus: kernels->rowAdd(to, piece, count); break;
-        }
+        // The keyed pixels are already settled in the piece: it is copied whole.
+        const CRowWrite untinted = write == CRowWrite::kKeyed ? CRowWrite::kCopy : write;
+        SourceRowAt(to, piece, count, untinted, key, CColor(0xFFFFFFFFu));
     }
 }
 
