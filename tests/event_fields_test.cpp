@@ -74,15 +74,15 @@ TEST(EventFields, TheDocsTableIsTheFieldTable) {
         const CEventLayout& layout = EventLayouts()[i];
         const CDocRow& row = rows[static_cast<size_t>(i)];
         SCOPED_TRACE("row " + std::to_string(i + 1));
-        ASSERT_EQ(static_cast<int>(row.types.size()), layout.typeCount);
-        for (int t = 0; t < layout.typeCount; ++t) {
+        ASSERT_EQ(static_cast<int>(row.types.size()), layout.TypeCount());
+        for (int t = 0; t < layout.TypeCount(); ++t) {
             EXPECT_EQ(row.types[static_cast<size_t>(t)].second, layout.types[t]);
             EXPECT_STREQ(row.types[static_cast<size_t>(t)].first.c_str(),
                          EventTypeName(layout.types[t]));
         }
         EXPECT_EQ(row.since, layout.since);
-        ASSERT_EQ(static_cast<int>(row.fields.size()), layout.fieldCount);
-        for (int f = 0; f < layout.fieldCount; ++f) {
+        ASSERT_EQ(static_cast<int>(row.fields.size()), layout.FieldCount());
+        for (int f = 0; f < layout.FieldCount(); ++f) {
             EXPECT_EQ(row.fields[static_cast<size_t>(f)].first, layout.fields[f].name);
             EXPECT_EQ(row.fields[static_cast<size_t>(f)].second, SizeAsWritten(layout.fields[f]));
         }

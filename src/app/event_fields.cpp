@@ -9,7 +9,7 @@ constexpr int kLayoutCount = sizeof kEventLayouts / sizeof kEventLayouts[0];
 // Every field fits the encoder: numbers of 1, 2 or 4 bytes, lengths of 1 or 4.
 constexpr bool FieldsFit() {
     for (const CEventLayout& layout : kEventLayouts)
-        for (int i = 0; i < layout.fieldCount; ++i) {
+        for (int i = 0; i < layout.FieldCount(); ++i) {
             const CEventField& f = layout.fields[i];
             if (f.size != 1 && f.size != 2 && f.size != 4) return false;
             if (f.kind == CFieldKind::kString && f.size != 4) return false;

@@ -29,11 +29,20 @@ struct CEventField {
 struct CEventLayout {
     static constexpr int kMaxTypes = 3;
     static constexpr int kMaxFields = 9;
-    Uint32 types[kMaxTypes];
-    int typeCount;
+    Uint32 types[kMaxTypes];  // the first TypeCount() are set, the rest 0
     Uint32 since;
-    CEventField fields[kMaxFields];
-    int fieldCount;
+    CEventField fields[kMaxFields];  // the first FieldCount() are set, the rest unnamed
+
+    constexpr int TypeCount() const {
+        int n = 0;
+        while (n < kMaxTypes && types[n] != 0) ++n;
+        return n;
+    }
+    constexpr int FieldCount() const {
+        int n = 0;
+        while (n < kMaxFields && fields[n].name != nullptr) ++n;
+        return n;
+    }
 };
 
 // The most bytes of text a text input event keeps (its array less the terminating zero).
@@ -50,72 +59,52 @@ constexpr size_t kMaxRecordedText = sizeof(SDL_TextInputEvent{}.text) - 1;
 inline constexpr CEventLayout kEventLayouts[] = {
     {{SDL_MOUSEMOTION},
      1,
-     1,
      {KESTROVA_FIELD("windowID", motion.windowID), KESTROVA_FIELD("which", motion.which),
       KESTROVA_FIELD("state", motion.state), KESTROVA_FIELD("x", motion.x),
       KESTROVA_FIELD("y", motion.y), KESTROVA_FIELD("xrel", motion.xrel),
-      KESTROVA_FIELD("yrel", motion.yrel)},
-     7},
+      KESTROVA_FIELD("yrel", motion.yrel)}},
     {{SDL_KEYDOWN, SDL_KEYUP},
-     2,
      1,
      {KESTROVA_FIELD("windowID", key.windowID), KESTROVA_FIELD("state", key.state),
       KESTROVA_FIELD("repeat", key.repeat), KESTROVA_FIELD("scancode", key.keysym.scancode),
-      KESTROVA_FIELD("key code", key.keysym.sym), KESTROVA_FIELD("modifiers", key.keysym.mod)},
-     6},
+      KESTROVA_FIELD("key code", key.keysym.sym), KESTROVA_FIELD("modifiers", key.keysym.mod)}},
     {{SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP},
-     2,
      1,
      {KESTROVA_FIELD("windowID", button.windowID), KESTROVA_FIELD("which", button.which),
       KESTROVA_FIELD("button", button.button), KESTROVA_FIELD("state", button.state),
       KESTROVA_FIELD("clicks", button.clicks), KESTROVA_FIELD("x", button.x),
-      KESTROVA_FIELD("y", button.y)},
-     7},
+      KESTROVA_FIELD("y", button.y)}},
     {{SDL_MOUSEWHEEL},
-     1,
      1,
      {KESTROVA_FIELD("windowID", wheel.windowID), KESTROVA_FIELD("which", wheel.which),
       KESTROVA_FIELD("x", wheel.x), KESTROVA_FIELD("y", wheel.y),
       KESTROVA_FIELD("direction", wheel.direction), KESTROVA_FIELD("preciseX", wheel.preciseX),
       KESTROVA_FIELD("preciseY", wheel.preciseY), KESTROVA_FIELD("mouseX", wheel.mouseX),
-      KESTROVA_FIELD("mouseY", wheel.mouseY)},
-     9},
+      KESTROVA_FIELD("mouseY", wheel.mouseY)}},
     {{SDL_TEXTINPUT},
      1,
-     1,
      {KESTROVA_FIELD("windowID", text.windowID),
-      {"text", 1, offsetof(SDL_Event, text.text), CFieldKind::kText}},
-     2},
+      {"text", 1, offsetof(SDL_Event, text.text), CFieldKind::kText}}},
     {{SDL_WINDOWEVENT},
      1,
-     1,
      {KESTROVA_FIELD("windowID", window.windowID), KESTROVA_FIELD("event", window.event),
-      KESTROVA_FIELD("data1", window.data1), KESTROVA_FIELD("data2", window.data2)},
-     4},
+      KESTROVA_FIELD("data1", window.data1), KESTROVA_FIELD("data2", window.data2)}},
     {{SDL_CONTROLLERAXISMOTION},
-     1,
      2,
      {KESTROVA_FIELD("which", caxis.which), KESTROVA_FIELD("axis", caxis.axis),
-      KESTROVA_FIELD("value", caxis.value)},
-     3},
+      KESTROVA_FIELD("value", caxis.value)}},
     {{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP},
      2,
-     2,
      {KESTROVA_FIELD("which", cbutton.which), KESTROVA_FIELD("button", cbutton.button),
-      KESTROVA_FIELD("state", cbutton.state)},
-     3},
+      KESTROVA_FIELD("state", cbutton.state)}},
     {{SDL_CONTROLLERDEVICEADDED, SDL_CONTROLLERDEVICEREMOVED, SDL_CONTROLLERDEVICEREMAPPED},
-     3,
      2,
-     {KESTROVA_FIELD("which", cdevice.which)},
-     1},
+     {KESTROVA_FIELD("which", cdevice.which)}},
     {{SDL_DROPFILE, SDL_DROPTEXT},
      2,
-     2,
      {KESTROVA_FIELD("windowID", drop.windowID),
-      {"file", 4, offsetof(SDL_Event, drop.file), CFieldKind::kString}},
-     2},
-    {{SDL_DROPBEGIN, SDL_DROPCOMPLETE}, 2, 2, {KESTROVA_FIELD("windowID", drop.windowID)}, 1},
+      {"file", 4, offsetof(SDL_Event, drop.file), CFieldKind::kString}}},
+    {{SDL_DROPBEGIN, SDL_DROPCOMPLETE}, 2, {KESTROVA_FIELD("windowID", drop.windowID)}},
 };
 
 #undef KESTROVA_FIELD
@@ -126,7 +115,7 @@ int EventLayoutCount();
 // The layout of type in the given format version; null when that version keeps no fields of it.
 inline const CEventLayout* FindEventLayout(Uint32 type, Uint32 version) {
     for (const CEventLayout& layout : kEventLayouts)
-        for (int i = 0; i < layout.typeCount; ++i)
+        for (int i = 0; i < layout.TypeCount(); ++i)
             if (layout.types[i] == type) return layout.since <= version ? &layout : nullptr;
     return nullptr;
 }

@@ -93,7 +93,7 @@ const char* StringOf(const SDL_Event& event, const CEventField& field) {
 constexpr size_t kLayoutCount = sizeof kEventLayouts / sizeof kEventLayouts[0];
 
 constexpr bool NumbersOnly(const CEventLayout& layout) {
-    for (int i = 0; i < layout.fieldCount; ++i)
+    for (int i = 0; i < layout.FieldCount(); ++i)
         if (layout.fields[i].kind != CFieldKind::kNumber) return false;
     return true;
 }
@@ -114,7 +114,7 @@ constexpr CNumberEncoder NumberEncoder() {
         return [](const unsigned char* from, unsigned char* p) {
             return PutNumbers<L>(
                 from, p,
-                std::make_index_sequence<static_cast<size_t>(kEventLayouts[L].fieldCount)>{});
+                std::make_index_sequence<static_cast<size_t>(kEventLayouts[L].FieldCount())>{});
         };
     else
         return nullptr;
@@ -138,7 +138,7 @@ size_t EncodeEvent(const SDL_Event& event, std::vector<unsigned char>& buffer, s
     const auto* from = reinterpret_cast<const unsigned char*>(&event);
     if (const CNumberEncoder numbers = kNumberEncoders[static_cast<size_t>(layout - kEventLayouts)])
         return static_cast<size_t>(numbers(from, p) - buffer.data());
-    for (int i = 0; i < layout->fieldCount; ++i) {
+    for (int i = 0; i < layout->FieldCount(); ++i) {
         const CEventField& field = layout->fields[i];
         switch (field.kind) {
             case CFieldKind::kNumber:
@@ -182,7 +182,7 @@ bool DecodeEvent(CCursor& in, Uint32 version, SDL_Event* event, std::deque<std::
     const CEventLayout* layout = FindEventLayout(event->type, version);
     if (!layout) return true;
     auto* to = reinterpret_cast<unsigned char*>(event);
-    for (int i = 0; i < layout->fieldCount; ++i) {
+    for (int i = 0; i < layout->FieldCount(); ++i) {
         const CEventField& field = layout->fields[i];
         Uint64 value = 0;
         if (!in.Take(field.size, &value)) {
