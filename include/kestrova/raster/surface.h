@@ -5,7 +5,10 @@
 
 #include <kestrova/geometry/box.h>
 #include <kestrova/geometry/fill_rule.h>
+#include <kestrova/geometry/path.h>
 #include <kestrova/geometry/point.h>
+#include <kestrova/geometry/stroke.h>
+#include <kestrova/geometry/vec2.h>
 #include <kestrova/raster/blend.h>
 #include <kestrova/raster/blit.h>
 #include <kestrova/raster/color.h>
@@ -122,6 +125,42 @@ public:
     // per edge that reaches the clip's rows, on the stack up to 64 such edges and from the heap
     // beyond; when the heap cannot provide them, nothing is drawn.
     void FillPolygon(const CPoint* points, int count, CFillRule rule, CColor color);
+
+    // Anti-aliased drawing, in floating point pixels. A pixel is the unit square
+    // [x, x + 1) × [y, y + 1). Every coordinate is snapped to 1/256 pixel (rounded to nearest,
+    // ties to even); curves and arcs become lines within 1/16 pixel; a stroke becomes the
+    // outline of the area it covers. A pixel's coverage is the exact area of the shape inside
+    // its square, rounded half up to 1/255 steps (floor(255 × area + ½)), wherever the shape's
+    // winding in that square is 0 or ±1; where a path overlaps itself inside one pixel, the
+    // integral of its winding over the square, clamped at 1 (kNonZero) or folded to the distance
+    // from the nearest even number (kEvenOdd). The colour then goes down with alpha
+    // MulDiv255(a, coverage), under the blend mode, inside the clip; coverage 0 leaves the
+    // pixel as it is. So two shapes that share an edge, added (kAdd) in white, give 255 in every
+    // pixel their union covers fully. A sub-path with a NaN or infinite coordinate is left out;
+    // any finite float is allowed, however far outside; the cost follows the visible part.
+
+    // path filled under rule, every sub-path closed.
+    void FillPath(const CPath& path, CFillRule rule, CColor color);
+    // The area within stroke.width / 2 of path, with its caps and joins, covered once.
+    void StrokePath(const CPath& path, const CStroke& stroke, CColor color);
+    // The closed polygon points[0] → … → points[count − 1] filled under rule; nothing for
+    // count < 3 or null points.
+    void FillSmoothPolygon(const CVec2* points, int count, CFillRule rule, CColor color);
+    // The polyline points[0] → … → points[count − 1] (closed: back to points[0]) stroked.
+    void StrokePolyline(const CVec2* points, int count, bool closed, const CStroke& stroke,
+                        CColor color);
+    // The segment a → b stroked, with the stroke's caps at both ends.
+    void StrokeLine(CVec2 a, CVec2 b, const CStroke& stroke, CColor color);
+    // The disc of radius r about centre (nothing for r ≤ 0 or NaN).
+    void FillSmoothCircle(CVec2 centre, float r, CColor color);
+    // The ellipse of radii rx, ry about centre (nothing when either is ≤ 0 or NaN).
+    void FillSmoothEllipse(CVec2 centre, float rx, float ry, CColor color);
+    // The rectangle x … x + w, y … y + h with rounded corners (CCornerRadii).
+    void FillRoundedRect(float x, float y, float w, float h, CCornerRadii radii, CColor color);
+    // The sector of the disc from angle start through sweep (radians, clockwise on the screen).
+    void FillPie(CVec2 centre, float r, float start, float sweep, CColor color);
+    // The ring between radii inner and outer about centre.
+    void FillRing(CVec2 centre, float inner, float outer, CColor color);
 
     // Text in the built-in 8 × 8 font (src/text/font8x8_glyphs.inc). Each byte is a cell of
     // 8 × scale pixels: the first cell's top-left pixel is (x, y), each next byte's cell lies
