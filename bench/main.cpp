@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     RegisterTextRows();
     RegisterImageRows();
     RegisterTriangleRows();
+    RegisterSmoothRows();
     RegisterRecordRows();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -10,4 +10,6 @@ void RegisterEventRows();     // PollEvents against a bare SDL_PollEvent loop
 void RegisterTextRows();      // DrawText against SDL2_gfx's stringColor
 void RegisterImageRows();     // Blit against SDL_BlitSurface, pixman and memcpy
 void RegisterTriangleRows();  // FillTriangle and FillPolygon against pixman, cairo and SDL2_gfx
+// Anti-aliased polygons, polylines and discs against Blend2D (in the bench preset), AGG and cairo
+void RegisterSmoothRows();
 void RegisterRecordRows();  // a frame loop recording its input against the same loop not recording

@@ -4,7 +4,8 @@
 # flags ask for besides:
 #   --tests   GoogleTest, Xvfb, xdotool and Xlib's headers for the real-window tests, the DejaVu
 #             fonts, pkg-config for the package test
-#   --bench   Google Benchmark, and pixman, cairo and SDL2_gfx, the benchmarks' peers
+#   --bench   Google Benchmark, and pixman, cairo, SDL2_gfx and AGG, the benchmarks' peers packaged
+#             by Debian (scripts/peers.sh builds Blend2D)
 #   --clang   clang with its sanitizer and fuzzer runtimes
 #   --format  clang-format, which lays out the sources (scripts/format.sh)
 #   --web     emscripten, chromium, Debian's acorn for emscripten's optimiser, dpkg-dev to
@@ -17,7 +18,7 @@ packages=(g++ cmake make libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev zlib1g-de
 for flag in "$@"; do
     case "$flag" in
         --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev fonts-dejavu-core pkg-config) ;;
-        --bench) packages+=(libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev libsdl2-gfx-dev) ;;
+        --bench) packages+=(libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev libsdl2-gfx-dev libagg-dev) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
         --format) packages+=(clang-format) ;;
         --web)
@@ -29,7 +30,7 @@ done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "Not a Debian system: make sure a C++17 compiler, CMake, SDL 2, SDL_image, SDL_ttf and zlib are installed" \
-         "(and GoogleTest, Xvfb, xdotool, Xlib, the DejaVu fonts and pkg-config for the tests, Google Benchmark, pixman, cairo and SDL2_gfx for the benchmarks," \
+         "(and GoogleTest, Xvfb, xdotool, Xlib, the DejaVu fonts and pkg-config for the tests, Google Benchmark, pixman, cairo, SDL2_gfx and AGG for the benchmarks," \
          "clang for the sanitizers, clang-format for the layout check, emscripten, chromium and npm for the web build)." >&2
     exit 0
 fi
