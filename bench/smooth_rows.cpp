@@ -404,10 +404,12 @@ const char* Keep(std::string text) {
     return kept.back().c_str();
 }
 
-// The rows of one box size, against Blend2D (when built with it), AGG and cairo. Against
-// Blend2D the goal is a ratio of 1 from 64 px boxes up and 1 / 0.7 below, where a call's fixed
-// cost weighs more; against AGG and cairo the ratio is reported.
+// The rows of one box size, against Blend2D (when built with it), AGG and cairo. Against AGG
+// and cairo the ratio is reported; against Blend2D the goal is a ratio of 1 from 64 px boxes up
+// and 1 / 0.7 below, where a call's fixed cost weighs more.
+#ifdef KESTROVA_BENCH_BLEND2D
 constexpr double Goal(int box) { return box >= 64 ? 1.0 : 1 / 0.7; }
+#endif
 
 template <int kBox>
 void RegisterFills() {
