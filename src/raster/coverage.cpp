@@ -1,8 +1,558 @@
 #include "raster/coverage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "geometry/big_int.h"
+#include "geometry/integer.h"
+
+// How the exact area is found fast.
+//
+// Edges are cut to the box of pixels that can change (the clip, narrowed to the path's bounds)
+// and walked in fine units of 2^-24 pixel, AGG's and FreeType's way: each pixel cell an edge
+// passes through gathers the edge's vertical travel across it (cover) and the part of that
+// travel's area left of the edge (area); a pixel's value is the sum of the covers of the cells
+// left of it and its own, less its own area. Coordinates on the 1/256 grid, and the lines
+// between them that run straight, vertically or at 45°, give exact fine values, so such pieces
+// give exact sums (a rectangle on half pixels is exact). The other pieces round each crossing
+// of a pixel's edge to the fine grid, off by less than one fine unit, and mark every cell they
+// pass (and each neighbour, where an unrounded crossing may fall) with a count of such pieces.
+// A cell's error is then below 8 fine units per count; a pixel whose value is that close to a
+// rounding threshold of the byte (rare: one in 10^4 or so of the marked pixels) is worked out
+// again exactly, from the snapped edges, in rational arithmetic (CBigInt). So every byte is
+// the exact one; the exact path costs a pass over the edges for each such pixel.
+
+namespace {
+
+__extension__ using i128 = __int128;
+
+constexpr int kFine = 24;               // fine units per pixel: 2^kFine
+constexpr i64 kOne = i64(1) << kFine;   // a pixel, in fine units
+constexpr int kGridToFine = kFine - 8;  // grid units (1/256 pixel) to fine units
+constexpr i64 kErrorPerCount = 8;       // the bound, in fine units, of one rounded piece's error
+constexpr double kSmallGrid = 4503599627370496.0;  // 2^52: grid values the 128-bit path takes
+
+// An edge of the snapped polygon, in grid units (integers held in doubles), absolute.
+struct CGridEdge {
+    double x0, y0, x1, y1;
+};
+
+// A piece of an edge inside the box, running downwards (y0 < y1), in fine units relative to
+// the box's top-left corner, with 0 ≤ x ≤ the box's width.
+struct CPiece {
+    i64 x0, y0, x1, y1;
+    int winding;   // +1 when the edge runs downwards, −1 upwards
+    bool inexact;  // its crossings of pixel edges are rounded
+};
+
+// ⌊n / d⌋ for d > 0.
+i128 FloorDiv(i128 n, i128 d) {
+    i128 q = n / d;
+    if (n % d != 0 && n < 0) --q;
+    return q;
+}
+
+// ⌊n / d⌋ (d ≠ 0) held to [lo, hi], and whether the division was exact.
+i64 FloorDivBox(i128 n, i128 d, i64 lo, i64 hi, bool& exact) {
+    if (d < 0) n = -n, d = -d;
+    exact = exact && n % d == 0;
+    const i128 q = FloorDiv(n, d);
+    return q < lo ? lo : q > hi ? hi : static_cast<i64>(q);
+}
+
+i64 FloorDivBox(const CBigInt& n, const CBigInt& d, i64 lo, i64 hi, bool& exact) {
+    const i64 q = FloorDivClamped(n, d, lo, hi);
+    if (exact && !(CBigInt(q) * d == n)) exact = false;
+    return q;
+}
+
+// Cuts the edge (x0, y0) → (x1, y1), in grid units relative to the box, to the box
+// [0, boxW] × [0, boxH] (grid units): the parts above and below it go, the parts right of it
+// add nothing to its pixels and go, the parts left of it become a vertical piece on its left
+// edge (which adds to each pixel of a row exactly the vertical travel they had). T is the
+// integer the products are taken in: 128 bits for grid values up to 2^52, CBigInt beyond.
+template <class T>
+void CutEdge(T x0, T y0, T x1, T y1, i64 boxW, i64 boxH, std::vector<CPiece>& out) {
+    int winding = 1;
+    if (y0 > y1) {
+        std::swap(x0, x1), std::swap(y0, y1);
+        winding = -1;
+    }
+    if (y0 == y1 || y1 <= T(0) || y0 >= T(boxH)) return;
+    if (x0 >= T(boxW) && x1 >= T(boxW)) return;
+    const T dx = x1 - x0, dy = y1 - y0;
+    const T scale = T(i64(1) << kGridToFine);
+    const i64 wFine = boxW << kGridToFine, hFine = boxH << kGridToFine;
+    bool exact = true;
+    // The rows the box keeps, and x where the edge crosses them (in fine units, held to one
+    // unit beyond the box's sides: beyond, only the side matters).
+    const T ya = y0 > T(0) ? y0 : T(0), yb = y1 < T(boxH) ? y1 : T(boxH);
+    const auto xAt = [&](const T& y) {
+        return FloorDivBox((x0 * dy + (y - y0) * dx) * scale, dy, -1, wFine + 1, exact);
+    };
+    const auto yAt = [&](i64 xGrid) {
+        return FloorDivBox((y0 * dx + (T(xGrid) - x0) * dy) * scale, dx, 0, hFine, exact);
+    };
+    const i64 yaFine = FloorDivBox(ya * scale, T(1), 0, hFine, exact);
+    const i64 ybFine = FloorDivBox(yb * scale, T(1), 0, hFine, exact);
+    const i64 xa = xAt(ya), xb = xAt(yb);
+    // The points along the edge, top to bottom, where it enters or leaves the box's columns.
+    struct CPoint {
+        i64 x, y;
+    } points[4];
+    int n = 0;
+    points[n++] = {xa, yaFine};
+    const auto crossing = [&](i64 side, i64 sideGrid) {
+        if ((xa < side && xb > side) || (xa > side && xb < side))
+            points[n++] = {side, yAt(sideGrid)};
+    };
+    if (xa < xb) {
+        crossing(0, 0);
+        crossing(wFine, boxW);
+    } else {
+        crossing(wFine, boxW);
+        crossing(0, 0);
+    }
+    points[n++] = {xb, ybFine};
+    const bool straight = dx == T(0) || dx == dy || dx == -dy;
+    for (int k = 0; k + 1 < n; ++k) {
+        CPoint a = points[k], b = points[k + 1];
+        if (a.y >= b.y) continue;
+        if (a.x >= wFine && b.x >= wFine) continue;  // right of the box
+        if (a.x <= 0 && b.x <= 0) a.x = b.x = 0;     // left of it: its left edge
+        a.x = std::clamp<i64>(a.x, 0, wFine), b.x = std::clamp<i64>(b.x, 0, wFine);
+        out.push_back({a.x, a.y, b.x, b.y, winding, !(exact && (straight || a.x == b.x))});
+    }
+}
+
+// The cells of a band of rows: per cell its cover, its area and its count of rounded pieces;
+// per row a bit for every cell touched.
+struct CCells {
+    i64 width = 0;  // cells per row: the box's width + 2 (the column right of the box, and slack)
+    i64 words = 0;  // 64-bit words of touched bits per row
+    std::vector<i64> cover, area;
+    std::vector<uint32_t> count;
+    std::vector<uint64_t> touched;
+
+    void Reserve(i64 boxWidth, i64 rows) {
+        width = boxWidth + 2;
+        words = (width + 63) / 64;
+        const auto cells = static_cast<size_t>(width * rows);
+        if (cover.size() < cells) {
+            cover.assign(cells, 0);
+            area.assign(cells, 0);
+            count.assign(cells, 0);
+        }
+        const auto bits = static_cast<size_t>(words * rows);
+        if (touched.size() < bits) touched.assign(bits, 0);
+    }
+    void Touch(i64 row, i64 c) { touched[row * words + (c >> 6)] |= uint64_t(1) << (c & 63); }
+    // A piece's travel d (≥ 0) across cell c of row, between x offsets fxIn and fxOut.
+    void Add(i64 row, i64 c, i64 d, i64 fxIn, i64 fxOut, int winding) {
+        const i64 k = row * width + c;
+        const i64 left = (d * (fxIn + fxOut)) >> (kFine + 1);
+        cover[k] += winding * d;
+        area[k] += winding * left;
+        Touch(row, c);
+    }
+    void Mark(i64 row, i64 from, i64 to) {
+        from = std::max<i64>(from - 1, 0), to = std::min<i64>(to + 1, width - 1);
+        for (i64 c = from; c <= to; ++c) {
+            ++count[row * width + c];
+            Touch(row, c);
+        }
+    }
+};
+
+// The piece's part inside one row: from (xa, ya) to (xb, yb), y offsets 0 … kOne in the row.
+void WalkRow(CCells& cells, i64 row, i64 xa, i64 ya, i64 xb, i64 yb, int winding, bool inexact) {
+    const i64 dy = yb - ya;
+    if (dy <= 0) return;
+    if (xa == xb) {
+        const i64 c = xa >> kFine, f = xa - (c << kFine);
+        cells.Add(row, c, dy, f, f, winding);
+        if (inexact) cells.Mark(row, c, c);
+        return;
+    }
+    // Column by column; y at each column edge by a running quotient and remainder.
+    const bool right = xb > xa;
+    const i64 dx = right ? xb - xa : xa - xb;
+    i64 c = right ? xa >> kFine : (xa - 1) >> kFine;
+    const i64 last = right ? (xb - 1) >> kFine : xb >> kFine;
+    if (inexact) cells.Mark(row, std::min(c, last), std::max(c, last));
+    i64 fx = xa - (c << kFine);
+    if (c == last) {
+        cells.Add(row, c, dy, fx, xb - (c << kFine), winding);
+        return;
+    }
+    // The first column edge lies `first` from xa, the others kOne further each.
+    const i64 first = right ? ((c + 1) << kFine) - xa : xa - (c << kFine);
+    i64 y = ya + first * dy / dx;
+    i64 rest = first * dy % dx;
+    const i64 stepQ = kOne * dy / dx, stepR = kOne * dy % dx;
+    i64 yPrev = ya;
+    while (true) {
+        cells.Add(row, c, y - yPrev, fx, right ? kOne : 0, winding);
+        yPrev = y;
+        c += right ? 1 : -1;
+        fx = right ? 0 : kOne;
+        if (c == last) break;
+        y += stepQ, rest += stepR;
+        if (rest >= dx) ++y, rest -= dx;
+    }
+    cells.Add(row, c, yb - yPrev, fx, xb - (c << kFine), winding);
+}
+
+// The piece's part in rows [bandTop, bandTop + rows) (box rows), into the band's cells.
+void WalkPiece(CCells& cells, const CPiece& p, i64 bandTop, i64 rows) {
+    const i64 top = bandTop << kFine, bottom = (bandTop + rows) << kFine;
+    const i64 ya = std::max(p.y0, top), yb = std::min(p.y1, bottom);
+    if (ya >= yb) return;
+    const i64 dx = p.x1 - p.x0, dy = p.y1 - p.y0;
+    // x at a row edge Y: p.x0 + ⌊(Y − p.y0) · dx / dy⌋, as a running quotient and remainder.
+    const auto xAt = [&](i64 y) {
+        return y == p.y1 ? p.x1
+                         : static_cast<i64>(p.x0 + FloorDiv(static_cast<i128>(y - p.y0) * dx, dy));
+    };
+    i64 x = xAt(ya), y = ya;
+    i64 row = (ya >> kFine) - bandTop;
+    i64 rowTop = (row + bandTop) << kFine;
+    if (dy < kOne || dx == 0) {
+        // At most two rows (or a vertical piece): each row edge worked out directly.
+        while (y < yb) {
+            const i64 yEnd = std::min(rowTop + kOne, yb);
+            const i64 xEnd = xAt(yEnd);
+            WalkRow(cells, row, x, y - rowTop, xEnd, yEnd - rowTop, p.winding, p.inexact);
+            x = xEnd, y = yEnd, ++row, rowTop += kOne;
+        }
+        return;
+    }
+    // (Y − p.y0) · dx = q · dy + r at the next row edge, stepped by kOne · dx per row.
+    const i128 step = static_cast<i128>(kOne) * dx;
+    const auto stepQ = static_cast<i64>(FloorDiv(step, dy));
+    const i64 stepR = static_cast<i64>(step - static_cast<i128>(stepQ) * dy);
+    const i128 t = static_cast<i128>(rowTop + kOne - p.y0) * dx;
+    i64 q = static_cast<i64>(FloorDiv(t, dy));
+    i64 r = static_cast<i64>(t - static_cast<i128>(q) * dy);
+    while (y < yb) {
+        const i64 yEnd = std::min(rowTop + kOne, yb);
+        const i64 xEnd = yEnd == rowTop + kOne && yEnd != p.y1 ? p.x0 + q : xAt(yEnd);
+        WalkRow(cells, row, x, y - rowTop, xEnd, yEnd - rowTop, p.winding, p.inexact);
+        x = xEnd, y = yEnd, ++row, rowTop += kOne;
+        q += stepQ, r += stepR;
+        if (r >= dy) ++q, r -= dy;
+    }
+}
+
+// The exact value of one pixel, in rational arithmetic: what a marked pixel near a threshold
+// is worked out with. px, py are the pixel's column and row (absolute).
+class CExactPixel {
+public:
+    CExactPixel(const std::vector<CGridEdge>& edges, i64 px, i64 py) {
+        const CBigInt X = CBigInt(px).Shifted(8), Y = CBigInt(py).Shifted(8);
+        const CBigInt side(256);
+        // sum = whole + Σ num_k / den_k, in grid units² (a pixel is 65536).
+        CBigInt whole(0);
+        for (const CGridEdge& e : edges) {
+            if (e.y0 == e.y1) continue;
+            const bool down = e.y0 < e.y1;
+            const double topY = down ? e.y0 : e.y1, bottomY = down ? e.y1 : e.y0;
+            if (bottomY <= static_cast<double>(py) * 256 ||
+                topY >= static_cast<double>(py + 1) * 256)
+                continue;
+            if (std::min(e.x0, e.x1) >= static_cast<double>(px + 1) * 256) continue;
+            const CBigInt xt = CBigInt::FromDouble(down ? e.x0 : e.x1);
+            const CBigInt yt = CBigInt::FromDouble(topY);
+            const CBigInt xb = CBigInt::FromDouble(down ? e.x1 : e.x0);
+            const CBigInt yb = CBigInt::FromDouble(bottomY);
+            const CBigInt ylo = yt > Y ? yt : Y;
+            const CBigInt yhi = yb < Y + side ? yb : Y + side;
+            const CBigInt length = yhi - ylo;
+            const int sign = down ? 1 : -1;
+            if (std::max(e.x0, e.x1) <= static_cast<double>(px) * 256) {
+                whole = whole + CBigInt(sign * 256) * length;  // wholly left: its travel
+                continue;
+            }
+            const CBigInt dx = xb - xt, dy = yb - yt;
+            AddRamp(X + side, xt, yt, dx, dy, ylo, yhi, length, sign);
+            AddRamp(X, xt, yt, dx, dy, ylo, yhi, length, -sign);
+        }
+        num_ = num_ + whole * den_;
+    }
+
+    // The byte of the pixel under rule: the exact floor(255 × coverage + ½).
+    int Byte(CFillRule rule, i64 estimate) const {
+        // coverage × 65536 as a fraction n / d, d > 0.
+        CBigInt n = num_.Sign() < 0 ? -num_ : num_;
+        const CBigInt& d = den_;
+        const CBigInt full = CBigInt(65536) * d;
+        if (rule == CFillRule::kNonZero) {
+            if (n >= full) return 255;
+        } else {
+            // The distance to the nearest even number of pixels: n − 2k × full for the k
+            // nearest the estimate, taken as the smallest of three.
+            const i64 k = (estimate < 0 ? -estimate : estimate) / (2 * kOne);
+            CBigInt best;
+            bool first = true;
+            for (i64 j = k - 1; j <= k + 1; ++j) {
+                CBigInt t = n - CBigInt(2 * j) * full;
+                if (t.Sign() < 0) t = -t;
+                if (first || t < best) best = t, first = false;
+            }
+            n = best;
+        }
+        // The largest b with 510 × n ≥ (2b − 1) × 65536 × d.
+        const CBigInt lhs = CBigInt(510) * n;
+        int b = 255;
+        while (b > 0 && lhs < CBigInt(2 * b - 1) * full) --b;
+        return b;
+    }
+
+private:
+    // ± ∫ max(a − x(y), 0) dy over ylo … yhi, x(y) the edge's line, added to the sum.
+    void AddRamp(const CBigInt& a, const CBigInt& xt, const CBigInt& yt, const CBigInt& dx,
+                 const CBigInt& dy, const CBigInt& ylo, const CBigInt& yhi, const CBigInt& length,
+                 int sign) {
+        // (a − x(y)) × dy at both ends: integers.
+        const CBigInt ta = (a - xt) * dy - (ylo - yt) * dx;
+        const CBigInt tb = (a - xt) * dy - (yhi - yt) * dx;
+        CBigInt num, den;
+        if (ta.Sign() >= 0 && tb.Sign() >= 0) {
+            num = length * (ta + tb), den = CBigInt(2) * dy;
+        } else if (ta.Sign() <= 0 && tb.Sign() <= 0) {
+            return;
+        } else {
+            const CBigInt& p = ta.Sign() > 0 ? ta : tb;
+            const CBigInt& m = ta.Sign() > 0 ? tb : ta;
+            num = length * p * p, den = CBigInt(2) * dy * (p - m);
+        }
+        if (sign < 0) num = -num;
+        // sum += num / den, with a common denominator (the sum has few such terms).
+        num_ = num_ * den + num * den_;
+        den_ = den_ * den;
+    }
+
+    CBigInt num_{0};
+    CBigInt den_{1};
+};
+
+// The byte of a coverage c, 0 ≤ c ≤ kOne: floor(255 × c / kOne + ½).
+int ByteOf(i64 c) { return static_cast<int>((510 * c + kOne) >> (kFine + 1)); }
+
+// The coverage of a value under rule, in fine units.
+i64 Fold(i64 v, CFillRule rule) {
+    const i64 a = v < 0 ? -v : v;
+    if (rule == CFillRule::kNonZero) return std::min(a, kOne);
+    const i64 m = a % (2 * kOne);
+    return m > kOne ? 2 * kOne - m : m;
+}
+
+// What a fill works in, kept by each thread between fills so that drawing allocates only when a
+// shape outgrows every earlier one. The cells are all zero between fills (each sweep clears
+// what it reads).
+struct CScratch {
+    std::vector<CGridEdge> edges;
+    std::vector<CPiece> pieces;
+    std::vector<size_t> active;
+    CCells cells;
+    std::vector<Uint8> run;
+};
+
+class CRasteriser {
+public:
+    CRasteriser(const CPixelSink& sink, CFillRule rule, CColor color, CScratch& scratch)
+        : sink_(sink),
+          rule_(rule),
+          color_(color),
+          edges_(scratch.edges),
+          pieces_(scratch.pieces),
+          active_(scratch.active),
+          cells_(scratch.cells),
+          run_(scratch.run) {}
+
+    void Fill(const CFlatPath& path);
+
+private:
+    void Sweep(i64 rows);
+    int CellByte(i64 v, uint32_t count, i64 px, i64 py) const;
+    void PutRun(i64 y, i64 x, const Uint8* cover, i64 n) const {
+        sink_.CoverageSpan(y, x, cover, n, color_);
+    }
+    void PutSolid(i64 y, i64 x0, i64 x1, int byte) const {
+        if (byte == 0 || x0 >= x1) return;
+        const CColor c = Covered(color_, static_cast<Uint32>(byte));
+        sink_.Span(y, x0, x1, c, sink_.WriteOf(c));
+    }
+
+    const CPixelSink& sink_;
+    CFillRule rule_;
+    CColor color_;
+    i64 boxX0_ = 0, boxY0_ = 0, boxW_ = 0, boxH_ = 0, bandTop_ = 0;
+    std::vector<CGridEdge>& edges_;
+    std::vector<CPiece>& pieces_;
+    std::vector<size_t>& active_;
+    CCells& cells_;
+    std::vector<Uint8>& run_;
+};
+
+int CRasteriser::CellByte(i64 v, uint32_t count, i64 px, i64 py) const {
+    if (count == 0) return ByteOf(Fold(v, rule_));
+    const i64 e = static_cast<i64>(count) * kErrorPerCount;
+    const i64 lo = v - e, hi = v + e;
+    i64 fmin = std::min(Fold(lo, rule_), Fold(hi, rule_));
+    i64 fmax = std::max(Fold(lo, rule_), Fold(hi, rule_));
+    if (rule_ == CFillRule::kNonZero) {
+        if (lo <= 0 && hi >= 0) fmin = 0;
+    } else if (hi - lo >= kOne) {
+        fmin = 0, fmax = kOne;
+    } else {
+        // A multiple of a pixel inside the interval is an extreme of the fold.
+        const i64 m = (hi >= 0 ? hi : hi - kOne + 1) / kOne;  // ⌊hi / kOne⌋
+        if (m * kOne >= lo) {
+            if (m % 2 == 0)
+                fmin = 0;
+            else
+                fmax = kOne;
+        }
+    }
+    const int bmin = ByteOf(fmin), bmax = ByteOf(fmax);
+    if (bmin == bmax) return bmin;
+    return CExactPixel(edges_, px, py).Byte(rule_, v);
+}
+
+void CRasteriser::Sweep(i64 rows) {
+    CCells& cells = cells_;
+    if (run_.size() < static_cast<size_t>(boxW_)) run_.resize(static_cast<size_t>(boxW_));
+    for (i64 row = 0; row < rows; ++row) {
+        const i64 y = boxY0_ + bandTop_ + row;
+        uint64_t* bits = &cells.touched[static_cast<size_t>(row * cells.words)];
+        i64* cover = &cells.cover[static_cast<size_t>(row * cells.width)];
+        i64* area = &cells.area[static_cast<size_t>(row * cells.width)];
+        uint32_t* count = &cells.count[static_cast<size_t>(row * cells.width)];
+        i64 sum = 0;        // the covers of the cells so far
+        i64 done = 0;       // the columns put down so far
+        i64 runStart = -1;  // the first column of the run of touched cells being gathered
+        for (i64 w = 0; w < cells.words; ++w) {
+            uint64_t word = bits[w];
+            if (!word) continue;
+            bits[w] = 0;
+            while (word) {
+                const i64 c = w * 64 + __builtin_ctzll(word);
+                word &= word - 1;
+                if (c >= boxW_) {  // the column right of the box: nothing to show
+                    cover[c] = area[c] = 0, count[c] = 0;
+                    continue;
+                }
+                if (runStart >= 0 && c != done) {  // a gap ends the run
+                    PutRun(y, boxX0_ + runStart, run_.data() + runStart, done - runStart);
+                    runStart = -1;
+                }
+                if (runStart < 0) {
+                    PutSolid(y, boxX0_ + done, boxX0_ + c, ByteOf(Fold(sum, rule_)));
+                    runStart = c;
+                }
+                sum += cover[c];
+                run_[static_cast<size_t>(c)] =
+                    static_cast<Uint8>(CellByte(sum - area[c], count[c], boxX0_ + c, y));
+                cover[c] = area[c] = 0, count[c] = 0;
+                done = c + 1;
+            }
+        }
+        if (runStart >= 0) PutRun(y, boxX0_ + runStart, run_.data() + runStart, done - runStart);
+        PutSolid(y, boxX0_ + done, boxX0_ + boxW_, ByteOf(Fold(sum, rule_)));
+    }
+}
+
+void CRasteriser::Fill(const CFlatPath& path) {
+    const CBox& clip = sink_.Clip();
+    if (clip.Empty()) return;
+    // The snapped edges of every run whose points are all finite, and their bounds.
+    edges_.clear();
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    size_t begin = 0;
+    for (const CFlatRun& run : path.runs) {
+        const size_t end = std::min(run.end, path.points.size());
+        bool finite = end > begin;
+        for (size_t k = begin; k < end && finite; ++k)
+            finite = std::isfinite(SnapToGrid(path.points[k].x)) &&
+                     std::isfinite(SnapToGrid(path.points[k].y));
+        if (finite && end - begin >= 2) {
+            const CFlatPoint* p = path.points.data();
+            for (size_t k = begin; k < end; ++k) {
+                const size_t next = k + 1 < end ? k + 1 : begin;
+                const CGridEdge e{SnapToGrid(p[k].x), SnapToGrid(p[k].y), SnapToGrid(p[next].x),
+                                  SnapToGrid(p[next].y)};
+                if (e.y0 == e.y1) continue;  // a level edge adds nothing
+                edges_.push_back(e);
+                minX = std::min({minX, e.x0, e.x1}), maxX = std::max({maxX, e.x0, e.x1});
+                minY = std::min({minY, e.y0, e.y1}), maxY = std::max({maxY, e.y0, e.y1});
+            }
+        }
+        begin = std::max(begin, end);
+    }
+    if (edges_.empty()) return;
+    // The box: the clip's rows the edges reach, from the clip's left edge (pixels left of the
+    // edges may be covered by nothing, but right of them they may be, by every edge's travel)
+    // to the column the edges end in.
+    const double x0 = std::max<double>(clip.x0, std::floor(minX / 256));
+    const double y0 = std::max<double>(clip.y0, std::floor(minY / 256));
+    const double x1 = std::min<double>(clip.x1, std::floor(maxX / 256) + 1);
+    const double y1 = std::min<double>(clip.y1, std::ceil(maxY / 256));
+    if (x0 >= x1 || y0 >= y1) return;
+    boxX0_ = static_cast<i64>(x0), boxY0_ = static_cast<i64>(y0);
+    boxW_ = static_cast<i64>(x1) - boxX0_, boxH_ = static_cast<i64>(y1) - boxY0_;
+    // The pieces inside the box, in fine units relative to it.
+    pieces_.clear();
+    const i64 gx = boxX0_ * 256, gy = boxY0_ * 256;
+    const i64 boxWGrid = boxW_ * 256, boxHGrid = boxH_ * 256;
+    for (const CGridEdge& e : edges_) {
+        const bool small = std::fabs(e.x0) <= kSmallGrid && std::fabs(e.y0) <= kSmallGrid &&
+                           std::fabs(e.x1) <= kSmallGrid && std::fabs(e.y1) <= kSmallGrid;
+        if (small) {
+            CutEdge<i128>(static_cast<i64>(e.x0) - gx, static_cast<i64>(e.y0) - gy,
+                          static_cast<i64>(e.x1) - gx, static_cast<i64>(e.y1) - gy, boxWGrid,
+                          boxHGrid, pieces_);
+        } else {
+            CutEdge<CBigInt>(CBigInt::FromDouble(e.x0) - CBigInt(gx),
+                             CBigInt::FromDouble(e.y0) - CBigInt(gy),
+                             CBigInt::FromDouble(e.x1) - CBigInt(gx),
+                             CBigInt::FromDouble(e.y1) - CBigInt(gy), boxWGrid, boxHGrid, pieces_);
+        }
+    }
+    if (pieces_.empty()) return;
+    // Bands of rows small enough for their cells to stay in the cache; the pieces by the band
+    // they start in.
+    std::sort(pieces_.begin(), pieces_.end(),
+              [](const CPiece& a, const CPiece& b) { return a.y0 < b.y0; });
+    const i64 bandRows = std::clamp<i64>(8192 / (boxW_ + 2), 1, 64);
+    cells_.Reserve(boxW_, bandRows);
+    std::vector<size_t>& active = active_;
+    active.clear();
+    size_t next = 0;
+    for (bandTop_ = 0; bandTop_ < boxH_; bandTop_ += bandRows) {
+        const i64 rows = std::min(bandRows, boxH_ - bandTop_);
+        const i64 bottom = (bandTop_ + rows) << kFine;
+        while (next < pieces_.size() && pieces_[next].y0 < bottom) active.push_back(next++);
+        size_t kept = 0;
+        for (size_t k : active) {
+            WalkPiece(cells_, pieces_[k], bandTop_, rows);
+            if (pieces_[k].y1 > bottom) active[kept++] = k;
+        }
+        active.resize(kept);
+        Sweep(rows);
+    }
+}
+
+}  // namespace
 
 double SnapToGrid(double x) { return std::nearbyint(x * 256); }
 
-// Placeholder: being written.
-void FillFlatPath(const CPixelSink&, const CFlatPath&, CFillRule, CColor) {}
+void FillFlatPath(const CPixelSink& sink, const CFlatPath& path, CFillRule rule, CColor color) {
+    if (sink.Empty()) return;
+    thread_local CScratch scratch;
+    CRasteriser(sink, rule, color, scratch).Fill(path);
+}

@@ -86,7 +86,7 @@ public:
 private:
     std::vector<CVerb> verbs_;
     std::vector<CVec2> points_;
-    bool open_ = false;        // a sub-path is under way
-    CVec2 start_{0, 0};        // its first point
-    CVec2 current_{0, 0};      // the current point
+    bool open_ = false;    // a sub-path is under way
+    CVec2 start_{0, 0};    // its first point
+    CVec2 current_{0, 0};  // the current point
 };
