@@ -34,6 +34,7 @@ constexpr int kFine = 24;               // fine units per pixel: 2^kFine
 constexpr i64 kOne = i64(1) << kFine;   // a pixel, in fine units
 constexpr int kGridToFine = kFine - 8;  // grid units (1/256 pixel) to fine units
 constexpr i64 kErrorPerCount = 8;       // the bound, in fine units, of one rounded piece's error
+constexpr i64 kShortGap = 32;  // cells: a shorter gap between touched cells joins their run
 constexpr double kSmallGrid = 4503599627370496.0;  // 2^52: grid values the 128-bit path takes
 
 // An edge of the snapped polygon, in grid units (integers held in doubles), absolute.
@@ -47,6 +48,10 @@ struct CPiece {
     i64 x0, y0, x1, y1;
     int winding;   // +1 when the edge runs downwards, −1 upwards
     bool inexact;  // its crossings of pixel edges are rounded
+    // The walk down the rows, carried from band to band: the point reached, and
+    // (Y − y0) · (x1 − x0) = q · (y1 − y0) + r at the next row edge Y, stepped per row.
+    bool started = false;
+    i64 x = 0, y = 0, q = 0, r = 0, stepQ = 0, stepR = 0;
 };
 
 // ⌊n / d⌋ for d > 0.
@@ -70,6 +75,10 @@ i64 FloorDivBox(const CBigInt& n, const CBigInt& d, i64 lo, i64 hi, bool& exact)
     return q;
 }
 
+// A value known to lie in the i64 range.
+i64 ToI64(i128 v) { return static_cast<i64>(v); }
+i64 ToI64(const CBigInt& v) { return v.Clamped(INT64_MIN, INT64_MAX); }
+
 // Cuts the edge (x0, y0) → (x1, y1), in grid units relative to the box, to the box
 // [0, boxW] × [0, boxH] (grid units): the parts above and below it go, the parts right of it
 // add nothing to its pixels and go, the parts left of it become a vertical piece on its left
@@ -85,6 +94,13 @@ void CutEdge(T x0, T y0, T x1, T y1, i64 boxW, i64 boxH, std::vector<CPiece>& ou
     if (y0 == y1 || y1 <= T(0) || y0 >= T(boxH)) return;
     if (x0 >= T(boxW) && x1 >= T(boxW)) return;
     const T dx = x1 - x0, dy = y1 - y0;
+    const bool straight = dx == T(0) || dx == dy || dx == -dy;
+    if (y0 >= T(0) && y1 <= T(boxH) && x0 >= T(0) && x0 <= T(boxW) && x1 >= T(0) && x1 <= T(boxW)) {
+        // Inside the box: the grid values, in fine units.
+        out.push_back({ToI64(x0) << kGridToFine, ToI64(y0) << kGridToFine, ToI64(x1) << kGridToFine,
+                       ToI64(y1) << kGridToFine, winding, !straight, false});
+        return;
+    }
     const T scale = T(i64(1) << kGridToFine);
     const i64 wFine = boxW << kGridToFine, hFine = boxH << kGridToFine;
     bool exact = true;
@@ -118,53 +134,65 @@ void CutEdge(T x0, T y0, T x1, T y1, i64 boxW, i64 boxH, std::vector<CPiece>& ou
         crossing(0, 0);
     }
     points[n++] = {xb, ybFine};
-    const bool straight = dx == T(0) || dx == dy || dx == -dy;
     for (int k = 0; k + 1 < n; ++k) {
         CPoint a = points[k], b = points[k + 1];
         if (a.y >= b.y) continue;
         if (a.x >= wFine && b.x >= wFine) continue;  // right of the box
         if (a.x <= 0 && b.x <= 0) a.x = b.x = 0;     // left of it: its left edge
         a.x = std::clamp<i64>(a.x, 0, wFine), b.x = std::clamp<i64>(b.x, 0, wFine);
-        out.push_back({a.x, a.y, b.x, b.y, winding, !(exact && (straight || a.x == b.x))});
+        out.push_back({a.x, a.y, b.x, b.y, winding, !(exact && (straight || a.x == b.x)), false});
     }
 }
 
-// The cells of a band of rows: per cell its cover, its area and its count of rounded pieces;
-// per row a bit for every cell touched.
+// The cells of a band of rows: per cell its cover and its area, and the count of rounded
+// pieces that crossed it; per row a bit for every cell touched and the number of rounded pieces
+// that crossed it, which bounds every cell's count (the sweep reads a cell's own count only for
+// a value near a threshold of the byte).
+struct CCell {
+    i64 cover;
+    i64 area;
+};
+
 struct CCells {
     i64 width = 0;  // cells per row: the box's width + 2 (the column right of the box, and slack)
     i64 words = 0;  // 64-bit words of touched bits per row
-    std::vector<i64> cover, area;
+    std::vector<CCell> cell;
     std::vector<uint32_t> count;
     std::vector<uint64_t> touched;
+    std::vector<uint32_t> rowCount;
 
     void Reserve(i64 boxWidth, i64 rows) {
         width = boxWidth + 2;
         words = (width + 63) / 64;
         const auto cells = static_cast<size_t>(width * rows);
-        if (cover.size() < cells) {
-            cover.assign(cells, 0);
-            area.assign(cells, 0);
+        if (cell.size() < cells) {
+            cell.assign(cells, CCell{0, 0});
             count.assign(cells, 0);
         }
         const auto bits = static_cast<size_t>(words * rows);
         if (touched.size() < bits) touched.assign(bits, 0);
+        if (rowCount.size() < static_cast<size_t>(rows))
+            rowCount.assign(static_cast<size_t>(rows), 0);
     }
     void Touch(i64 row, i64 c) { touched[row * words + (c >> 6)] |= uint64_t(1) << (c & 63); }
     // A piece's travel d (≥ 0) across cell c of row, between x offsets fxIn and fxOut.
     void Add(i64 row, i64 c, i64 d, i64 fxIn, i64 fxOut, int winding) {
-        const i64 k = row * width + c;
+        CCell& k = cell[static_cast<size_t>(row * width + c)];
         const i64 left = (d * (fxIn + fxOut)) >> (kFine + 1);
-        cover[k] += winding * d;
-        area[k] += winding * left;
+        k.cover += winding * d;
+        k.area += winding * left;
         Touch(row, c);
     }
-    void Mark(i64 row, i64 from, i64 to) {
-        from = std::max<i64>(from - 1, 0), to = std::min<i64>(to + 1, width - 1);
-        for (i64 c = from; c <= to; ++c) {
-            ++count[row * width + c];
-            Touch(row, c);
-        }
+    // Counts a rounded piece in the cells it crossed, from x offsets lo to hi (fine units,
+    // lo ≤ hi), and in a neighbour cell where the unrounded crossing may lie (within one fine
+    // unit of the cell's edge).
+    void Mark(i64 row, i64 lo, i64 hi) {
+        i64 from = lo >> kFine, to = hi >> kFine;
+        if (lo - (from << kFine) < 2 && from > 0) Touch(row, --from);
+        if (((to + 1) << kFine) - hi <= 2 && to + 1 < width) Touch(row, ++to);
+        uint32_t* counts = &count[static_cast<size_t>(row * width)];
+        for (i64 c = from; c <= to; ++c) ++counts[c];
+        ++rowCount[static_cast<size_t>(row)];
     }
 };
 
@@ -175,7 +203,7 @@ void WalkRow(CCells& cells, i64 row, i64 xa, i64 ya, i64 xb, i64 yb, int winding
     if (xa == xb) {
         const i64 c = xa >> kFine, f = xa - (c << kFine);
         cells.Add(row, c, dy, f, f, winding);
-        if (inexact) cells.Mark(row, c, c);
+        if (inexact) cells.Mark(row, xa, xa);
         return;
     }
     // Column by column; y at each column edge by a running quotient and remainder.
@@ -183,7 +211,7 @@ void WalkRow(CCells& cells, i64 row, i64 xa, i64 ya, i64 xb, i64 yb, int winding
     const i64 dx = right ? xb - xa : xa - xb;
     i64 c = right ? xa >> kFine : (xa - 1) >> kFine;
     const i64 last = right ? (xb - 1) >> kFine : xb >> kFine;
-    if (inexact) cells.Mark(row, std::min(c, last), std::max(c, last));
+    if (inexact) cells.Mark(row, std::min(xa, xb), std::max(xa, xb));
     i64 fx = xa - (c << kFine);
     if (c == last) {
         cells.Add(row, c, dy, fx, xb - (c << kFine), winding);
@@ -207,44 +235,45 @@ void WalkRow(CCells& cells, i64 row, i64 xa, i64 ya, i64 xb, i64 yb, int winding
     cells.Add(row, c, yb - yPrev, fx, xb - (c << kFine), winding);
 }
 
-// The piece's part in rows [bandTop, bandTop + rows) (box rows), into the band's cells.
-void WalkPiece(CCells& cells, const CPiece& p, i64 bandTop, i64 rows) {
-    const i64 top = bandTop << kFine, bottom = (bandTop + rows) << kFine;
-    const i64 ya = std::max(p.y0, top), yb = std::min(p.y1, bottom);
-    if (ya >= yb) return;
-    const i64 dx = p.x1 - p.x0, dy = p.y1 - p.y0;
-    // x at a row edge Y: p.x0 + ⌊(Y − p.y0) · dx / dy⌋, as a running quotient and remainder.
-    const auto xAt = [&](i64 y) {
-        return y == p.y1 ? p.x1
-                         : static_cast<i64>(p.x0 + FloorDiv(static_cast<i128>(y - p.y0) * dx, dy));
-    };
-    i64 x = xAt(ya), y = ya;
-    i64 row = (ya >> kFine) - bandTop;
-    i64 rowTop = (row + bandTop) << kFine;
-    if (dy < kOne || dx == 0) {
-        // At most two rows (or a vertical piece): each row edge worked out directly.
-        while (y < yb) {
-            const i64 yEnd = std::min(rowTop + kOne, yb);
-            const i64 xEnd = xAt(yEnd);
-            WalkRow(cells, row, x, y - rowTop, xEnd, yEnd - rowTop, p.winding, p.inexact);
-            x = xEnd, y = yEnd, ++row, rowTop += kOne;
-        }
+// ⌊a · b / d⌋ and its remainder, for d > 0, in 64 bits when the product fits.
+void MulDivFloor(i64 a, i64 b, i64 d, i64& q, i64& r) {
+    i64 product = 0;
+    if (!__builtin_mul_overflow(a, b, &product)) {
+        q = product / d, r = product % d;
+        if (r < 0) --q, r += d;
         return;
     }
-    // (Y − p.y0) · dx = q · dy + r at the next row edge, stepped by kOne · dx per row.
-    const i128 step = static_cast<i128>(kOne) * dx;
-    const auto stepQ = static_cast<i64>(FloorDiv(step, dy));
-    const i64 stepR = static_cast<i64>(step - static_cast<i128>(stepQ) * dy);
-    const i128 t = static_cast<i128>(rowTop + kOne - p.y0) * dx;
-    i64 q = static_cast<i64>(FloorDiv(t, dy));
-    i64 r = static_cast<i64>(t - static_cast<i128>(q) * dy);
-    while (y < yb) {
-        const i64 yEnd = std::min(rowTop + kOne, yb);
-        const i64 xEnd = yEnd == rowTop + kOne && yEnd != p.y1 ? p.x0 + q : xAt(yEnd);
-        WalkRow(cells, row, x, y - rowTop, xEnd, yEnd - rowTop, p.winding, p.inexact);
-        x = xEnd, y = yEnd, ++row, rowTop += kOne;
-        q += stepQ, r += stepR;
-        if (r >= dy) ++q, r -= dy;
+    const i128 wide = static_cast<i128>(a) * b;
+    const i128 wq = FloorDiv(wide, d);
+    q = static_cast<i64>(wq), r = static_cast<i64>(wide - wq * d);
+}
+
+// The piece's part in rows [bandTop, bandTop + rows) (box rows), into the band's cells; the
+// piece's walk goes on from where the band before left it.
+void WalkPiece(CCells& cells, CPiece& p, i64 bandTop, i64 rows) {
+    const i64 bottom = std::min(p.y1, (bandTop + rows) << kFine);
+    const i64 dx = p.x1 - p.x0, dy = p.y1 - p.y0;
+    if (!p.started) {
+        p.started = true;
+        p.x = p.x0, p.y = p.y0;
+        const i64 next = ((p.y0 >> kFine) + 1) << kFine;
+        // Beyond the first row edge: (next − y0) < dy, so q stays within dx; the step is
+        // needed only by a piece longer than a row, whose step stays within dx too.
+        if (p.y1 > next) MulDivFloor(next - p.y0, dx, dy, p.q, p.r);
+        if (dy > kOne) MulDivFloor(kOne, dx, dy, p.stepQ, p.stepR);
+    }
+    while (p.y < bottom) {
+        const i64 rowTop = (p.y >> kFine) << kFine;
+        const i64 row = (p.y >> kFine) - bandTop;
+        const bool last = p.y1 <= rowTop + kOne;
+        const i64 yEnd = last ? p.y1 : rowTop + kOne;
+        const i64 xEnd = last ? p.x1 : p.x0 + p.q;
+        WalkRow(cells, row, p.x, p.y - rowTop, xEnd, yEnd - rowTop, p.winding, p.inexact);
+        p.x = xEnd, p.y = yEnd;
+        if (!last) {
+            p.q += p.stepQ, p.r += p.stepR;
+            if (p.r >= dy) ++p.q, p.r -= dy;
+        }
     }
 }
 
@@ -340,6 +369,72 @@ private:
     CBigInt den_{1};
 };
 
+// The pixel's byte from its value worked out to within 2^-40 pixel (the edges' integrals of
+// machine integers, their quotients in double precision), or −1 when that value lies too close
+// to a threshold of the byte, or an edge is too large, to tell.
+int NearExactByte(const std::vector<CGridEdge>& edges, i64 px, i64 py, CFillRule rule) {
+    const double left = static_cast<double>(px) * 256, top = static_cast<double>(py) * 256;
+    i128 whole = 0;   // grid units²: the travel of the edges wholly left of the pixel × 256
+    double part = 0;  // grid units²: the others' integrals
+    int terms = 0;
+    for (const CGridEdge& e : edges) {
+        if (e.y0 == e.y1) continue;
+        const bool down = e.y0 < e.y1;
+        const double topY = down ? e.y0 : e.y1, bottomY = down ? e.y1 : e.y0;
+        if (bottomY <= top || topY >= top + 256) continue;
+        if (std::min(e.x0, e.x1) >= left + 256) continue;
+        if (std::fabs(e.x0) > kSmallGrid || std::fabs(e.x1) > kSmallGrid || topY < -kSmallGrid ||
+            bottomY > kSmallGrid)
+            return -1;
+        const auto xt = static_cast<i64>(down ? e.x0 : e.x1), yt = static_cast<i64>(topY);
+        const auto xb = static_cast<i64>(down ? e.x1 : e.x0), yb = static_cast<i64>(bottomY);
+        const i64 ylo = std::max<i64>(yt, static_cast<i64>(top));
+        const i64 yhi = std::min<i64>(yb, static_cast<i64>(top) + 256);
+        const i64 length = yhi - ylo;
+        const int sign = down ? 1 : -1;
+        if (std::max(e.x0, e.x1) <= left) {
+            whole += static_cast<i128>(sign) * 256 * length;
+            continue;
+        }
+        const i128 dx = xb - xt, dy = yb - yt;
+        // ∫ max(a − x(y), 0) dy for a the pixel's right and left edges.
+        const auto ramp = [&](i64 a) -> double {
+            const i128 ta = static_cast<i128>(a - xt) * dy - static_cast<i128>(ylo - yt) * dx;
+            const i128 tb = static_cast<i128>(a - xt) * dy - static_cast<i128>(yhi - yt) * dx;
+            if (ta >= 0 && tb >= 0)
+                return static_cast<double>(length) * static_cast<double>(ta + tb) /
+                       (2 * static_cast<double>(dy));
+            if (ta <= 0 && tb <= 0) return 0;
+            const i128 p = ta > 0 ? ta : tb, m = ta > 0 ? tb : ta;
+            const double share = static_cast<double>(p) / static_cast<double>(p - m);
+            return static_cast<double>(length) * share * static_cast<double>(p) /
+                   (2 * static_cast<double>(dy));
+        };
+        part += sign * (ramp(static_cast<i64>(left) + 256) - ramp(static_cast<i64>(left)));
+        terms += 2;
+    }
+    // Each term is below 65536 and off by a few units in its 52nd bit; the sum adds as many.
+    const double bound = (terms + 1) * 65536.0 * 0x1p-46;
+    const double value = (static_cast<double>(whole) + part) / 65536;
+    const double error = bound / 65536;
+    const auto byteOf = [rule](double v) {
+        double a = std::fabs(v);
+        if (rule == CFillRule::kNonZero) {
+            a = std::min(a, 1.0);
+        } else {
+            a = std::fmod(a, 2.0);
+            if (a > 1) a = 2 - a;
+        }
+        return static_cast<int>(std::floor(255 * a + 0.5));
+    };
+    const int lo = byteOf(value - error), hi = byteOf(value + error), mid = byteOf(value);
+    // The fold turns at whole numbers: an interval across one is not decided by its ends.
+    const bool turn = rule == CFillRule::kNonZero ? value - error < 0 && value + error > 0
+                                                  : std::floor(std::fabs(value) - error) !=
+                                                        std::floor(std::fabs(value) + error);
+    return lo == hi && lo == mid && !turn ? mid : -1;
+}
+
 // The byte of a coverage c, 0 ≤ c ≤ kOne: floor(255 × c / kOne + ½).
 int ByteOf(i64 c) { return static_cast<int>((510 * c + kOne) >> (kFine + 1)); }
 
@@ -362,6 +457,22 @@ struct CScratch {
     std::vector<Uint8> run;
 };
 
+// Whether every value within e of v has the byte v has: no threshold of the byte, and no turn
+// of the fold, lies within e of v.
+bool Decided(i64 v, i64 e, CFillRule rule) {
+    if (rule == CFillRule::kNonZero) {
+        const i64 a = v < 0 ? -v : v;
+        if (a >= kOne + e) return true;
+        if (a <= e) return ByteOf(a + e) == 0;
+        return ByteOf(a - e) == ByteOf(std::min(a + e, kOne));
+    }
+    if (e >= kOne / 2) return false;
+    const i64 m = (v < 0 ? -v : v) % (2 * kOne);  // the fold turns at 0, kOne and 2 kOne
+    if (m <= e || (m >= kOne - e && m <= kOne + e) || m >= 2 * kOne - e) return false;
+    const i64 lo = Fold(m - e, rule), hi = Fold(m + e, rule);
+    return ByteOf(lo) == ByteOf(hi);
+}
+
 class CRasteriser {
 public:
     CRasteriser(const CPixelSink& sink, CFillRule rule, CColor color, CScratch& scratch)
@@ -378,7 +489,10 @@ public:
 
 private:
     void Sweep(i64 rows);
-    int CellByte(i64 v, uint32_t count, i64 px, i64 py) const;
+    int CellByte(i64 v, uint32_t count, i64 px, i64 py) const {
+        return count == 0 ? ByteOf(Fold(v, rule_)) : MarkedCellByte(v, count, px, py);
+    }
+    int MarkedCellByte(i64 v, uint32_t count, i64 px, i64 py) const;
     void PutRun(i64 y, i64 x, const Uint8* cover, i64 n) const {
         sink_.CoverageSpan(y, x, cover, n, color_);
     }
@@ -399,8 +513,7 @@ private:
     std::vector<Uint8>& run_;
 };
 
-int CRasteriser::CellByte(i64 v, uint32_t count, i64 px, i64 py) const {
-    if (count == 0) return ByteOf(Fold(v, rule_));
+int CRasteriser::MarkedCellByte(i64 v, uint32_t count, i64 px, i64 py) const {
     const i64 e = static_cast<i64>(count) * kErrorPerCount;
     const i64 lo = v - e, hi = v + e;
     i64 fmin = std::min(Fold(lo, rule_), Fold(hi, rule_));
@@ -421,20 +534,27 @@ int CRasteriser::CellByte(i64 v, uint32_t count, i64 px, i64 py) const {
     }
     const int bmin = ByteOf(fmin), bmax = ByteOf(fmax);
     if (bmin == bmax) return bmin;
-    return CExactPixel(edges_, px, py).Byte(rule_, v);
+    const int byte = NearExactByte(edges_, px, py, rule_);
+    return byte >= 0 ? byte : CExactPixel(edges_, px, py).Byte(rule_, v);
 }
 
 void CRasteriser::Sweep(i64 rows) {
     CCells& cells = cells_;
-    if (run_.size() < static_cast<size_t>(boxW_)) run_.resize(static_cast<size_t>(boxW_));
+    if (run_.size() < static_cast<size_t>(boxW_ + kShortGap))
+        run_.resize(static_cast<size_t>(boxW_ + kShortGap));
+    Uint8* const run = run_.data();
+    const CFillRule rule = rule_;
     for (i64 row = 0; row < rows; ++row) {
         const i64 y = boxY0_ + bandTop_ + row;
         uint64_t* bits = &cells.touched[static_cast<size_t>(row * cells.words)];
-        i64* cover = &cells.cover[static_cast<size_t>(row * cells.width)];
-        i64* area = &cells.area[static_cast<size_t>(row * cells.width)];
+        CCell* cell = &cells.cell[static_cast<size_t>(row * cells.width)];
         uint32_t* count = &cells.count[static_cast<size_t>(row * cells.width)];
+        // Every cell's error is below this: a value farther than it from a threshold is decided.
+        const i64 rowError =
+            static_cast<i64>(cells.rowCount[static_cast<size_t>(row)]) * kErrorPerCount;
+        cells.rowCount[static_cast<size_t>(row)] = 0;
         i64 sum = 0;        // the covers of the cells so far
-        i64 done = 0;       // the columns put down so far
+        i64 done = 0;       // the columns put down or gathered so far
         i64 runStart = -1;  // the first column of the run of touched cells being gathered
         for (i64 w = 0; w < cells.words; ++w) {
             uint64_t word = bits[w];
@@ -444,26 +564,40 @@ void CRasteriser::Sweep(i64 rows) {
                 const i64 c = w * 64 + __builtin_ctzll(word);
                 word &= word - 1;
                 if (c >= boxW_) {  // the column right of the box: nothing to show
-                    cover[c] = area[c] = 0, count[c] = 0;
+                    cell[c] = CCell{0, 0}, count[c] = 0;
                     continue;
                 }
-                if (runStart >= 0 && c != done) {  // a gap ends the run
-                    PutRun(y, boxX0_ + runStart, run_.data() + runStart, done - runStart);
-                    runStart = -1;
-                }
-                if (runStart < 0) {
-                    PutSolid(y, boxX0_ + done, boxX0_ + c, ByteOf(Fold(sum, rule_)));
+                if (c != done) {
+                    // A short gap joins the run, with its constant byte; a long one ends it and
+                    // goes down as one solid span.
+                    const int gap = ByteOf(Fold(sum, rule));
+                    if (runStart >= 0 && c - done < kShortGap) {
+                        // A whole gap's worth, whatever its length: the cells after it write
+                        // over the rest (the buffer has that much room past the box).
+                        std::memset(run + done, gap, kShortGap);
+                    } else {
+                        if (runStart >= 0)
+                            PutRun(y, boxX0_ + runStart, run + runStart, done - runStart);
+                        PutSolid(y, boxX0_ + done, boxX0_ + c, gap);
+                        runStart = c;
+                    }
+                } else if (runStart < 0) {
                     runStart = c;
                 }
-                sum += cover[c];
-                run_[static_cast<size_t>(c)] =
-                    static_cast<Uint8>(CellByte(sum - area[c], count[c], boxX0_ + c, y));
-                cover[c] = area[c] = 0, count[c] = 0;
+                sum += cell[c].cover;
+                const i64 v = sum - cell[c].area;
+                cell[c] = CCell{0, 0};
+                int byte = ByteOf(Fold(v, rule));
+                if (rowError != 0 && !Decided(v, rowError, rule)) {
+                    byte = CellByte(v, count[c], boxX0_ + c, y);
+                }
+                count[c] = 0;
+                run[c] = static_cast<Uint8>(byte);
                 done = c + 1;
             }
         }
-        if (runStart >= 0) PutRun(y, boxX0_ + runStart, run_.data() + runStart, done - runStart);
-        PutSolid(y, boxX0_ + done, boxX0_ + boxW_, ByteOf(Fold(sum, rule_)));
+        if (runStart >= 0) PutRun(y, boxX0_ + runStart, run + runStart, done - runStart);
+        PutSolid(y, boxX0_ + done, boxX0_ + boxW_, ByteOf(Fold(sum, rule)));
     }
 }
 
