@@ -154,13 +154,13 @@ void CutEdge(T x0, T y0, T x1, T y1, i64 boxW, i64 boxH, std::vector<CPiece>& ou
 struct CCell {
     i64 cover;
     i64 area;
+    i64 count;  // rounded pieces that crossed the cell
 };
 
 struct CCells {
     i64 width = 0;  // cells per row: the box's width + 2 (the column right of the box, and slack)
     i64 words = 0;  // 64-bit words of touched bits per row
     std::vector<CCell> cell;
-    std::vector<uint32_t> count;
     std::vector<uint64_t> touched;
     std::vector<uint32_t> rowCount;
 
@@ -168,10 +168,7 @@ struct CCells {
         width = boxWidth + 2;
         words = (width + 63) / 64;
         const auto cells = static_cast<size_t>(width * rows);
-        if (cell.size() < cells) {
-            cell.assign(cells, CCell{0, 0});
-            count.assign(cells, 0);
-        }
+        if (cell.size() < cells) cell.assign(cells, CCell{0, 0, 0});
         const auto bits = static_cast<size_t>(words * rows);
         if (touched.size() < bits) touched.assign(bits, 0);
         if (rowCount.size() < static_cast<size_t>(rows))
@@ -193,8 +190,8 @@ struct CCells {
         i64 from = lo >> kFine, to = hi >> kFine;
         if (lo - (from << kFine) < 2 && from > 0) Touch(row, --from);
         if (((to + 1) << kFine) - hi <= 2 && to + 1 < width) Touch(row, ++to);
-        uint32_t* counts = &count[static_cast<size_t>(row * width)];
-        for (i64 c = from; c <= to; ++c) ++counts[c];
+        CCell* cells = &cell[static_cast<size_t>(row * width)];
+        for (i64 c = from; c <= to; ++c) ++cells[c].count;
         ++rowCount[static_cast<size_t>(row)];
     }
 };
@@ -215,7 +212,8 @@ void MulDivFloor(i64 a, i64 b, i64 d, i64& q, i64& r) {
 // The piece's part inside one row (its top rowTop, fine units): from (xa, ya) to (xb, yb), the
 // y offsets 0 … kOne in the row; the y where it crosses each column edge comes from the piece's
 // walk across the columns (held to the row's part, so that rounding never runs it backwards).
-void WalkRow(CCells& cells, CPiece& p, i64 row, i64 rowTop, i64 xa, i64 ya, i64 xb, i64 yb) {
+KESTROVA_SINK_INLINE void WalkRow(CCells& cells, CPiece& p, i64 row, i64 rowTop, i64 xa, i64 ya,
+                                  i64 xb, i64 yb) {
     const i64 dy = yb - ya;
     if (dy <= 0) return;
     const int winding = p.winding;
@@ -576,7 +574,6 @@ void CRasteriser::Sweep(i64 rows) {
         const i64 y = boxY0_ + bandTop_ + row;
         uint64_t* bits = &cells.touched[static_cast<size_t>(row * cells.words)];
         CCell* cell = &cells.cell[static_cast<size_t>(row * cells.width)];
-        uint32_t* count = &cells.count[static_cast<size_t>(row * cells.width)];
         // Every cell's error is below this: a value farther than it from a threshold is decided.
         const i64 rowError =
             static_cast<i64>(cells.rowCount[static_cast<size_t>(row)]) * kErrorPerCount;
@@ -592,7 +589,7 @@ void CRasteriser::Sweep(i64 rows) {
                 const i64 c = w * 64 + __builtin_ctzll(word);
                 word &= word - 1;
                 if (c >= boxW_) {  // the column right of the box: nothing to show
-                    cell[c] = CCell{0, 0}, count[c] = 0;
+                    cell[c] = CCell{0, 0, 0};
                     continue;
                 }
                 if (c != done) {
@@ -614,12 +611,11 @@ void CRasteriser::Sweep(i64 rows) {
                 }
                 sum += cell[c].cover;
                 const i64 v = sum - cell[c].area;
-                cell[c] = CCell{0, 0};
                 int byte = ByteOf(Fold(v, rule));
                 if (rowError != 0 && !Decided(v, rowError, rule)) {
-                    byte = CellByte(v, count[c], boxX0_ + c, y);
+                    byte = CellByte(v, static_cast<uint32_t>(cell[c].count), boxX0_ + c, y);
                 }
-                count[c] = 0;
+                cell[c] = CCell{0, 0, 0};
                 run[c] = static_cast<Uint8>(byte);
                 done = c + 1;
             }
