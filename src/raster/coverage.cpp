@@ -52,6 +52,9 @@ struct CPiece {
     // (Y − y0) · (x1 − x0) = q · (y1 − y0) + r at the next row edge Y, stepped per row.
     bool started = false;
     i64 x = 0, y = 0, q = 0, r = 0, stepQ = 0, stepR = 0;
+    // The walk across the columns: the next column edge cx the piece crosses, y at it
+    // (⌊y0 + |cx − x0| · (y1 − y0) / |x1 − x0|⌋, remainder cr), stepped per column.
+    i64 cx = 0, cy = 0, cr = 0, cStepQ = 0, cStepR = 0;
 };
 
 // ⌊n / d⌋ for d > 0.
@@ -140,7 +143,7 @@ void CutEdge(T x0, T y0, T x1, T y1, i64 boxW, i64 boxH, std::vector<CPiece>& ou
         if (a.x >= wFine && b.x >= wFine) continue;  // right of the box
         if (a.x <= 0 && b.x <= 0) a.x = b.x = 0;     // left of it: its left edge
         a.x = std::clamp<i64>(a.x, 0, wFine), b.x = std::clamp<i64>(b.x, 0, wFine);
-        out.push_back({a.x, a.y, b.x, b.y, winding, !(exact && (straight || a.x == b.x)), false});
+        out.push_back({a.x, a.y, b.x, b.y, winding, !(exact && (straight || a.x == b.x))});
     }
 }
 
@@ -151,13 +154,13 @@ void CutEdge(T x0, T y0, T x1, T y1, i64 boxW, i64 boxH, std::vector<CPiece>& ou
 struct CCell {
     i64 cover;
     i64 area;
+    i64 count;  // rounded pieces that crossed the cell
 };
 
 struct CCells {
     i64 width = 0;  // cells per row: the box's width + 2 (the column right of the box, and slack)
     i64 words = 0;  // 64-bit words of touched bits per row
     std::vector<CCell> cell;
-    std::vector<uint32_t> count;
     std::vector<uint64_t> touched;
     std::vector<uint32_t> rowCount;
 
@@ -165,10 +168,7 @@ struct CCells {
         width = boxWidth + 2;
         words = (width + 63) / 64;
         const auto cells = static_cast<size_t>(width * rows);
-        if (cell.size() < cells) {
-            cell.assign(cells, CCell{0, 0});
-            count.assign(cells, 0);
-        }
+        if (cell.size() < cells) cell.assign(cells, CCell{0, 0, 0});
         const auto bits = static_cast<size_t>(words * rows);
         if (touched.size() < bits) touched.assign(bits, 0);
         if (rowCount.size() < static_cast<size_t>(rows))
@@ -190,50 +190,11 @@ struct CCells {
         i64 from = lo >> kFine, to = hi >> kFine;
         if (lo - (from << kFine) < 2 && from > 0) Touch(row, --from);
         if (((to + 1) << kFine) - hi <= 2 && to + 1 < width) Touch(row, ++to);
-        uint32_t* counts = &count[static_cast<size_t>(row * width)];
-        for (i64 c = from; c <= to; ++c) ++counts[c];
+        CCell* cells = &cell[static_cast<size_t>(row * width)];
+        for (i64 c = from; c <= to; ++c) ++cells[c].count;
         ++rowCount[static_cast<size_t>(row)];
     }
 };
-
-// The piece's part inside one row: from (xa, ya) to (xb, yb), y offsets 0 … kOne in the row.
-void WalkRow(CCells& cells, i64 row, i64 xa, i64 ya, i64 xb, i64 yb, int winding, bool inexact) {
-    const i64 dy = yb - ya;
-    if (dy <= 0) return;
-    if (xa == xb) {
-        const i64 c = xa >> kFine, f = xa - (c << kFine);
-        cells.Add(row, c, dy, f, f, winding);
-        if (inexact) cells.Mark(row, xa, xa);
-        return;
-    }
-    // Column by column; y at each column edge by a running quotient and remainder.
-    const bool right = xb > xa;
-    const i64 dx = right ? xb - xa : xa - xb;
-    i64 c = right ? xa >> kFine : (xa - 1) >> kFine;
-    const i64 last = right ? (xb - 1) >> kFine : xb >> kFine;
-    if (inexact) cells.Mark(row, std::min(xa, xb), std::max(xa, xb));
-    i64 fx = xa - (c << kFine);
-    if (c == last) {
-        cells.Add(row, c, dy, fx, xb - (c << kFine), winding);
-        return;
-    }
-    // The first column edge lies `first` from xa, the others kOne further each.
-    const i64 first = right ? ((c + 1) << kFine) - xa : xa - (c << kFine);
-    i64 y = ya + first * dy / dx;
-    i64 rest = first * dy % dx;
-    const i64 stepQ = kOne * dy / dx, stepR = kOne * dy % dx;
-    i64 yPrev = ya;
-    while (true) {
-        cells.Add(row, c, y - yPrev, fx, right ? kOne : 0, winding);
-        yPrev = y;
-        c += right ? 1 : -1;
-        fx = right ? 0 : kOne;
-        if (c == last) break;
-        y += stepQ, rest += stepR;
-        if (rest >= dx) ++y, rest -= dx;
-    }
-    cells.Add(row, c, yb - yPrev, fx, xb - (c << kFine), winding);
-}
 
 // ⌊a · b / d⌋ and its remainder, for d > 0, in 64 bits when the product fits.
 void MulDivFloor(i64 a, i64 b, i64 d, i64& q, i64& r) {
@@ -246,6 +207,53 @@ void MulDivFloor(i64 a, i64 b, i64 d, i64& q, i64& r) {
     const i128 wide = static_cast<i128>(a) * b;
     const i128 wq = FloorDiv(wide, d);
     q = static_cast<i64>(wq), r = static_cast<i64>(wide - wq * d);
+}
+
+// The piece's part inside one row (its top rowTop, fine units): from (xa, ya) to (xb, yb), the
+// y offsets 0 … kOne in the row; the y where it crosses each column edge comes from the piece's
+// walk across the columns (held to the row's part, so that rounding never runs it backwards).
+KESTROVA_SINK_INLINE void WalkRow(CCells& cells, CPiece& p, i64 row, i64 rowTop, i64 xa, i64 ya,
+                                  i64 xb, i64 yb) {
+    const i64 dy = yb - ya;
+    if (dy <= 0) return;
+    const int winding = p.winding;
+    if (xa == xb) {
+        const i64 c = xa >> kFine, f = xa - (c << kFine);
+        cells.Add(row, c, dy, f, f, winding);
+        if (p.inexact) cells.Mark(row, xa, xa);
+        return;
+    }
+    const bool right = xb > xa;
+    i64 c = right ? xa >> kFine : (xa - 1) >> kFine;
+    const i64 last = right ? (xb - 1) >> kFine : xb >> kFine;
+    if (p.inexact) cells.Mark(row, std::min(xa, xb), std::max(xa, xb));
+    i64 fx = xa - (c << kFine);
+    if (c == last) {
+        cells.Add(row, c, dy, fx, xb - (c << kFine), winding);
+        return;
+    }
+    const i64 dxPiece = right ? p.x1 - p.x0 : p.x0 - p.x1;
+    const auto advance = [&] {
+        p.cx += right ? kOne : -kOne;
+        p.cy += p.cStepQ, p.cr += p.cStepR;
+        if (p.cr >= dxPiece) ++p.cy, p.cr -= dxPiece;
+    };
+    // Column edges the piece reached at a row's end without crossing them.
+    if (right)
+        while (p.cx <= xa) advance();
+    else
+        while (p.cx >= xa) advance();
+    i64 yPrev = ya;
+    while (true) {
+        const i64 y = std::clamp(p.cy - rowTop, yPrev, yb);
+        advance();
+        cells.Add(row, c, y - yPrev, fx, right ? kOne : 0, winding);
+        yPrev = y;
+        c += right ? 1 : -1;
+        fx = right ? 0 : kOne;
+        if (c == last) break;
+    }
+    cells.Add(row, c, yb - yPrev, fx, xb - (c << kFine), winding);
 }
 
 // The piece's part in rows [bandTop, bandTop + rows) (box rows), into the band's cells; the
@@ -261,6 +269,17 @@ void WalkPiece(CCells& cells, CPiece& p, i64 bandTop, i64 rows) {
         // needed only by a piece longer than a row, whose step stays within dx too.
         if (p.y1 > next) MulDivFloor(next - p.y0, dx, dy, p.q, p.r);
         if (dy > kOne) MulDivFloor(kOne, dx, dy, p.stepQ, p.stepR);
+        // Likewise across the columns: the first column edge right (or left) of x0.
+        if (dx != 0) {
+            const i64 width = dx > 0 ? dx : -dx;
+            p.cx = dx > 0 ? ((p.x0 >> kFine) + 1) << kFine : ((p.x0 - 1) >> kFine) << kFine;
+            const i64 first = dx > 0 ? p.cx - p.x0 : p.x0 - p.cx;
+            if (first <= width) {
+                MulDivFloor(first, dy, width, p.cy, p.cr);
+                p.cy += p.y0;
+            }
+            if (width > kOne) MulDivFloor(kOne, dy, width, p.cStepQ, p.cStepR);
+        }
     }
     while (p.y < bottom) {
         const i64 rowTop = (p.y >> kFine) << kFine;
@@ -268,7 +287,7 @@ void WalkPiece(CCells& cells, CPiece& p, i64 bandTop, i64 rows) {
         const bool last = p.y1 <= rowTop + kOne;
         const i64 yEnd = last ? p.y1 : rowTop + kOne;
         const i64 xEnd = last ? p.x1 : p.x0 + p.q;
-        WalkRow(cells, row, p.x, p.y - rowTop, xEnd, yEnd - rowTop, p.winding, p.inexact);
+        WalkRow(cells, p, row, rowTop, p.x, p.y - rowTop, xEnd, yEnd - rowTop);
         p.x = xEnd, p.y = yEnd;
         if (!last) {
             p.q += p.stepQ, p.r += p.stepR;
@@ -453,6 +472,8 @@ struct CScratch {
     std::vector<CGridEdge> edges;
     std::vector<CPiece> pieces;
     std::vector<size_t> active;
+    std::vector<size_t> order;
+    std::vector<size_t> bandStart;
     CCells cells;
     std::vector<Uint8> run;
 };
@@ -461,10 +482,11 @@ struct CScratch {
 // of the fold, lies within e of v.
 bool Decided(i64 v, i64 e, CFillRule rule) {
     if (rule == CFillRule::kNonZero) {
-        const i64 a = v < 0 ? -v : v;
-        if (a >= kOne + e) return true;
-        if (a <= e) return ByteOf(a + e) == 0;
-        return ByteOf(a - e) == ByteOf(std::min(a + e, kOne));
+        // The byte is t / 2^25 with t = 510 a + kOne: decided when t lies farther than 510 e
+        // from a multiple of 2^25 (a being held to 0 … kOne keeps that true at the ends).
+        const i64 a = std::min(v < 0 ? -v : v, kOne);
+        const i64 t = (510 * a + kOne) & ((i64(2) << kFine) - 1);
+        return std::min(t, (i64(2) << kFine) - t) > 510 * e;
     }
     if (e >= kOne / 2) return false;
     const i64 m = (v < 0 ? -v : v) % (2 * kOne);  // the fold turns at 0, kOne and 2 kOne
@@ -482,6 +504,8 @@ public:
           edges_(scratch.edges),
           pieces_(scratch.pieces),
           active_(scratch.active),
+          order_(scratch.order),
+          bandStart_(scratch.bandStart),
           cells_(scratch.cells),
           run_(scratch.run) {}
 
@@ -509,6 +533,8 @@ private:
     std::vector<CGridEdge>& edges_;
     std::vector<CPiece>& pieces_;
     std::vector<size_t>& active_;
+    std::vector<size_t>& order_;
+    std::vector<size_t>& bandStart_;
     CCells& cells_;
     std::vector<Uint8>& run_;
 };
@@ -548,7 +574,6 @@ void CRasteriser::Sweep(i64 rows) {
         const i64 y = boxY0_ + bandTop_ + row;
         uint64_t* bits = &cells.touched[static_cast<size_t>(row * cells.words)];
         CCell* cell = &cells.cell[static_cast<size_t>(row * cells.width)];
-        uint32_t* count = &cells.count[static_cast<size_t>(row * cells.width)];
         // Every cell's error is below this: a value farther than it from a threshold is decided.
         const i64 rowError =
             static_cast<i64>(cells.rowCount[static_cast<size_t>(row)]) * kErrorPerCount;
@@ -564,7 +589,7 @@ void CRasteriser::Sweep(i64 rows) {
                 const i64 c = w * 64 + __builtin_ctzll(word);
                 word &= word - 1;
                 if (c >= boxW_) {  // the column right of the box: nothing to show
-                    cell[c] = CCell{0, 0}, count[c] = 0;
+                    cell[c] = CCell{0, 0, 0};
                     continue;
                 }
                 if (c != done) {
@@ -586,12 +611,11 @@ void CRasteriser::Sweep(i64 rows) {
                 }
                 sum += cell[c].cover;
                 const i64 v = sum - cell[c].area;
-                cell[c] = CCell{0, 0};
                 int byte = ByteOf(Fold(v, rule));
                 if (rowError != 0 && !Decided(v, rowError, rule)) {
-                    byte = CellByte(v, count[c], boxX0_ + c, y);
+                    byte = CellByte(v, static_cast<uint32_t>(cell[c].count), boxX0_ + c, y);
                 }
-                count[c] = 0;
+                cell[c] = CCell{0, 0, 0};
                 run[c] = static_cast<Uint8>(byte);
                 done = c + 1;
             }
@@ -658,19 +682,33 @@ void CRasteriser::Fill(const CFlatPath& path) {
         }
     }
     if (pieces_.empty()) return;
-    // Bands of rows small enough for their cells to stay in the cache; the pieces by the band
-    // they start in.
-    std::sort(pieces_.begin(), pieces_.end(),
-              [](const CPiece& a, const CPiece& b) { return a.y0 < b.y0; });
+    // Bands of rows small enough for their cells to stay in the cache; the pieces in the order
+    // of the band they start in (a counting sort: one pass to count, one to place).
     const i64 bandRows = std::clamp<i64>(8192 / (boxW_ + 2), 1, 64);
+    const i64 bands = (boxH_ + bandRows - 1) / bandRows;
     cells_.Reserve(boxW_, bandRows);
+    std::vector<size_t>& order = order_;
+    order.resize(pieces_.size());
+    if (bands == 1) {
+        for (size_t k = 0; k < pieces_.size(); ++k) order[k] = k;
+    } else {
+        std::vector<size_t>& start = bandStart_;
+        start.assign(static_cast<size_t>(bands) + 1, 0);
+        const auto bandOf = [&](const CPiece& p) {
+            return static_cast<size_t>((p.y0 >> kFine) / bandRows);
+        };
+        for (const CPiece& p : pieces_) ++start[bandOf(p) + 1];
+        for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+        for (size_t k = 0; k < pieces_.size(); ++k) order[start[bandOf(pieces_[k])]++] = k;
+    }
     std::vector<size_t>& active = active_;
     active.clear();
     size_t next = 0;
     for (bandTop_ = 0; bandTop_ < boxH_; bandTop_ += bandRows) {
         const i64 rows = std::min(bandRows, boxH_ - bandTop_);
         const i64 bottom = (bandTop_ + rows) << kFine;
-        while (next < pieces_.size() && pieces_[next].y0 < bottom) active.push_back(next++);
+        while (next < order.size() && pieces_[order[next]].y0 < bottom)
+            active.push_back(order[next++]);
         size_t kept = 0;
         for (size_t k : active) {
             WalkPiece(cells_, pieces_[k], bandTop_, rows);
