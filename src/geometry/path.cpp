@@ -23,8 +23,10 @@ double AngleOf(float a) {
     return a;
 }
 
-// The sweep as the arc keeps it: snapped as AngleOf does, held to ±2π (the whole ellipse).
+// The sweep as the arc keeps it: snapped as AngleOf does, held to ±2π (the whole ellipse); an
+// infinite one is NaN, which leaves the sub-path out.
 double SweepOf(float sweep) {
+    if (!std::isfinite(sweep)) return std::numeric_limits<double>::quiet_NaN();
     if (sweep >= kTwoPi) return kTwoPi;
     if (sweep <= -kTwoPi) return -kTwoPi;
     return AngleOf(sweep);

@@ -38,7 +38,7 @@ struct CPathPoint {
 // Angles are in radians from the positive x axis towards the positive y axis (clockwise on the
 // screen, where y points down); a positive sweep runs the same way. An angle or sweep that is
 // the float nearest to a multiple of a quarter turn (up to 64 quarter turns either way) counts
-// as that multiple exactly, so that arcs of kPi / 2 meet axis-aligned lines exactly. Any float
+// as that multiple exactly, so that an arc of the float π / 2 meets axis-aligned lines exactly. Any float
 // is accepted: a sub-path with a NaN or infinite coordinate, radius or angle is left out when
 // drawn, the others are drawn as they are, however far outside the surface.
 //
