@@ -286,12 +286,22 @@ TEST(Flatten, ChordsLeaveTheWindingInsideTheRegion) {
                            .CubicTo({-900, -900}, {-900, 900}, {500, 400})
                            .CubicTo({700, 200}, {300, -200}, {500, -400})},
         {"rounded rect", CPath().AddRoundedRect(-200, -300, 700, 340, 150)},
+        {"circle crossing three sides", CPath().AddCircle({500, 0}, 100)},
+        {"huge circle just inside the left side", CPath().AddCircle({100381, 0}, 100000)},
+        {"huge circle just inside the bottom", CPath().AddCircle({500, -99941}, 100000)},
+        {"ellipse near every side", CPath().AddEllipse({500, 0}, 119, 59)},
+        {"quads near every side", CPath()
+                                      .MoveTo({381, 0})
+                                      .QuadTo({381, -59}, {500, -59})
+                                      .QuadTo({619, -59}, {619, 0})
+                                      .QuadTo({619, 59}, {500, 59})
+                                      .QuadTo({381, 59}, {381, 0})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CFlatPath near = Flat(c.path, region);
         const CFlatPath whole = Flat(c.path);
-        EXPECT_LT(near.points.size(), whole.points.size());
+        EXPECT_LE(near.points.size(), whole.points.size());
         int checked = 0;
         for (double y = region.y0 + 0.37; y < region.y1; y += 1.3) {
             for (double x = region.x0 + 0.21; x < region.x1; x += 1.7) {
@@ -322,18 +332,18 @@ TEST(Flatten, HugeCurvesStayCheap) {
         CPath path;
         size_t most;
     } const cases[] = {
-        {"circle of radius 1e30 through the region", CPath().AddCircle({-1e30f, 0}, 1e30f), 800},
+        {"circle of radius 1e30 through the region", CPath().AddCircle({-1e30f, 0}, 1e30f), 400},
         {"arc of radius 1e30 touching it",
-         CPath().ArcTo({0, 1e30f}, 1e30f, 1e30f, -kPi / 2 - 0.1f, 0.2f), 800},
-        {"circle of radius 1e30 round it", CPath().AddCircle({0, 0}, 1e30f), 200},
+         CPath().ArcTo({0, 1e30f}, 1e30f, 1e30f, -kPi / 2 - 0.1f, 0.2f), 400},
+        {"circle of radius 1e30 round it", CPath().AddCircle({0, 0}, 1e30f), 50},
         {"cubic with controls at 1e30",
-         CPath().MoveTo({0, 0}).CubicTo({1e30f, 1e30f}, {-1e30f, 1e30f}, {40, 0}), 2000},
+         CPath().MoveTo({0, 0}).CubicTo({1e30f, 1e30f}, {-1e30f, 1e30f}, {40, 0}), 400},
         {"cubic with controls at the largest float",
          CPath().MoveTo({-FLT_MAX, 0}).CubicTo({FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}, {FLT_MAX, 0}),
-         4000},
+         400},
         {"quad far away", CPath().MoveTo({1e20f, 1e20f}).QuadTo({-1e25f, 3e25f}, {1e22f, -1e20f}),
-         200},
-        {"ellipse of the largest radii", CPath().AddEllipse({0, 0}, FLT_MAX, FLT_MAX), 4000},
+         100},
+        {"ellipse of the largest radii", CPath().AddEllipse({0, 0}, FLT_MAX, FLT_MAX), 50},
     };
     for (const auto& c : cases) {
         const CFlatPath flat = Flat(c.path, region);

@@ -60,7 +60,8 @@ constexpr double kFlattenTolerance = 1.0 / 16;
 // arithmetic, which stays below it while the coordinates and radii are under about 10^10 px.
 //
 // Cost follows the visible part: a piece of a curve or arc whose control points (for an arc,
-// its ends and the meeting point of their tangents) all lie on one side outside region — all
+// cut at the quarter turns, so running one way in x and in y, its ends) all lie on one side
+// outside region — all
 // at x ≤ x0, all at x ≥ x1, all at y ≤ y0 or all at y ≥ y1 — becomes its chord. That changes
 // nothing inside region: the piece and its chord cross every row at the same net height, left
 // of region, and add nothing to it above, below or to its right. Pieces are halved (Bézier

@@ -106,18 +106,16 @@ struct CEllipse {
     CFlatPoint At(double a) const { return ArcPoint(cx, cy, rx, ry, a); }
 };
 
-// The arc's points after the one at angle a (pa), up to b (pb), appended to out; |b − a| is at
-// most a quarter turn.
+// The arc's points after the one at angle a (pa), up to b (pb), appended to out; a … b lies
+// between two neighbouring multiples of π / 2.
 void FlattenArc(const CEllipse& e, double a, CFlatPoint pa, double b, CFlatPoint pb,
                 const CFlatBox& region, int halvings, std::vector<CFlatPoint>& out) {
     const double span = std::fabs(b - a);
     const double m = (a + b) / 2;
-    // The tangents at the ends meet at the mid angle's point pushed out by 1 / cos(span / 2):
-    // the arc lies inside the triangle of its ends and that point.
-    const double push = 1 / std::cos(span / 2);
-    const CFlatPoint hull[3] = {
-        pa, {e.cx + e.rx * std::cos(m) * push, e.cy + e.ry * std::sin(m) * push}, pb};
-    if (OneSideOutside(hull, 3, region)) {
+    // Within a quarter turn between two multiples of π / 2 the arc runs one way in x and one
+    // way in y, so it lies inside the box of its ends.
+    const CFlatPoint ends[2] = {pa, pb};
+    if (OneSideOutside(ends, 2, region)) {
         out.push_back(pb);
         return;
     }
