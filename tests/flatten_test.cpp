@@ -41,8 +41,7 @@ double SegmentDistance(CFlatPoint p, CFlatPoint a, CFlatPoint b) {
 }
 
 // The distance from p to the lines of the points begin … end (closed: back to the first).
-double PolylineDistance(CFlatPoint p, const CFlatPoint* begin, const CFlatPoint* end,
-                        bool closed) {
+double PolylineDistance(CFlatPoint p, const CFlatPoint* begin, const CFlatPoint* end, bool closed) {
     double best = std::hypot(p.x - begin->x, p.y - begin->y);
     for (const CFlatPoint* q = begin; q + 1 < end; ++q)
         best = std::min(best, SegmentDistance(p, q[0], q[1]));
@@ -117,8 +116,8 @@ TEST(Flatten, CurvesAndArcsStayWithinTheTolerance) {
         constexpr int kSamples = 8000;
         double most = 0;
         for (int i = 0; i <= kSamples; ++i)
-            most = std::max(most, PolylineDistance(curve.at(double(i) / kSamples), begin, end,
-                                                   false));
+            most =
+                std::max(most, PolylineDistance(curve.at(double(i) / kSamples), begin, end, false));
         EXPECT_LE(most, kFlattenTolerance);
         // The ends are the curve's own.
         const CFlatPoint first = curve.at(0), last = curve.at(1);
@@ -198,18 +197,40 @@ TEST(Flatten, ArcStartingASubPathIsNotPrecededByItsStart) {
 // A sub-path with any NaN or infinite input is left out whole; the ones around it stay.
 TEST(Flatten, NonFiniteSubPathsAreLeftOut) {
     const auto bad = std::vector<std::function<void(CPath&)>>{
-        [](CPath& p) { p.MoveTo({kNaN, 0}).LineTo({5, 5}); },
-        [](CPath& p) { p.MoveTo({0, 0}).LineTo({5, kInf}).LineTo({9, 9}); },
-        [](CPath& p) { p.MoveTo({0, 0}).QuadTo({-kInf, 0}, {5, 5}); },
-        [](CPath& p) { p.MoveTo({0, 0}).CubicTo({1, 1}, {2, 2}, {kNaN, 3}).LineTo({0, 9}); },
-        [](CPath& p) { p.MoveTo({0, 0}).ArcTo({5, 5}, kInf, 5, 0, 1); },
-        [](CPath& p) { p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, kNaN, 1); },
-        [](CPath& p) { p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, 0, kInf); },
-        [](CPath& p) { p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, -kInf, 1); },
-        [](CPath& p) { p.AddCircle({kInf, 0}, 5); },
-        [](CPath& p) { p.AddCircle({0, 0}, kInf); },
+        [](CPath& p) {
+            p.MoveTo({kNaN, 0}).LineTo({5, 5});
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).LineTo({5, kInf}).LineTo({9, 9});
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).QuadTo({-kInf, 0}, {5, 5});
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).CubicTo({1, 1}, {2, 2}, {kNaN, 3}).LineTo({0, 9});
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).ArcTo({5, 5}, kInf, 5, 0, 1);
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, kNaN, 1);
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, 0, kInf);
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, -kInf, 1);
+        },
+        [](CPath& p) {
+            p.AddCircle({kInf, 0}, 5);
+        },
+        [](CPath& p) {
+            p.AddCircle({0, 0}, kInf);
+        },
         [](CPath& p) { p.AddRoundedRect(0, 0, kInf, 5, 2); },
-        [](CPath& p) { p.AddPie({0, 0}, 5, 0, kNaN); },
+        [](CPath& p) {
+            p.AddPie({0, 0}, 5, 0, kNaN);
+        },
     };
     for (size_t i = 0; i < bad.size(); ++i) {
         CPath path;
@@ -233,7 +254,7 @@ TEST(Flatten, CurvesOutsideTheRegionBecomeChords) {
         CPath path;
         size_t points;
     } const sides[] = {
-        {CPath().MoveTo({-50, 0}).QuadTo({-10, 50}, {-50, 100}), 2},               // left
+        {CPath().MoveTo({-50, 0}).QuadTo({-10, 50}, {-50, 100}), 2},                // left
         {CPath().MoveTo({150, -500}).CubicTo({100, 0}, {300, 0}, {150, 500}), 2},   // right, on it
         {CPath().MoveTo({-500, -10}).CubicTo({0, -300}, {300, 0}, {600, -10}), 2},  // above, on it
         {CPath().MoveTo({-500, 110}).QuadTo({50, 300}, {600, 110}), 2},             // below
@@ -246,11 +267,10 @@ TEST(Flatten, CurvesOutsideTheRegionBecomeChords) {
         EXPECT_GT(Flat(side.path).points.size(), 8u);  // but finely cut where it can be seen
     }
     // A curve round the region's corner, never on one side, is halved until its pieces are.
-    const CFlatPath corner = Flat(CPath().MoveTo({-500, 50}).QuadTo({-500, -500}, {50, -500}),
-                                  region);
+    const CFlatPath corner =
+        Flat(CPath().MoveTo({-500, 50}).QuadTo({-500, -500}, {50, -500}), region);
     EXPECT_LE(corner.points.size(), 12u);
-    EXPECT_GT(Flat(CPath().MoveTo({-500, 50}).QuadTo({-500, -500}, {50, -500})).points.size(),
-              30u);
+    EXPECT_GT(Flat(CPath().MoveTo({-500, 50}).QuadTo({-500, -500}, {50, -500})).points.size(), 30u);
 }
 
 // The winding number of the closed runs of flat at p.
@@ -309,10 +329,9 @@ TEST(Flatten, ChordsLeaveTheWindingInsideTheRegion) {
                 size_t begin = 0;
                 bool nearOutline = false;
                 for (const CFlatRun& run : whole.runs) {
-                    nearOutline = nearOutline ||
-                                  PolylineDistance(p, whole.points.data() + begin,
-                                                   whole.points.data() + run.end, true) <
-                                      2 * kFlattenTolerance;
+                    nearOutline = nearOutline || PolylineDistance(p, whole.points.data() + begin,
+                                                                  whole.points.data() + run.end,
+                                                                  true) < 2 * kFlattenTolerance;
                     begin = run.end;
                 }
                 if (nearOutline) continue;
@@ -339,7 +358,9 @@ TEST(Flatten, HugeCurvesStayCheap) {
         {"cubic with controls at 1e30",
          CPath().MoveTo({0, 0}).CubicTo({1e30f, 1e30f}, {-1e30f, 1e30f}, {40, 0}), 400},
         {"cubic with controls at the largest float",
-         CPath().MoveTo({-FLT_MAX, 0}).CubicTo({FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}, {FLT_MAX, 0}),
+         CPath()
+             .MoveTo({-FLT_MAX, 0})
+             .CubicTo({FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}, {FLT_MAX, 0}),
          400},
         {"quad far away", CPath().MoveTo({1e20f, 1e20f}).QuadTo({-1e25f, 3e25f}, {1e22f, -1e20f}),
          100},

@@ -158,8 +158,8 @@ void AppendArc(const CPathPoint* p, const CFlatBox& region, bool hasCurrent,
     // The end: the start itself for the whole ellipse, a multiple of π / 2 kept exact.
     const bool whole = std::fabs(sweep) >= 4 * kHalfPi;
     double qs = 0, qw = 0;
-    const double end = QuarterOf(start, qs) && QuarterOf(sweep, qw) ? (qs + qw) * kHalfPi
-                                                                     : start + sweep;
+    const double end =
+        QuarterOf(start, qs) && QuarterOf(sweep, qw) ? (qs + qw) * kHalfPi : start + sweep;
     // Cut at the quarter turns between start and end, each piece at most a quarter turn.
     const double dir = sweep >= 0 ? 1 : -1;
     double a = start;
@@ -246,8 +246,7 @@ void Flatten(const CPath& path, const CFlatBox& region, CFlatPath& out) {
             }
             case CVerb::kArc: {
                 bool finite = true;
-                for (int i = 0; i < 3; ++i)
-                    finite = finite && Finite({p[i].x, p[i].y});
+                for (int i = 0; i < 3; ++i) finite = finite && Finite({p[i].x, p[i].y});
                 valid = valid && finite;
                 if (valid) AppendArc(p, region, points.size() > runStart, points);
                 p += 3;

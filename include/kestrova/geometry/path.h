@@ -38,9 +38,9 @@ struct CPathPoint {
 // Angles are in radians from the positive x axis towards the positive y axis (clockwise on the
 // screen, where y points down); a positive sweep runs the same way. An angle or sweep that is
 // the float nearest to a multiple of a quarter turn (up to 64 quarter turns either way) counts
-// as that multiple exactly, so that an arc of the float π / 2 meets axis-aligned lines exactly. Any float
-// is accepted: a sub-path with a NaN or infinite coordinate, radius or angle is left out when
-// drawn, the others are drawn as they are, however far outside the surface.
+// as that multiple exactly, so that an arc of the float π / 2 meets axis-aligned lines exactly.
+// Any float is accepted: a sub-path with a NaN or infinite coordinate, radius or angle is left
+// out when drawn, the others are drawn as they are, however far outside the surface.
 //
 // After Close, and after every ready shape (which close themselves), the current point is the
 // closed sub-path's start: a LineTo, QuadTo, CubicTo or ArcTo that follows begins a new
@@ -55,9 +55,10 @@ public:
         kQuad,   // two points: control, end
         kCubic,  // three points: two controls, end
         kClose,  // no point: a line back to the sub-path's start, which closes it
-        kArc,    // three "points": centre, radii (x, y; both ≥ 0), angles (start, sweep; |sweep|
-                 // ≤ 2π, 2π being the whole ellipse): a line from the current point to the arc's
-                 // start (none when they are the same point), then the arc
+        // three "points": centre, radii (x, y; both ≥ 0), angles (start, sweep; |sweep| ≤ 2π,
+        // 2π being the whole ellipse): a line from the current point to the arc's start (none
+        // when they are the same point), then the arc
+        kArc,
     };
 
     // Starts a new sub-path at p (a sub-path holding nothing but its start is replaced).
