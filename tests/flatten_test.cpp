@@ -19,7 +19,6 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr CFlatBox kAll{-1e9, -1e9, 1e9, 1e9};
-constexpr CFlatBox kScreen{0, 0, 640, 480};
 
 CFlatPath Flat(const CPath& path, const CFlatBox& region = kAll) {
     CFlatPath flat;

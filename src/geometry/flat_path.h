@@ -60,15 +60,15 @@ constexpr double kFlattenTolerance = 1.0 / 16;
 // arithmetic, which stays below it while the coordinates and radii are under about 10^10 px.
 //
 // Cost follows the visible part: a piece of a curve or arc whose control points (for an arc,
-// cut at the quarter turns, so running one way in x and in y, its ends) all lie on one side
-// outside region — all
-// at x ≤ x0, all at x ≥ x1, all at y ≤ y0 or all at y ≥ y1 — becomes its chord. That changes
-// nothing inside region: the piece and its chord cross every row at the same net height, left
-// of region, and add nothing to it above, below or to its right. Pieces are halved (Bézier
-// curves by de Casteljau, arcs by angle, first cut at the quarter turns) until they are outside
-// or need at most 16 steps; a piece is never halved more than 80 times. So far from region a
-// curve costs a few points per halving, whatever its size (control points at 10^30 too), and
-// near it about as many as the visible part needs.
+// cut at the quarter turns so that it runs one way in x and one way in y: its ends) all lie on
+// one side outside region — all at x ≤ x0, all at x ≥ x1, all at y ≤ y0 or all at y ≥ y1 —
+// becomes its chord. That changes nothing inside region: the piece and its chord cross every
+// row at the same net height left of region, and add nothing to it above, below or to its
+// right. Pieces are halved (Bézier curves by de Casteljau, arcs by angle) until they are
+// outside or need at most 16 steps; a piece is never halved more than 80 times. So far from
+// region a curve costs a few points per halving, whatever its size (control points at 10^30
+// too), and near it about as many as the part of it inside region needs: the work follows the
+// size of region, not of the curve.
 void Flatten(const CPath& path, const CFlatBox& region, CFlatPath& out);
 
 // The point of the ellipse of radii rx, ry about (cx, cy) at angle a: (cx + rx cos a,
