@@ -9,7 +9,10 @@
 #include <vector>
 
 #include <kestrova/geometry/path.h>
+#include <kestrova/image/image.h>
 #include "geometry/flat_path.h"
+#include "raster/coverage.h"
+#include "raster/sink.h"
 
 namespace {
 
@@ -290,8 +293,8 @@ int Winding(const CFlatPath& flat, CFlatPoint p) {
     return winding;
 }
 
-// Making chords outside changes nothing inside: the winding at every point of the region away
-// from the outline is what the whole flattening gives.
+// Making chords outside changes nothing inside: the winding at every point of the region is
+// what the whole flattening gives (the pieces kept are cut as it cuts them).
 TEST(Flatten, ChordsLeaveTheWindingInsideTheRegion) {
     const CFlatBox region{380, -60, 620, 60};
     struct {
@@ -309,6 +312,27 @@ TEST(Flatten, ChordsLeaveTheWindingInsideTheRegion) {
         {"huge circle just inside the left side", CPath().AddCircle({100381, 0}, 100000)},
         {"huge circle just inside the bottom", CPath().AddCircle({500, -99941}, 100000)},
         {"ellipse near every side", CPath().AddEllipse({500, 0}, 119, 59)},
+        {"bumps just across every side", CPath()
+                                             .MoveTo({370, -20})
+                                             .LineTo({379, -20})
+                                             .QuadTo({382, 0}, {379, 20})
+                                             .LineTo({370, 20})
+                                             .Close()
+                                             .MoveTo({630, -20})
+                                             .LineTo({621, -20})
+                                             .QuadTo({618, 0}, {621, 20})
+                                             .LineTo({630, 20})
+                                             .Close()
+                                             .MoveTo({450, -70})
+                                             .LineTo({450, -61})
+                                             .QuadTo({500, -58}, {550, -61})
+                                             .LineTo({550, -70})
+                                             .Close()
+                                             .MoveTo({450, 70})
+                                             .LineTo({450, 61})
+                                             .QuadTo({500, 58}, {550, 61})
+                                             .LineTo({550, 70})
+                                             .Close()},
         {"quads near every side", CPath()
                                       .MoveTo({381, 0})
                                       .QuadTo({381, -59}, {500, -59})
@@ -321,24 +345,60 @@ TEST(Flatten, ChordsLeaveTheWindingInsideTheRegion) {
         const CFlatPath near = Flat(c.path, region);
         const CFlatPath whole = Flat(c.path);
         EXPECT_LE(near.points.size(), whole.points.size());
-        int checked = 0;
         for (double y = region.y0 + 0.37; y < region.y1; y += 1.3) {
             for (double x = region.x0 + 0.21; x < region.x1; x += 1.7) {
                 const CFlatPoint p{x, y};
-                size_t begin = 0;
-                bool nearOutline = false;
-                for (const CFlatRun& run : whole.runs) {
-                    nearOutline = nearOutline || PolylineDistance(p, whole.points.data() + begin,
-                                                                  whole.points.data() + run.end,
-                                                                  true) < 2 * kFlattenTolerance;
-                    begin = run.end;
-                }
-                if (nearOutline) continue;
-                ++checked;
                 ASSERT_EQ(Winding(near, p), Winding(whole, p)) << x << ", " << y;
             }
         }
-        EXPECT_GT(checked, 1000);
+    }
+}
+
+// The pieces that are not made chords are cut as the whole flattening cuts them, so a fill
+// through a clip (which flattens for the clip alone) puts down every pixel inside it exactly
+// as the fill of the whole flattening does.
+TEST(Flatten, FillThroughAClipIsTheWholeFlatteningsFill) {
+    struct {
+        const char* name;
+        CPath path;
+    } const cases[] = {
+        {"circle", CPath().AddCircle({-400, 20}, 450)},
+        {"huge circle", CPath().AddCircle({-99950, 30}, 100000)},
+        {"ring", CPath().AddRing({30, 20}, 28, 300)},
+        {"cubics", CPath()
+                       .MoveTo({-900, -900})
+                       .CubicTo({3000, -200}, {-2000, 300}, {60, 1500})
+                       .QuadTo({-5000, 40}, {-900, -900})},
+        {"rounded rect", CPath().AddRoundedRect(-300, 7.3f, 345.5f, 900, 40)},
+        {"pie", CPath().AddPie({20, 20}, 1000, 0.3f, 2.1f)},
+    };
+    for (const auto& c : cases) {
+        for (const CFillRule rule : {CFillRule::kNonZero, CFillRule::kEvenOdd}) {
+            SCOPED_TRACE(c.name);
+            CImage clipped, whole;
+            ASSERT_TRUE(clipped.Create(64, 48));
+            ASSERT_TRUE(whole.Create(64, 48));
+            clipped.Clear({0, 0, 0, 255});
+            whole.Clear({0, 0, 0, 255});
+            clipped.SetClip(3, 2, 50, 40);
+            whole.SetClip(3, 2, 50, 40);
+            const CColor white{255, 255, 255, 255};
+            clipped.FillPath(c.path, rule, white);
+            CFlatPath flat;
+            Flatten(c.path, kAll, flat);
+            FillFlatPath(CPixelSink(whole), flat, rule, white);
+            int lit = 0;
+            for (int y = 0; y < 48; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                    const CColor a = clipped.GetPixel(x, y), b = whole.GetPixel(x, y);
+                    ASSERT_EQ(a.r, b.r) << x << ", " << y;
+                    lit += a.r != 0;
+                }
+            }
+            EXPECT_GT(lit, 0);
+            clipped.Destroy();
+            whole.Destroy();
+        }
     }
 }
 
