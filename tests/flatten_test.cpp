@@ -172,8 +172,15 @@ TEST(Flatten, EmptyAndPointOnlyPaths) {
     ASSERT_EQ(dot.runs.size(), 1u);
     EXPECT_EQ(dot.runs[0].end, 1u);
     EXPECT_TRUE(dot.runs[0].closed);
-    // Repeated points are kept.
+    // Repeated points are kept, but for a closed run's copy of its start at its end.
     EXPECT_EQ(Flat(CPath().MoveTo({1, 1}).LineTo({1, 1}).LineTo({1, 1})).points.size(), 3u);
+    EXPECT_EQ(Flat(CPath().MoveTo({1, 1}).LineTo({1, 1}).LineTo({1, 1}).Close()).points.size(), 2u);
+    const CFlatPath triangle =
+        Flat(CPath().MoveTo({1, 1}).LineTo({5, 1}).LineTo({5, 5}).LineTo({1, 1}).Close());
+    EXPECT_EQ(triangle.points.size(), 3u);
+    const CFlatPath circle = Flat(CPath().AddCircle({0, 0}, 10));
+    EXPECT_FALSE(circle.points.back().x == circle.points.front().x &&
+                 circle.points.back().y == circle.points.front().y);
 }
 
 TEST(Flatten, AppendsToWhatIsThere) {

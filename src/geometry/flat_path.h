@@ -43,9 +43,10 @@ constexpr double kFlattenTolerance = 1.0 / 16;
 
 // path with its curves and arcs replaced by lines, appended to out: one run per sub-path that
 // draws anything (a lone MoveTo draws nothing), closed when it ends in a Close. A sub-path with
-// a NaN or infinite point, radius or angle is left out whole; repeated points are kept, but
+// a NaN or infinite point, radius or angle is left out whole. Repeated points are kept, but
 // for a line of length 0 into an arc (so an ArcTo that starts a sub-path is not preceded by a
-// copy of its start).
+// copy of its start) and a closed run's last point when it is its first (as a whole circle
+// ends): the closing line does that.
 //
 // The bound, for a piece of a curve or an arc that is not wholly on one side outside region:
 //   - a Bézier curve of degree n with control points P0 … Pn is cut at N equal steps of its

@@ -254,6 +254,11 @@ void Flatten(const CPath& path, const CFlatBox& region, CFlatPath& out) {
                 break;
             }
             case CVerb::kClose:
+                // The line back to the start is the run's closing one: a copy of the start at
+                // its end (as the whole ellipse ends) would only add a line of length 0.
+                if (points.size() > runStart + 1 && points.back().x == points[runStart].x &&
+                    points.back().y == points[runStart].y)
+                    points.pop_back();
                 closed = true;
                 draws = true;
                 endRun();
