@@ -109,11 +109,14 @@ public:
     // count < 1 or a null points. A single point is a line of length 0 from it to itself.
     CPath& AddPolyline(const CVec2* points, int count, bool closed);
 
-    // Forgets every command.
+    // Forgets every command; the path is as a new one (no current point).
     void Clear();
+    // Whether the path has no command.
     bool Empty() const { return verbs_.empty(); }
 
+    // The commands in order.
     const std::vector<CVerb>& Verbs() const { return verbs_; }
+    // The points of the commands in order, as many for each as its CVerb says.
     const std::vector<CPathPoint>& Points() const { return points_; }
 
 private:
