@@ -43,7 +43,9 @@ void CSurface::StrokePath(const CPath& path, const CStroke& stroke, CColor color
     s.flat.Clear();
     s.outline.Clear();
     Flatten(path, s.flat);
-    Stroke(s.flat, stroke, s.outline);
+    const CBox& clip = sink.Clip();
+    Stroke(s.flat, stroke, CFlatBox{double(clip.x0), double(clip.y0), double(clip.x1), double(clip.y1)},
+           s.outline);
     FillFlatPath(sink, s.outline, CFillRule::kNonZero, color);
 }
 
