@@ -87,8 +87,8 @@ public:
         if (pts.size() == 1) {
             if (stroke.cap == CLineCap::kRound) Disc(pts[0], h);
             if (stroke.cap == CLineCap::kSquare)
-                Polygon({pts[0] + P{-h, -h}, pts[0] + P{h, -h}, pts[0] + P{h, h},
-                         pts[0] + P{-h, h}});
+                Polygon(
+                    {pts[0] + P{-h, -h}, pts[0] + P{h, -h}, pts[0] + P{h, h}, pts[0] + P{-h, h}});
             return;
         }
         const size_t n = closed ? pts.size() : pts.size() - 1;
@@ -124,8 +124,7 @@ public:
             const P na = s * P{-a.y, a.x};
             const P nb = s * P{-b.y, b.x};
             const double turn = std::acos(std::clamp(Dot(a, b), -1.0, 1.0));
-            const bool miter =
-                stroke.join == CLineJoin::kMiter && 1 / std::cos(turn / 2) <= limit;
+            const bool miter = stroke.join == CLineJoin::kMiter && 1 / std::cos(turn / 2) <= limit;
             if (miter) {
                 const P tip = p + (h / std::cos(turn / 2) / Length(na + nb)) * (na + nb);
                 Polygon({p, p + h * na, tip, p + h * nb});
@@ -249,8 +248,8 @@ TEST(Stroker, JoinsAtEveryWidth) {
         for (int j = 0; j < 3; ++j)
             for (int degrees = 0; degrees < 360; degrees += 7) {
                 const CStroke stroke = CStroke(width).Join(kJoins[j]).Cap(kCaps[(degrees / 7) % 3]);
-                const std::string what = "width " + std::to_string(width) + ", " +
-                                         kJoinNames[j] + " join, turn " + std::to_string(degrees);
+                const std::string what = "width " + std::to_string(width) + ", " + kJoinNames[j] +
+                                         " join, turn " + std::to_string(degrees);
                 // Segments both shorter and longer than the width.
                 for (double length : {0.5 * width, 5.0 * width + 3})
                     if (Mismatches(Turn(degrees, length), false, stroke, what) > 0) return;
@@ -263,7 +262,7 @@ TEST(Stroker, MiterSwitchesToBevelBeyondTheLimit) {
     for (double degrees : {30.0, 60.0, 90.0, 120.0, 150.0, 170.0}) {
         const double turn = degrees * kPi / 180;
         const double length = h / std::cos(turn / 2);  // the miter's length from the joint
-        const double bisector = (kPi - turn) / 2;       // pointing at the outer corner
+        const double bisector = (kPi - turn) / 2;      // pointing at the outer corner
         const P out{std::cos(bisector), std::sin(bisector)};
         // Half way from the bevel's cut to the tip, on the outer side.
         const P probe = (h * std::cos(turn / 2) + length) / 2 * out;
@@ -295,25 +294,25 @@ TEST(Stroker, MiterLimitsBelowOneCountAsOneAndInfiniteLimitsAlwaysMiter) {
 
 TEST(Stroker, ClosedRunsLeaveTheirHoleEmpty) {
     const std::vector<std::vector<P>> shapes = {
-        {{0, 0}, {40, 0}, {40, 30}, {0, 30}},                            // a rectangle
-        {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}},                    // its end repeating
-        {{0, 0}, {30, 5}, {10, 25}},                                     // a triangle
-        {{20, 0}, {26, 38}, {-4, 14}, {44, 14}, {14, 38}},               // a star crossing itself
-        {{0, 0}, {50, 0}, {50, 40}, {25, 2}, {0, 40}},                   // a deep notch
-        {{0, 0}, {20, 0}},                                               // out and back
+        {{0, 0}, {40, 0}, {40, 30}, {0, 30}},               // a rectangle
+        {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}},       // its end repeating
+        {{0, 0}, {30, 5}, {10, 25}},                        // a triangle
+        {{20, 0}, {26, 38}, {-4, 14}, {44, 14}, {14, 38}},  // a star crossing itself
+        {{0, 0}, {50, 0}, {50, 40}, {25, 2}, {0, 40}},      // a deep notch
+        {{0, 0}, {20, 0}},                                  // out and back
     };
     for (size_t s = 0; s < shapes.size(); ++s)
         for (int j = 0; j < 3; ++j)
             for (float width : {1.0f, 4.0f, 13.0f})
                 EXPECT_EQ(Mismatches(shapes[s], true, CStroke(width).Join(kJoins[j]),
                                      "closed shape " + std::to_string(s) + ", " + kJoinNames[j] +
-                                         ", width " + std::to_string(width), 40),
+                                         ", width " + std::to_string(width),
+                                     40),
                           0);
 }
 
 TEST(Stroker, ClosedRunsAreTwoLoopsOfOppositeTurn) {
-    const CFlatPath outline =
-        Outline(Line({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true), CStroke(4));
+    const CFlatPath outline = Outline(Line({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true), CStroke(4));
     ASSERT_EQ(outline.runs.size(), 2u);
     EXPECT_EQ(Winding(outline, {20, 15}), 0);  // the hole
     EXPECT_NE(Winding(outline, {20, 0.5}), 0);
@@ -332,26 +331,26 @@ TEST(Stroker, SinglePointsAreADiscASquareOrNothing) {
             }
         }
     // The square is the axis-aligned one: its corner is covered, beyond the disc.
-    EXPECT_NE(Winding(Outline(Line({{0, 0}}, false), CStroke(6).Cap(CLineCap::kSquare)),
-                      {2.9, -2.9}),
-              0);
+    EXPECT_NE(
+        Winding(Outline(Line({{0, 0}}, false), CStroke(6).Cap(CLineCap::kSquare)), {2.9, -2.9}), 0);
 }
 
 TEST(Stroker, RepeatedPointsAndReversalsMakeNoSpikes) {
     const std::vector<std::vector<P>> lines = {
         {{0, 0}, {0, 0}, {10, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}},
-        {{0, 0}, {10, 0}, {0, 0}},                  // straight back
-        {{0, 0}, {10, 0}, {5, 0}},                  // back part of the way
-        {{0, 0}, {10, 0}, {10, 1e-9}, {0, 1e-9}},   // back along a hair's breadth
-        {{0, 0}, {5, 0}, {10, 0}, {15, 0}},         // collinear
-        {{0, 0}, {10, 0}, {0, 0}, {10, 0}, {3, 0}}, // back and forth
+        {{0, 0}, {10, 0}, {0, 0}},                   // straight back
+        {{0, 0}, {10, 0}, {5, 0}},                   // back part of the way
+        {{0, 0}, {10, 0}, {10, 1e-9}, {0, 1e-9}},    // back along a hair's breadth
+        {{0, 0}, {5, 0}, {10, 0}, {15, 0}},          // collinear
+        {{0, 0}, {10, 0}, {0, 0}, {10, 0}, {3, 0}},  // back and forth
     };
     for (size_t l = 0; l < lines.size(); ++l)
         for (int j = 0; j < 3; ++j)
             for (int c = 0; c < 3; ++c)
                 EXPECT_EQ(Mismatches(lines[l], false, CStroke(4).Join(kJoins[j]).Cap(kCaps[c]),
                                      "line " + std::to_string(l) + ", " + kJoinNames[j] + ", " +
-                                         kCapNames[c], 40),
+                                         kCapNames[c],
+                                     40),
                           0);
 }
 
@@ -409,16 +408,14 @@ TEST(Stroker, HugeCoordinatesKeepTheVisiblePartExact) {
     struct {
         P a, b;
     } const cases[] = {
-        {{-1e30, -1e30}, {1e30, 1e30}},
-        {{1e30, 1e30}, {-1e30, -1e30}},
-        {{-1e30, -3e30}, {1e30, 3e30}},
-        {{-3.4e38, 50.25}, {3.4e38, 50.25}},
+        {{-1e30, -1e30}, {1e30, 1e30}},     {{1e30, 1e30}, {-1e30, -1e30}},
+        {{-1e30, -3e30}, {1e30, 3e30}},     {{-3.4e38, 50.25}, {3.4e38, 50.25}},
         {{-1e300, -1e300}, {1e300, 1e300}},
     };
     for (const auto& c : cases)
         for (int cap = 0; cap < 3; ++cap) {
-            const CFlatPath outline = Outline(Line({c.a, c.b}, false), CStroke(2).Cap(kCaps[cap]),
-                                              visible);
+            const CFlatPath outline =
+                Outline(Line({c.a, c.b}, false), CStroke(2).Cap(kCaps[cap]), visible);
             const P d = (1 / Length(c.b - c.a)) * (c.b - c.a);
             const P nrm{-d.y, d.x};
             // The point of the line at x = 30 (or, for the level line, the line itself).

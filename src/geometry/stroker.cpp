@@ -43,8 +43,8 @@ int FractionBits(double v) {
 // are (x, y) or (y, x) of the points: (av × (bu − at) + bv × (at − au)) / (bu − au), its
 // numerator and denominator worked out exactly and each rounded once to double.
 double CutCoordinate(double au, double av, double bu, double bv, double at) {
-    const int shift = std::max({FractionBits(au), FractionBits(av), FractionBits(bu),
-                                FractionBits(bv), FractionBits(at)});
+    const int shift = std::max(
+        {FractionBits(au), FractionBits(av), FractionBits(bu), FractionBits(bv), FractionBits(at)});
     const CBigInt u0 = CBigInt::FromDouble(au, shift);
     const CBigInt v0 = CBigInt::FromDouble(av, shift);
     const CBigInt u1 = CBigInt::FromDouble(bu, shift);
@@ -83,8 +83,8 @@ void AppendCuts(CFlatPoint a, CFlatPoint b, const CFlatBox& box, std::vector<CFl
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     for (int i = 1; i < count; ++i)
-        for (int j = i; j > 0 && (cuts[j - 1].x - cuts[j].x) * dx + (cuts[j - 1].y - cuts[j].y) * dy > 0;
-             --j)
+        for (int j = i;
+             j > 0 && (cuts[j - 1].x - cuts[j].x) * dx + (cuts[j - 1].y - cuts[j].y) * dy > 0; --j)
             std::swap(cuts[j - 1], cuts[j]);
     points.insert(points.end(), cuts, cuts + count);
 }
@@ -145,8 +145,8 @@ double ChordCount(double r, double sweep, const CFlatBox& visible) {
 }
 
 // The points strictly between the arc's ends (sweep turning from the direction start).
-void ArcInterior(CFlatPoint centre, double r, double start, double sweep,
-                 const CFlatBox& visible, std::vector<CFlatPoint>& out) {
+void ArcInterior(CFlatPoint centre, double r, double start, double sweep, const CFlatBox& visible,
+                 std::vector<CFlatPoint>& out) {
     const CArc arc{centre, r, start, sweep, ChordCount(r, sweep, visible), &visible, &out};
     arc.Emit(0, arc.count, false);
 }
@@ -366,8 +366,7 @@ private:
 
 }  // namespace
 
-void Stroke(const CFlatPath& path, const CStroke& stroke, const CFlatBox& visible,
-            CFlatPath& out) {
+void Stroke(const CFlatPath& path, const CStroke& stroke, const CFlatBox& visible, CFlatPath& out) {
     if (!(stroke.width > 0) || std::isinf(stroke.width)) return;
     CStroker stroker(stroke, visible, out);
     size_t begin = 0;

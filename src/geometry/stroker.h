@@ -45,5 +45,4 @@ struct CFlatBox {
 // of the visible part are exact however far away the segment's ends are; the parts outside
 // that box, and the round pieces wholly outside visible, are made with fewer points, their
 // outline staying outside visible.
-void Stroke(const CFlatPath& path, const CStroke& stroke, const CFlatBox& visible,
-            CFlatPath& out);
+void Stroke(const CFlatPath& path, const CStroke& stroke, const CFlatBox& visible, CFlatPath& out);

@@ -44,8 +44,8 @@ void CSurface::StrokePath(const CPath& path, const CStroke& stroke, CColor color
     s.outline.Clear();
     Flatten(path, s.flat);
     const CBox& clip = sink.Clip();
-    Stroke(s.flat, stroke, CFlatBox{double(clip.x0), double(clip.y0), double(clip.x1), double(clip.y1)},
-           s.outline);
+    Stroke(s.flat, stroke,
+           CFlatBox{double(clip.x0), double(clip.y0), double(clip.x1), double(clip.y1)}, s.outline);
     FillFlatPath(sink, s.outline, CFillRule::kNonZero, color);
 }
 
