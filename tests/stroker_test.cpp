@@ -211,7 +211,11 @@ int Mismatches(const std::vector<P>& line, bool closed, const CStroke& stroke,
     for (P p : truth.Samples(grid, 1.5 * kMargin)) {
         const double d = truth.Distance(p);
         if (std::fabs(d) < kMargin) continue;
-        const bool covered = Winding(outline, p) != 0;
+        const int winding = Winding(outline, p);
+        // Every outline turns one way, so that strokes drawn together never cancel.
+        if (winding > 0 && ++bad <= 3)
+            ADD_FAILURE() << what << ": (" << p.x << ", " << p.y << ") winds " << winding;
+        const bool covered = winding != 0;
         if (covered != (d < 0)) {
             if (++bad <= 3)
                 ADD_FAILURE() << what << ": (" << p.x << ", " << p.y << ") is "
@@ -352,6 +356,29 @@ TEST(Stroker, RepeatedPointsAndReversalsMakeNoSpikes) {
                                          kCapNames[c],
                                      40),
                           0);
+}
+
+// Runs of every kind drawn over one another: each adds its own layer.
+TEST(Stroker, RunsOfOnePathNeverCancel) {
+    CFlatPath path;
+    auto add = [&](std::vector<P> points, bool closed) {
+        for (P p : points) path.points.push_back({p.x, p.y});
+        path.runs.push_back({path.points.size(), closed});
+    };
+    add({{-10, 0}, {10, 0}}, false);
+    add({{10, 0}, {-10, 0}}, false);
+    add({{0, 0}}, false);
+    add({{-6, -6}, {6, -6}, {6, 6}, {-6, 6}}, true);
+    add({{-6, -6}, {-6, 6}, {6, 6}, {6, -6}}, true);
+    for (int c = 0; c < 3; ++c) {
+        const CFlatPath outline = Outline(path, CStroke(4).Cap(kCaps[c]));
+        // The middle: both lines and the dot (when it is drawn).
+        EXPECT_EQ(Winding(outline, {0.3, 0.2}), c == 0 ? -2 : -3) << kCapNames[c];
+        // Where both lines cross both squares' edges.
+        EXPECT_EQ(Winding(outline, {6.2, 0.3}), -4) << kCapNames[c];
+        EXPECT_EQ(Winding(outline, {0.2, 6.3}), -2) << kCapNames[c];
+        EXPECT_EQ(Winding(outline, {3, 3}), 0) << kCapNames[c];
+    }
 }
 
 TEST(Stroker, RepeatedPointsChangeNothing) {

@@ -132,7 +132,7 @@ struct CArc {
 };
 
 // The number of chords that keep an arc of sweep (radians) on a circle of radius r within
-// kFlattenTolerance, at least one per quarter turn. Held to 2^20 when every chord is seen.
+// kFlattenTolerance, at least one per quarter turn. Held to 2^16 when every chord is seen.
 double ChordCount(double r, double sweep, const CFlatBox& visible) {
     double step = kPi / 2;
     if (r > kFlattenTolerance)
@@ -140,7 +140,7 @@ double ChordCount(double r, double sweep, const CFlatBox& visible) {
     double count = std::ceil(std::fabs(sweep) / step);
     const bool bounded = std::isfinite(visible.x0) && std::isfinite(visible.x1) &&
                          std::isfinite(visible.y0) && std::isfinite(visible.y1);
-    count = std::min(count, bounded ? 0x1p52 : 0x1p20);
+    count = std::min(count, bounded ? 0x1p52 : 0x1p16);
     return std::max(count, 1.0);
 }
 
@@ -238,18 +238,18 @@ private:
     }
     void Put(CFlatPoint p) { out.points.push_back(p); }
 
-    // A run of one point: a disc, a square or nothing.
+    // A run of one point: a disc, a square or nothing, turning as every other outline does.
     void Dot(CFlatPoint p) {
         if (cap == CLineCap::kButt) return;
         Begin();
         if (cap == CLineCap::kSquare) {
             Put({p.x - h, p.y - h});
-            Put({p.x + h, p.y - h});
-            Put({p.x + h, p.y + h});
             Put({p.x - h, p.y + h});
+            Put({p.x + h, p.y + h});
+            Put({p.x + h, p.y - h});
         } else {
             Put({p.x + h, p.y});
-            ArcInterior(p, h, 0, 2 * kPi, visible, out.points);
+            ArcInterior(p, h, 0, -2 * kPi, visible, out.points);
         }
         End();
     }

@@ -31,9 +31,11 @@ struct CFlatBox {
 //
 // An open run becomes one contour (the left offset forward, the end cap, the right offset back,
 // the start cap); a closed run becomes two loops, oppositely oriented, so its hole stays empty.
-// Every contour is oriented so that its winding is the sum of the pieces it is made of (each
-// segment's rectangle, each outer join, each cap), with the same sign, less one layer where the
-// two offsets of a turn's inner side cross. So the outline overlaps itself (winding 2 or more)
+// Every contour turns the same way, so that outlines never cancel one another: counter-
+// clockwise on the screen (x right, y down) round what it covers, whose winding number is
+// negative. The winding is the sum of the pieces a contour is made of (each segment's rectangle,
+// each outer join, each cap), all of that one sign, less one layer where the two offsets of a
+// turn's inner side cross. So the outline overlaps itself (winding 2 or more)
 // exactly where those pieces overlap beyond that: on the inner side of a turn whose inner
 // corner does not fit within half of each of its two segments (there the inner side goes back
 // through the joint and the two segments' rectangles both count), on the front half disc of a
