@@ -435,15 +435,19 @@ TEST(Stroker, HugeCoordinatesKeepTheVisiblePartExact) {
     struct {
         P a, b;
     } const cases[] = {
-        {{-1e30, -1e30}, {1e30, 1e30}},     {{1e30, 1e30}, {-1e30, -1e30}},
-        {{-1e30, -3e30}, {1e30, 3e30}},     {{-3.4e38, 50.25}, {3.4e38, 50.25}},
+        {{-1e30, -1e30}, {1e30, 1e30}},
+        {{1e30, 1e30}, {-1e30, -1e30}},
+        {{-1e30, -3e30}, {1e30, 3e30}},
+        {{-3.4e38, 50.25}, {3.4e38, 50.25}},
         {{-1e300, -1e300}, {1e300, 1e300}},
+        {{-1.7e308, 50.25}, {1.7e308, 50.25}},  // longer than the double range
     };
     for (const auto& c : cases)
         for (int cap = 0; cap < 3; ++cap) {
             const CFlatPath outline =
                 Outline(Line({c.a, c.b}, false), CStroke(2).Cap(kCaps[cap]), visible);
-            const P d = (1 / Length(c.b - c.a)) * (c.b - c.a);
+            const P half = 0.5 * c.b - 0.5 * c.a;
+            const P d = (1 / Length(half)) * half;
             const P nrm{-d.y, d.x};
             // The point of the line at x = 30 (or, for the level line, the line itself).
             const P on = d.y == 0 ? P{30, c.a.y} : P{30, 30 * d.y / d.x};

@@ -115,8 +115,9 @@ struct CArc {
         const CFlatPoint p1 = At(k1);
         const CFlatPoint mid = {(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
         const double reach = r * std::sin(half) + 1;
-        return mid.x + reach < visible->x0 || mid.x - reach > visible->x1 ||
-               mid.y + reach < visible->y0 || mid.y - reach > visible->y1;
+        // (Written so that a NaN counts as unseen: it ends the subdivision.)
+        return !(mid.x + reach >= visible->x0 && mid.x - reach <= visible->x1 &&
+                 mid.y + reach >= visible->y0 && mid.y - reach <= visible->y1);
     }
 
     // The points k0 + 1 … k1 (k1 left out when it is count and last is false).
@@ -178,7 +179,7 @@ public:
     void Run(const CFlatPoint* first, size_t count, bool closed) {
         for (size_t i = 0; i < count; ++i)
             if (!Finite(first[i])) return;
-        Prepare(first, count, closed);
+        if (!Prepare(first, count, closed)) return;
         const size_t pointsBefore = out.points.size();
         const size_t runsBefore = out.runs.size();
         if (line.points.empty()) return;
@@ -199,8 +200,8 @@ public:
 
 private:
     // The run's points, cut at the region's edges, repeated points dropped, with the segments'
-    // directions (forward) in line.
-    void Prepare(const CFlatPoint* first, size_t count, bool closed) {
+    // directions (forward) in line; false when a segment is longer than the double range.
+    bool Prepare(const CFlatPoint* first, size_t count, bool closed) {
         cut.clear();
         for (size_t i = 0; i < count; ++i) {
             cut.push_back(first[i]);
@@ -227,9 +228,11 @@ private:
             const CFlatPoint a = line.points[i];
             const CFlatPoint b = line.points[(i + 1) % n];
             const double length = std::hypot(b.x - a.x, b.y - a.y);
+            if (!std::isfinite(length)) return false;
             line.dirs.push_back({(b.x - a.x) / length, (b.y - a.y) / length});
             line.lengths.push_back(length);
         }
+        return true;
     }
 
     void Begin() { runStart = out.points.size(); }
