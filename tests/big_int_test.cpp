@@ -15,12 +15,24 @@ i128 Value(const CBigInt& v) {
     const CBigInt base = CBigInt(1).Shifted(62);
     const i64 high = FloorDivClamped(v, base, INT64_MIN, INT64_MAX);
     const CBigInt low = v - CBigInt(high) * base;
-    return static_cast<i128>(high) * (static_cast<i128>(1) << 62) + low.Clamped(INT64_MIN, INT64_MAX);
+    return static_cast<i128>(high) * (static_cast<i128>(1) << 62) +
+           low.Clamped(INT64_MIN, INT64_MAX);
 }
 
 TEST(BigInt, ArithmeticAgreesWithMachineIntegersAtTheirEdges) {
-    const i64 values[] = {0, 1, -1, 2, 255, -256, INT32_MAX, INT32_MIN, (i64(1) << 40) + 7,
-                          -(i64(1) << 52) - 3, INT64_MAX, INT64_MIN, INT64_MAX - 1};
+    const i64 values[] = {0,
+                          1,
+                          -1,
+                          2,
+                          255,
+                          -256,
+                          INT32_MAX,
+                          INT32_MIN,
+                          (i64(1) << 40) + 7,
+                          -(i64(1) << 52) - 3,
+                          INT64_MAX,
+                          INT64_MIN,
+                          INT64_MAX - 1};
     for (i64 a : values) {
         for (i64 b : values) {
             SCOPED_TRACE(testing::Message() << a << ", " << b);
@@ -59,8 +71,8 @@ TEST(BigInt, FloorDivClampedRoundsDownAndHoldsItsBounds) {
         i64 num, den, lo, hi, expected;
     };
     const Case cases[] = {
-        {7, 2, -100, 100, 3},      {-7, 2, -100, 100, -4}, {7, -2, -100, 100, -4},
-        {-7, -2, -100, 100, 3},    {6, 3, -100, 100, 2},   {1000, 1, -100, 100, 100},
+        {7, 2, -100, 100, 3},        {-7, 2, -100, 100, -4}, {7, -2, -100, 100, -4},
+        {-7, -2, -100, 100, 3},      {6, 3, -100, 100, 2},   {1000, 1, -100, 100, 100},
         {-1000, 1, -100, 100, -100}, {0, 5, -1, 1, 0},
     };
     for (const Case& c : cases)

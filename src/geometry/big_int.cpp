@@ -8,7 +8,8 @@ CBigInt::CBigInt(i64 value) {
     if (value == 0) return;
     sign_ = value < 0 ? -1 : 1;
     // The magnitude as unsigned: −INT64_MIN does not fit in i64.
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     while (magnitude) {
         limbs_.push_back(static_cast<uint32_t>(magnitude));
         magnitude >>= 32;
@@ -117,7 +118,8 @@ CBigInt CBigInt::Make(int sign, CLimbs limbs) {
 CBigInt operator+(const CBigInt& a, const CBigInt& b) {
     if (a.sign_ == 0) return b;
     if (b.sign_ == 0) return a;
-    if (a.sign_ == b.sign_) return CBigInt::Make(a.sign_, CBigInt::AddMagnitude(a.limbs_, b.limbs_));
+    if (a.sign_ == b.sign_)
+        return CBigInt::Make(a.sign_, CBigInt::AddMagnitude(a.limbs_, b.limbs_));
     const int order = CBigInt::CompareMagnitude(a.limbs_, b.limbs_);
     if (order == 0) return {};
     return order > 0 ? CBigInt::Make(a.sign_, CBigInt::SubtractMagnitude(a.limbs_, b.limbs_))

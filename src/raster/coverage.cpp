@@ -1,8 +1,730 @@
 #include "raster/coverage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "geometry/big_int.h"
+#include "geometry/integer.h"
+
+// How the exact area is found fast.
+//
+// Edges are cut to the box of pixels that can change (the clip, narrowed to the path's bounds)
+// and walked in fine units of 2^-24 pixel, AGG's and FreeType's way: each pixel cell an edge
+// passes through gathers the edge's vertical travel across it (cover) and the part of that
+// travel's area left of the edge (area); a pixel's value is the sum of the covers of the cells
+// left of it and its own, less its own area. Coordinates on the 1/256 grid, and the lines
+// between them that run straight, vertically or at 45°, give exact fine values, so such pieces
+// give exact sums (a rectangle on half pixels is exact). The other pieces round each crossing
+// of a pixel's edge to the fine grid, off by less than one fine unit, and mark every cell they
+// pass (and each neighbour, where an unrounded crossing may fall) with a count of such pieces.
+// A cell's error is then below 8 fine units per count; a pixel whose value is that close to a
+// rounding threshold of the byte (rare: one in 10^4 or so of the marked pixels) is worked out
+// again exactly, from the snapped edges, in rational arithmetic (CBigInt). So every byte is
+// the exact one; the exact path costs a pass over the edges for each such pixel.
+
+namespace {
+
+__extension__ using i128 = __int128;
+
+constexpr int kFine = 24;               // fine units per pixel: 2^kFine
+constexpr i64 kOne = i64(1) << kFine;   // a pixel, in fine units
+constexpr int kGridToFine = kFine - 8;  // grid units (1/256 pixel) to fine units
+constexpr i64 kErrorPerCount = 8;       // the bound, in fine units, of one rounded piece's error
+constexpr i64 kShortGap = 32;  // cells: a shorter gap between touched cells joins their run
+constexpr double kSmallGrid = 4503599627370496.0;  // 2^52: grid values the 128-bit path takes
+
+// An edge of the snapped polygon, in grid units (integers held in doubles), absolute.
+struct CGridEdge {
+    double x0, y0, x1, y1;
+};
+
+// A piece of an edge inside the box, running downwards (y0 < y1), in fine units relative to
+// the box's top-left corner, with 0 ≤ x ≤ the box's width.
+struct CPiece {
+    i64 x0, y0, x1, y1;
+    int winding;   // +1 when the edge runs downwards, −1 upwards
+    bool inexact;  // its crossings of pixel edges are rounded
+    // The walk down the rows, carried from band to band: the point reached, and
+    // (Y − y0) · (x1 − x0) = q · (y1 − y0) + r at the next row edge Y, stepped per row.
+    bool started = false;
+    i64 x = 0, y = 0, q = 0, r = 0, stepQ = 0, stepR = 0;
+    // The walk across the columns: the next column edge cx the piece crosses, y at it
+    // (⌊y0 + |cx − x0| · (y1 − y0) / |x1 − x0|⌋, remainder cr), stepped per column.
+    i64 cx = 0, cy = 0, cr = 0, cStepQ = 0, cStepR = 0;
+};
+
+// ⌊n / d⌋ for d > 0.
+i128 FloorDiv(i128 n, i128 d) {
+    i128 q = n / d;
+    if (n % d != 0 && n < 0) --q;
+    return q;
+}
+
+// ⌊n / d⌋ (d ≠ 0) held to [lo, hi], and whether the division was exact.
+i64 FloorDivBox(i128 n, i128 d, i64 lo, i64 hi, bool& exact) {
+    if (d < 0) n = -n, d = -d;
+    exact = exact && n % d == 0;
+    const i128 q = FloorDiv(n, d);
+    return q < lo ? lo : q > hi ? hi : static_cast<i64>(q);
+}
+
+i64 FloorDivBox(const CBigInt& n, const CBigInt& d, i64 lo, i64 hi, bool& exact) {
+    const i64 q = FloorDivClamped(n, d, lo, hi);
+    if (exact && !(CBigInt(q) * d == n)) exact = false;
+    return q;
+}
+
+// A value known to lie in the i64 range.
+i64 ToI64(i128 v) { return static_cast<i64>(v); }
+i64 ToI64(const CBigInt& v) { return v.Clamped(INT64_MIN, INT64_MAX); }
+
+// Cuts the edge (x0, y0) → (x1, y1), in grid units relative to the box, to the box
+// [0, boxW] × [0, boxH] (grid units): the parts above and below it go, the parts right of it
+// add nothing to its pixels and go, the parts left of it become a vertical piece on its left
+// edge (which adds to each pixel of a row exactly the vertical travel they had). T is the
+// integer the products are taken in: 128 bits for grid values up to 2^52, CBigInt beyond.
+template <class T>
+void CutEdge(T x0, T y0, T x1, T y1, i64 boxW, i64 boxH, std::vector<CPiece>& out) {
+    int winding = 1;
+    if (y0 > y1) {
+        std::swap(x0, x1), std::swap(y0, y1);
+        winding = -1;
+    }
+    if (y0 == y1 || y1 <= T(0) || y0 >= T(boxH)) return;
+    if (x0 >= T(boxW) && x1 >= T(boxW)) return;
+    const T dx = x1 - x0, dy = y1 - y0;
+    const bool straight = dx == T(0) || dx == dy || dx == -dy;
+    if (y0 >= T(0) && y1 <= T(boxH) && x0 >= T(0) && x0 <= T(boxW) && x1 >= T(0) && x1 <= T(boxW)) {
+        // Inside the box: the grid values, in fine units.
+        out.push_back({ToI64(x0) << kGridToFine, ToI64(y0) << kGridToFine, ToI64(x1) << kGridToFine,
+                       ToI64(y1) << kGridToFine, winding, !straight, false});
+        return;
+    }
+    const T scale = T(i64(1) << kGridToFine);
+    const i64 wFine = boxW << kGridToFine, hFine = boxH << kGridToFine;
+    bool exact = true;
+    // The rows the box keeps, and x where the edge crosses them (in fine units, held to one
+    // unit beyond the box's sides: beyond, only the side matters).
+    const T ya = y0 > T(0) ? y0 : T(0), yb = y1 < T(boxH) ? y1 : T(boxH);
+    const auto xAt = [&](const T& y) {
+        return FloorDivBox((x0 * dy + (y - y0) * dx) * scale, dy, -1, wFine + 1, exact);
+    };
+    const auto yAt = [&](i64 xGrid) {
+        return FloorDivBox((y0 * dx + (T(xGrid) - x0) * dy) * scale, dx, 0, hFine, exact);
+    };
+    const i64 yaFine = FloorDivBox(ya * scale, T(1), 0, hFine, exact);
+    const i64 ybFine = FloorDivBox(yb * scale, T(1), 0, hFine, exact);
+    const i64 xa = xAt(ya), xb = xAt(yb);
+    // The points along the edge, top to bottom, where it enters or leaves the box's columns.
+    struct CPoint {
+        i64 x, y;
+    } points[4];
+    int n = 0;
+    points[n++] = {xa, yaFine};
+    const auto crossing = [&](i64 side, i64 sideGrid) {
+        if ((xa < side && xb > side) || (xa > side && xb < side))
+            points[n++] = {side, yAt(sideGrid)};
+    };
+    if (xa < xb) {
+        crossing(0, 0);
+        crossing(wFine, boxW);
+    } else {
+        crossing(wFine, boxW);
+        crossing(0, 0);
+    }
+    points[n++] = {xb, ybFine};
+    for (int k = 0; k + 1 < n; ++k) {
+        CPoint a = points[k], b = points[k + 1];
+        if (a.y >= b.y) continue;
+        if (a.x >= wFine && b.x >= wFine) continue;  // right of the box
+        if (a.x <= 0 && b.x <= 0) a.x = b.x = 0;     // left of it: its left edge
+        a.x = std::clamp<i64>(a.x, 0, wFine), b.x = std::clamp<i64>(b.x, 0, wFine);
+        out.push_back({a.x, a.y, b.x, b.y, winding, !(exact && (straight || a.x == b.x))});
+    }
+}
+
+// The cells of a band of rows: per cell its cover and its area, and the count of rounded
+// pieces that crossed it; per row a bit for every cell touched and the number of rounded pieces
+// that crossed it, which bounds every cell's count (the sweep reads a cell's own count only for
+// a value near a threshold of the byte).
+struct CCell {
+    i64 cover;
+    i64 area;
+    i64 count;  // rounded pieces that crossed the cell
+};
+
+struct CCells {
+    i64 width = 0;  // cells per row: the box's width + 2 (the column right of the box, and slack)
+    i64 words = 0;  // 64-bit words of touched bits per row
+    std::vector<CCell> cell;
+    std::vector<uint64_t> touched;
+    std::vector<uint32_t> rowCount;
+
+    void Reserve(i64 boxWidth, i64 rows) {
+        width = boxWidth + 2;
+        words = (width + 63) / 64;
+        const auto cells = static_cast<size_t>(width * rows);
+        if (cell.size() < cells) cell.assign(cells, CCell{0, 0, 0});
+        const auto bits = static_cast<size_t>(words * rows);
+        if (touched.size() < bits) touched.assign(bits, 0);
+        if (rowCount.size() < static_cast<size_t>(rows))
+            rowCount.assign(static_cast<size_t>(rows), 0);
+    }
+    void Touch(i64 row, i64 c) { touched[row * words + (c >> 6)] |= uint64_t(1) << (c & 63); }
+    // A piece's travel d (≥ 0) across cell c of row, between x offsets fxIn and fxOut.
+    void Add(i64 row, i64 c, i64 d, i64 fxIn, i64 fxOut, int winding) {
+        CCell& k = cell[static_cast<size_t>(row * width + c)];
+        const i64 left = (d * (fxIn + fxOut)) >> (kFine + 1);
+        k.cover += winding * d;
+        k.area += winding * left;
+        Touch(row, c);
+    }
+    // Counts a rounded piece in the cells it crossed, from x offsets lo to hi (fine units,
+    // lo ≤ hi), and in a neighbour cell where the unrounded crossing may lie (within one fine
+    // unit of the cell's edge).
+    void Mark(i64 row, i64 lo, i64 hi) {
+        i64 from = lo >> kFine, to = hi >> kFine;
+        if (lo - (from << kFine) < 2 && from > 0) Touch(row, --from);
+        if (((to + 1) << kFine) - hi <= 2 && to + 1 < width) Touch(row, ++to);
+        CCell* cells = &cell[static_cast<size_t>(row * width)];
+        for (i64 c = from; c <= to; ++c) ++cells[c].count;
+        ++rowCount[static_cast<size_t>(row)];
+    }
+};
+
+// ⌊a · b / d⌋ and its remainder, for d > 0, in 64 bits when the product fits.
+void MulDivFloor(i64 a, i64 b, i64 d, i64& q, i64& r) {
+    i64 product = 0;
+    if (!__builtin_mul_overflow(a, b, &product)) {
+        q = product / d, r = product % d;
+        if (r < 0) --q, r += d;
+        return;
+    }
+    const i128 wide = static_cast<i128>(a) * b;
+    const i128 wq = FloorDiv(wide, d);
+    q = static_cast<i64>(wq), r = static_cast<i64>(wide - wq * d);
+}
+
+// The piece's part inside one row (its top rowTop, fine units): from (xa, ya) to (xb, yb), the
+// y offsets 0 … kOne in the row; the y where it crosses each column edge comes from the piece's
+// walk across the columns (held to the row's part, so that rounding never runs it backwards).
+KESTROVA_SINK_INLINE void WalkRow(CCells& cells, CPiece& p, i64 row, i64 rowTop, i64 xa, i64 ya,
+                                  i64 xb, i64 yb) {
+    const i64 dy = yb - ya;
+    if (dy <= 0) return;
+    const int winding = p.winding;
+    if (xa == xb) {
+        const i64 c = xa >> kFine, f = xa - (c << kFine);
+        cells.Add(row, c, dy, f, f, winding);
+        if (p.inexact) cells.Mark(row, xa, xa);
+        return;
+    }
+    const bool right = xb > xa;
+    i64 c = right ? xa >> kFine : (xa - 1) >> kFine;
+    const i64 last = right ? (xb - 1) >> kFine : xb >> kFine;
+    if (p.inexact) cells.Mark(row, std::min(xa, xb), std::max(xa, xb));
+    i64 fx = xa - (c << kFine);
+    if (c == last) {
+        cells.Add(row, c, dy, fx, xb - (c << kFine), winding);
+        return;
+    }
+    const i64 dxPiece = right ? p.x1 - p.x0 : p.x0 - p.x1;
+    const auto advance = [&] {
+        p.cx += right ? kOne : -kOne;
+        p.cy += p.cStepQ, p.cr += p.cStepR;
+        if (p.cr >= dxPiece) ++p.cy, p.cr -= dxPiece;
+    };
+    // Column edges the piece reached at a row's end without crossing them.
+    if (right)
+        while (p.cx <= xa) advance();
+    else
+        while (p.cx >= xa) advance();
+    i64 yPrev = ya;
+    while (true) {
+        const i64 y = std::clamp(p.cy - rowTop, yPrev, yb);
+        advance();
+        cells.Add(row, c, y - yPrev, fx, right ? kOne : 0, winding);
+        yPrev = y;
+        c += right ? 1 : -1;
+        fx = right ? 0 : kOne;
+        if (c == last) break;
+    }
+    cells.Add(row, c, yb - yPrev, fx, xb - (c << kFine), winding);
+}
+
+// The piece's part in rows [bandTop, bandTop + rows) (box rows), into the band's cells; the
+// piece's walk goes on from where the band before left it.
+void WalkPiece(CCells& cells, CPiece& p, i64 bandTop, i64 rows) {
+    const i64 bottom = std::min(p.y1, (bandTop + rows) << kFine);
+    const i64 dx = p.x1 - p.x0, dy = p.y1 - p.y0;
+    if (!p.started) {
+        p.started = true;
+        p.x = p.x0, p.y = p.y0;
+        const i64 next = ((p.y0 >> kFine) + 1) << kFine;
+        // Beyond the first row edge: (next − y0) < dy, so q stays within dx; the step is
+        // needed only by a piece longer than a row, whose step stays within dx too.
+        if (p.y1 > next) MulDivFloor(next - p.y0, dx, dy, p.q, p.r);
+        if (dy > kOne) MulDivFloor(kOne, dx, dy, p.stepQ, p.stepR);
+        // Likewise across the columns: the first column edge right (or left) of x0.
+        if (dx != 0) {
+            const i64 width = dx > 0 ? dx : -dx;
+            p.cx = dx > 0 ? ((p.x0 >> kFine) + 1) << kFine : ((p.x0 - 1) >> kFine) << kFine;
+            const i64 first = dx > 0 ? p.cx - p.x0 : p.x0 - p.cx;
+            if (first <= width) {
+                MulDivFloor(first, dy, width, p.cy, p.cr);
+                p.cy += p.y0;
+            }
+            if (width > kOne) MulDivFloor(kOne, dy, width, p.cStepQ, p.cStepR);
+        }
+    }
+    while (p.y < bottom) {
+        const i64 rowTop = (p.y >> kFine) << kFine;
+        const i64 row = (p.y >> kFine) - bandTop;
+        const bool last = p.y1 <= rowTop + kOne;
+        const i64 yEnd = last ? p.y1 : rowTop + kOne;
+        const i64 xEnd = last ? p.x1 : p.x0 + p.q;
+        WalkRow(cells, p, row, rowTop, p.x, p.y - rowTop, xEnd, yEnd - rowTop);
+        p.x = xEnd, p.y = yEnd;
+        if (!last) {
+            p.q += p.stepQ, p.r += p.stepR;
+            if (p.r >= dy) ++p.q, p.r -= dy;
+        }
+    }
+}
+
+// The exact value of one pixel, in rational arithmetic: what a marked pixel near a threshold
+// is worked out with. px, py are the pixel's column and row (absolute).
+class CExactPixel {
+public:
+    CExactPixel(const std::vector<CGridEdge>& edges, i64 px, i64 py) {
+        const CBigInt X = CBigInt(px).Shifted(8), Y = CBigInt(py).Shifted(8);
+        const CBigInt side(256);
+        // sum = whole + Σ num_k / den_k, in grid units² (a pixel is 65536).
+        CBigInt whole(0);
+        for (const CGridEdge& e : edges) {
+            if (e.y0 == e.y1) continue;
+            const bool down = e.y0 < e.y1;
+            const double topY = down ? e.y0 : e.y1, bottomY = down ? e.y1 : e.y0;
+            if (bottomY <= static_cast<double>(py) * 256 ||
+                topY >= static_cast<double>(py + 1) * 256)
+                continue;
+            if (std::min(e.x0, e.x1) >= static_cast<double>(px + 1) * 256) continue;
+            const CBigInt xt = CBigInt::FromDouble(down ? e.x0 : e.x1);
+            const CBigInt yt = CBigInt::FromDouble(topY);
+            const CBigInt xb = CBigInt::FromDouble(down ? e.x1 : e.x0);
+            const CBigInt yb = CBigInt::FromDouble(bottomY);
+            const CBigInt ylo = yt > Y ? yt : Y;
+            const CBigInt yhi = yb < Y + side ? yb : Y + side;
+            const CBigInt length = yhi - ylo;
+            const int sign = down ? 1 : -1;
+            if (std::max(e.x0, e.x1) <= static_cast<double>(px) * 256) {
+                whole = whole + CBigInt(sign * 256) * length;  // wholly left: its travel
+                continue;
+            }
+            const CBigInt dx = xb - xt, dy = yb - yt;
+            AddRamp(X + side, xt, yt, dx, dy, ylo, yhi, length, sign);
+            AddRamp(X, xt, yt, dx, dy, ylo, yhi, length, -sign);
+        }
+        num_ = num_ + whole * den_;
+    }
+
+    // The byte of the pixel under rule: the exact floor(255 × coverage + ½).
+    int Byte(CFillRule rule, i64 estimate) const {
+        // coverage × 65536 as a fraction n / d, d > 0.
+        CBigInt n = num_.Sign() < 0 ? -num_ : num_;
+        const CBigInt& d = den_;
+        const CBigInt full = CBigInt(65536) * d;
+        if (rule == CFillRule::kNonZero) {
+            if (n >= full) return 255;
+        } else {
+            // The distance to the nearest even number of pixels: n − 2k × full for the k
+            // nearest the estimate, taken as the smallest of three.
+            const i64 k = (estimate < 0 ? -estimate : estimate) / (2 * kOne);
+            CBigInt best;
+            bool first = true;
+            for (i64 j = k - 1; j <= k + 1; ++j) {
+                CBigInt t = n - CBigInt(2 * j) * full;
+                if (t.Sign() < 0) t = -t;
+                if (first || t < best) best = t, first = false;
+            }
+            n = best;
+        }
+        // The largest b with 510 × n ≥ (2b − 1) × 65536 × d.
+        const CBigInt lhs = CBigInt(510) * n;
+        int b = 255;
+        while (b > 0 && lhs < CBigInt(2 * b - 1) * full) --b;
+        return b;
+    }
+
+private:
+    // ± ∫ max(a − x(y), 0) dy over ylo … yhi, x(y) the edge's line, added to the sum.
+    void AddRamp(const CBigInt& a, const CBigInt& xt, const CBigInt& yt, const CBigInt& dx,
+                 const CBigInt& dy, const CBigInt& ylo, const CBigInt& yhi, const CBigInt& length,
+                 int sign) {
+        // (a − x(y)) × dy at both ends: integers.
+        const CBigInt ta = (a - xt) * dy - (ylo - yt) * dx;
+        const CBigInt tb = (a - xt) * dy - (yhi - yt) * dx;
+        CBigInt num, den;
+        if (ta.Sign() >= 0 && tb.Sign() >= 0) {
+            num = length * (ta + tb), den = CBigInt(2) * dy;
+        } else if (ta.Sign() <= 0 && tb.Sign() <= 0) {
+            return;
+        } else {
+            const CBigInt& p = ta.Sign() > 0 ? ta : tb;
+            const CBigInt& m = ta.Sign() > 0 ? tb : ta;
+            num = length * p * p, den = CBigInt(2) * dy * (p - m);
+        }
+        if (sign < 0) num = -num;
+        // sum += num / den, with a common denominator (the sum has few such terms).
+        num_ = num_ * den + num * den_;
+        den_ = den_ * den;
+    }
+
+    CBigInt num_{0};
+    CBigInt den_{1};
+};
+
+// The pixel's byte from its value worked out to within 2^-40 pixel (the edges' integrals of
+// machine integers, their quotients in double precision), or −1 when that value lies too close
+// to a threshold of the byte, or an edge is too large, to tell.
+int NearExactByte(const std::vector<CGridEdge>& edges, i64 px, i64 py, CFillRule rule) {
+    const double left = static_cast<double>(px) * 256, top = static_cast<double>(py) * 256;
+    i128 whole = 0;   // grid units²: the travel of the edges wholly left of the pixel × 256
+    double part = 0;  // grid units²: the others' integrals
+    int terms = 0;
+    for (const CGridEdge& e : edges) {
+        if (e.y0 == e.y1) continue;
+        const bool down = e.y0 < e.y1;
+        const double topY = down ? e.y0 : e.y1, bottomY = down ? e.y1 : e.y0;
+        if (bottomY <= top || topY >= top + 256) continue;
+        if (std::min(e.x0, e.x1) >= left + 256) continue;
+        if (std::fabs(e.x0) > kSmallGrid || std::fabs(e.x1) > kSmallGrid || topY < -kSmallGrid ||
+            bottomY > kSmallGrid)
+            return -1;
+        const auto xt = static_cast<i64>(down ? e.x0 : e.x1), yt = static_cast<i64>(topY);
+        const auto xb = static_cast<i64>(down ? e.x1 : e.x0), yb = static_cast<i64>(bottomY);
+        const i64 ylo = std::max<i64>(yt, static_cast<i64>(top));
+        const i64 yhi = std::min<i64>(yb, static_cast<i64>(top) + 256);
+        const i64 length = yhi - ylo;
+        const int sign = down ? 1 : -1;
+        if (std::max(e.x0, e.x1) <= left) {
+            whole += static_cast<i128>(sign) * 256 * length;
+            continue;
+        }
+        const i128 dx = xb - xt, dy = yb - yt;
+        // ∫ max(a − x(y), 0) dy for a the pixel's right and left edges.
+        const auto ramp = [&](i64 a) -> double {
+            const i128 ta = static_cast<i128>(a - xt) * dy - static_cast<i128>(ylo - yt) * dx;
+            const i128 tb = static_cast<i128>(a - xt) * dy - static_cast<i128>(yhi - yt) * dx;
+            if (ta >= 0 && tb >= 0)
+                return static_cast<double>(length) * static_cast<double>(ta + tb) /
+                       (2 * static_cast<double>(dy));
+            if (ta <= 0 && tb <= 0) return 0;
+            const i128 p = ta > 0 ? ta : tb, m = ta > 0 ? tb : ta;
+            const double share = static_cast<double>(p) / static_cast<double>(p - m);
+            return static_cast<double>(length) * share * static_cast<double>(p) /
+                   (2 * static_cast<double>(dy));
+        };
+        part += sign * (ramp(static_cast<i64>(left) + 256) - ramp(static_cast<i64>(left)));
+        terms += 2;
+    }
+    // Each term is below 65536 and off by a few units in its 52nd bit; the sum adds as many.
+    const double bound = (terms + 1) * 65536.0 * 0x1p-46;
+    const double value = (static_cast<double>(whole) + part) / 65536;
+    const double error = bound / 65536;
+    const auto byteOf = [rule](double v) {
+        double a = std::fabs(v);
+        if (rule == CFillRule::kNonZero) {
+            a = std::min(a, 1.0);
+        } else {
+            a = std::fmod(a, 2.0);
+            if (a > 1) a = 2 - a;
+        }
+        return static_cast<int>(std::floor(255 * a + 0.5));
+    };
+    const int lo = byteOf(value - error), hi = byteOf(value + error), mid = byteOf(value);
+    // The fold turns at whole numbers: an interval across one is not decided by its ends.
+    const bool turn = rule == CFillRule::kNonZero ? value - error < 0 && value + error > 0
+                                                  : std::floor(std::fabs(value) - error) !=
+                                                        std::floor(std::fabs(value) + error);
+    return lo == hi && lo == mid && !turn ? mid : -1;
+}
+
+// The byte of a coverage c, 0 ≤ c ≤ kOne: floor(255 × c / kOne + ½).
+int ByteOf(i64 c) { return static_cast<int>((510 * c + kOne) >> (kFine + 1)); }
+
+// The coverage of a value under rule, in fine units.
+i64 Fold(i64 v, CFillRule rule) {
+    const i64 a = v < 0 ? -v : v;
+    if (rule == CFillRule::kNonZero) return std::min(a, kOne);
+    const i64 m = a % (2 * kOne);
+    return m > kOne ? 2 * kOne - m : m;
+}
+
+// What a fill works in, kept by each thread between fills so that drawing allocates only when a
+// shape outgrows every earlier one. The cells are all zero between fills (each sweep clears
+// what it reads).
+struct CScratch {
+    std::vector<CGridEdge> edges;
+    std::vector<CPiece> pieces;
+    std::vector<size_t> active;
+    std::vector<size_t> order;
+    std::vector<size_t> bandStart;
+    CCells cells;
+    std::vector<Uint8> run;
+};
+
+// Whether every value within e of v has the byte v has: no threshold of the byte, and no turn
+// of the fold, lies within e of v.
+bool Decided(i64 v, i64 e, CFillRule rule) {
+    if (rule == CFillRule::kNonZero) {
+        // The byte is t / 2^25 with t = 510 a + kOne: decided when t lies farther than 510 e
+        // from a multiple of 2^25 (a being held to 0 … kOne keeps that true at the ends).
+        const i64 a = std::min(v < 0 ? -v : v, kOne);
+        const i64 t = (510 * a + kOne) & ((i64(2) << kFine) - 1);
+        return std::min(t, (i64(2) << kFine) - t) > 510 * e;
+    }
+    if (e >= kOne / 2) return false;
+    const i64 m = (v < 0 ? -v : v) % (2 * kOne);  // the fold turns at 0, kOne and 2 kOne
+    if (m <= e || (m >= kOne - e && m <= kOne + e) || m >= 2 * kOne - e) return false;
+    const i64 lo = Fold(m - e, rule), hi = Fold(m + e, rule);
+    return ByteOf(lo) == ByteOf(hi);
+}
+
+class CRasteriser {
+public:
+    CRasteriser(const CPixelSink& sink, CFillRule rule, CColor color, CScratch& scratch)
+        : sink_(sink),
+          rule_(rule),
+          color_(color),
+          edges_(scratch.edges),
+          pieces_(scratch.pieces),
+          active_(scratch.active),
+          order_(scratch.order),
+          bandStart_(scratch.bandStart),
+          cells_(scratch.cells),
+          run_(scratch.run) {}
+
+    void Fill(const CFlatPath& path);
+
+private:
+    void Sweep(i64 rows);
+    int CellByte(i64 v, uint32_t count, i64 px, i64 py) const {
+        return count == 0 ? ByteOf(Fold(v, rule_)) : MarkedCellByte(v, count, px, py);
+    }
+    int MarkedCellByte(i64 v, uint32_t count, i64 px, i64 py) const;
+    void PutRun(i64 y, i64 x, const Uint8* cover, i64 n) const {
+        sink_.CoverageSpan(y, x, cover, n, color_);
+    }
+    void PutSolid(i64 y, i64 x0, i64 x1, int byte) const {
+        if (byte == 0 || x0 >= x1) return;
+        const CColor c = Covered(color_, static_cast<Uint32>(byte));
+        sink_.Span(y, x0, x1, c, sink_.WriteOf(c));
+    }
+
+    const CPixelSink& sink_;
+    CFillRule rule_;
+    CColor color_;
+    i64 boxX0_ = 0, boxY0_ = 0, boxW_ = 0, boxH_ = 0, bandTop_ = 0;
+    std::vector<CGridEdge>& edges_;
+    std::vector<CPiece>& pieces_;
+    std::vector<size_t>& active_;
+    std::vector<size_t>& order_;
+    std::vector<size_t>& bandStart_;
+    CCells& cells_;
+    std::vector<Uint8>& run_;
+};
+
+int CRasteriser::MarkedCellByte(i64 v, uint32_t count, i64 px, i64 py) const {
+    const i64 e = static_cast<i64>(count) * kErrorPerCount;
+    const i64 lo = v - e, hi = v + e;
+    i64 fmin = std::min(Fold(lo, rule_), Fold(hi, rule_));
+    i64 fmax = std::max(Fold(lo, rule_), Fold(hi, rule_));
+    if (rule_ == CFillRule::kNonZero) {
+        if (lo <= 0 && hi >= 0) fmin = 0;
+    } else if (hi - lo >= kOne) {
+        fmin = 0, fmax = kOne;
+    } else {
+        // A multiple of a pixel inside the interval is an extreme of the fold.
+        const i64 m = (hi >= 0 ? hi : hi - kOne + 1) / kOne;  // ⌊hi / kOne⌋
+        if (m * kOne >= lo) {
+            if (m % 2 == 0)
+                fmin = 0;
+            else
+                fmax = kOne;
+        }
+    }
+    const int bmin = ByteOf(fmin), bmax = ByteOf(fmax);
+    if (bmin == bmax) return bmin;
+    const int byte = NearExactByte(edges_, px, py, rule_);
+    return byte >= 0 ? byte : CExactPixel(edges_, px, py).Byte(rule_, v);
+}
+
+void CRasteriser::Sweep(i64 rows) {
+    CCells& cells = cells_;
+    if (run_.size() < static_cast<size_t>(boxW_ + kShortGap))
+        run_.resize(static_cast<size_t>(boxW_ + kShortGap));
+    Uint8* const run = run_.data();
+    const CFillRule rule = rule_;
+    for (i64 row = 0; row < rows; ++row) {
+        const i64 y = boxY0_ + bandTop_ + row;
+        uint64_t* bits = &cells.touched[static_cast<size_t>(row * cells.words)];
+        CCell* cell = &cells.cell[static_cast<size_t>(row * cells.width)];
+        // Every cell's error is below this: a value farther than it from a threshold is decided.
+        const i64 rowError =
+            static_cast<i64>(cells.rowCount[static_cast<size_t>(row)]) * kErrorPerCount;
+        cells.rowCount[static_cast<size_t>(row)] = 0;
+        i64 sum = 0;        // the covers of the cells so far
+        i64 done = 0;       // the columns put down or gathered so far
+        i64 runStart = -1;  // the first column of the run of touched cells being gathered
+        for (i64 w = 0; w < cells.words; ++w) {
+            uint64_t word = bits[w];
+            if (!word) continue;
+            bits[w] = 0;
+            while (word) {
+                const i64 c = w * 64 + __builtin_ctzll(word);
+                word &= word - 1;
+                if (c >= boxW_) {  // the column right of the box: nothing to show
+                    cell[c] = CCell{0, 0, 0};
+                    continue;
+                }
+                if (c != done) {
+                    // A short gap joins the run, with its constant byte; a long one ends it and
+                    // goes down as one solid span.
+                    const int gap = ByteOf(Fold(sum, rule));
+                    if (runStart >= 0 && c - done < kShortGap) {
+                        // A whole gap's worth, whatever its length: the cells after it write
+                        // over the rest (the buffer has that much room past the box).
+                        std::memset(run + done, gap, kShortGap);
+                    } else {
+                        if (runStart >= 0)
+                            PutRun(y, boxX0_ + runStart, run + runStart, done - runStart);
+                        PutSolid(y, boxX0_ + done, boxX0_ + c, gap);
+                        runStart = c;
+                    }
+                } else if (runStart < 0) {
+                    runStart = c;
+                }
+                sum += cell[c].cover;
+                const i64 v = sum - cell[c].area;
+                int byte = ByteOf(Fold(v, rule));
+                if (rowError != 0 && !Decided(v, rowError, rule)) {
+                    byte = CellByte(v, static_cast<uint32_t>(cell[c].count), boxX0_ + c, y);
+                }
+                cell[c] = CCell{0, 0, 0};
+                run[c] = static_cast<Uint8>(byte);
+                done = c + 1;
+            }
+        }
+        if (runStart >= 0) PutRun(y, boxX0_ + runStart, run + runStart, done - runStart);
+        PutSolid(y, boxX0_ + done, boxX0_ + boxW_, ByteOf(Fold(sum, rule)));
+    }
+}
+
+void CRasteriser::Fill(const CFlatPath& path) {
+    const CBox& clip = sink_.Clip();
+    if (clip.Empty()) return;
+    // The snapped edges of every run whose points are all finite, and their bounds.
+    edges_.clear();
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    size_t begin = 0;
+    for (const CFlatRun& run : path.runs) {
+        const size_t end = std::min(run.end, path.points.size());
+        bool finite = end > begin;
+        for (size_t k = begin; k < end && finite; ++k)
+            finite = std::isfinite(SnapToGrid(path.points[k].x)) &&
+                     std::isfinite(SnapToGrid(path.points[k].y));
+        if (finite && end - begin >= 2) {
+            const CFlatPoint* p = path.points.data();
+            for (size_t k = begin; k < end; ++k) {
+                const size_t next = k + 1 < end ? k + 1 : begin;
+                const CGridEdge e{SnapToGrid(p[k].x), SnapToGrid(p[k].y), SnapToGrid(p[next].x),
+                                  SnapToGrid(p[next].y)};
+                if (e.y0 == e.y1) continue;  // a level edge adds nothing
+                edges_.push_back(e);
+                minX = std::min({minX, e.x0, e.x1}), maxX = std::max({maxX, e.x0, e.x1});
+                minY = std::min({minY, e.y0, e.y1}), maxY = std::max({maxY, e.y0, e.y1});
+            }
+        }
+        begin = std::max(begin, end);
+    }
+    if (edges_.empty()) return;
+    // The box: the clip's rows the edges reach, from the clip's left edge (pixels left of the
+    // edges may be covered by nothing, but right of them they may be, by every edge's travel)
+    // to the column the edges end in.
+    const double x0 = std::max<double>(clip.x0, std::floor(minX / 256));
+    const double y0 = std::max<double>(clip.y0, std::floor(minY / 256));
+    const double x1 = std::min<double>(clip.x1, std::floor(maxX / 256) + 1);
+    const double y1 = std::min<double>(clip.y1, std::ceil(maxY / 256));
+    if (x0 >= x1 || y0 >= y1) return;
+    boxX0_ = static_cast<i64>(x0), boxY0_ = static_cast<i64>(y0);
+    boxW_ = static_cast<i64>(x1) - boxX0_, boxH_ = static_cast<i64>(y1) - boxY0_;
+    // The pieces inside the box, in fine units relative to it.
+    pieces_.clear();
+    const i64 gx = boxX0_ * 256, gy = boxY0_ * 256;
+    const i64 boxWGrid = boxW_ * 256, boxHGrid = boxH_ * 256;
+    for (const CGridEdge& e : edges_) {
+        const bool small = std::fabs(e.x0) <= kSmallGrid && std::fabs(e.y0) <= kSmallGrid &&
+                           std::fabs(e.x1) <= kSmallGrid && std::fabs(e.y1) <= kSmallGrid;
+        if (small) {
+            CutEdge<i128>(static_cast<i64>(e.x0) - gx, static_cast<i64>(e.y0) - gy,
+                          static_cast<i64>(e.x1) - gx, static_cast<i64>(e.y1) - gy, boxWGrid,
+                          boxHGrid, pieces_);
+        } else {
+            CutEdge<CBigInt>(CBigInt::FromDouble(e.x0) - CBigInt(gx),
+                             CBigInt::FromDouble(e.y0) - CBigInt(gy),
+                             CBigInt::FromDouble(e.x1) - CBigInt(gx),
+                             CBigInt::FromDouble(e.y1) - CBigInt(gy), boxWGrid, boxHGrid, pieces_);
+        }
+    }
+    if (pieces_.empty()) return;
+    // Bands of rows small enough for their cells to stay in the cache; the pieces in the order
+    // of the band they start in (a counting sort: one pass to count, one to place).
+    const i64 bandRows = std::clamp<i64>(8192 / (boxW_ + 2), 1, 64);
+    const i64 bands = (boxH_ + bandRows - 1) / bandRows;
+    cells_.Reserve(boxW_, bandRows);
+    std::vector<size_t>& order = order_;
+    order.resize(pieces_.size());
+    if (bands == 1) {
+        for (size_t k = 0; k < pieces_.size(); ++k) order[k] = k;
+    } else {
+        std::vector<size_t>& start = bandStart_;
+        start.assign(static_cast<size_t>(bands) + 1, 0);
+        const auto bandOf = [&](const CPiece& p) {
+            return static_cast<size_t>((p.y0 >> kFine) / bandRows);
+        };
+        for (const CPiece& p : pieces_) ++start[bandOf(p) + 1];
+        for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+        for (size_t k = 0; k < pieces_.size(); ++k) order[start[bandOf(pieces_[k])]++] = k;
+    }
+    std::vector<size_t>& active = active_;
+    active.clear();
+    size_t next = 0;
+    for (bandTop_ = 0; bandTop_ < boxH_; bandTop_ += bandRows) {
+        const i64 rows = std::min(bandRows, boxH_ - bandTop_);
+        const i64 bottom = (bandTop_ + rows) << kFine;
+        while (next < order.size() && pieces_[order[next]].y0 < bottom)
+            active.push_back(order[next++]);
+        size_t kept = 0;
+        for (size_t k : active) {
+            WalkPiece(cells_, pieces_[k], bandTop_, rows);
+            if (pieces_[k].y1 > bottom) active[kept++] = k;
+        }
+        active.resize(kept);
+        Sweep(rows);
+    }
+}
+
+}  // namespace
 
 double SnapToGrid(double x) { return std::nearbyint(x * 256); }
 
-// Placeholder: being written.
-void FillFlatPath(const CPixelSink&, const CFlatPath&, CFillRule, CColor) {}
+void FillFlatPath(const CPixelSink& sink, const CFlatPath& path, CFillRule rule, CColor color) {
+    if (sink.Empty()) return;
+    thread_local CScratch scratch;
+    CRasteriser(sink, rule, color, scratch).Fill(path);
+}
