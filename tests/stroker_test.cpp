@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <kestrova/geometry/vec2.h>
+#include "canvas.h"
 #include "geometry/flat_path.h"
 #include "geometry/stroker.h"
+#include "raster/coverage.h"
+#include "raster/sink.h"
 
 namespace {
 
@@ -19,6 +23,8 @@ constexpr double kPi = 3.14159265358979323846;
 // How far a point must lie from the true area's edge to be checked: the flattening tolerance
 // of round pieces and one grid step.
 constexpr double kMargin = kFlattenTolerance + 1.0 / 256;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr CFlatBox kEverywhere{-kInf, -kInf, kInf, kInf};
 
 struct P {
     double x;
@@ -195,7 +201,7 @@ CFlatPath Line(const std::vector<P>& points, bool closed) {
 }
 
 CFlatPath Outline(const CFlatPath& path, const CStroke& stroke,
-                  const CFlatBox& visible = CFlatBox::Everything()) {
+                  const CFlatBox& visible = kEverywhere) {
     CFlatPath out;
     Stroke(path, stroke, visible, out);
     return out;
@@ -400,8 +406,8 @@ TEST(Stroker, InvalidWidthsAppendNothing) {
         CFlatPath out;
         out.points.push_back({1, 2});
         out.runs.push_back({1, true});
-        Stroke(Line({{0, 0}, {10, 0}}, false), CStroke(width).Cap(CLineCap::kRound),
-               CFlatBox::Everything(), out);
+        Stroke(Line({{0, 0}, {10, 0}}, false), CStroke(width).Cap(CLineCap::kRound), kEverywhere,
+               out);
         EXPECT_EQ(out.points.size(), 1u) << width;
         EXPECT_EQ(out.runs.size(), 1u) << width;
     }
@@ -424,7 +430,7 @@ TEST(Stroker, RunsWithNonFiniteValuesAreLeftOut) {
     path.points.push_back({30, 0});
     path.runs.push_back({path.points.size(), false});
     CFlatPath out;
-    Stroke(path, CStroke(3e38f).Cap(CLineCap::kSquare), CFlatBox::Everything(), out);
+    Stroke(path, CStroke(3e38f).Cap(CLineCap::kSquare), kEverywhere, out);
     ASSERT_EQ(out.runs.size(), 2u);  // the first run and the last
     for (const CFlatPoint& p : out.points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 }

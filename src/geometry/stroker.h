@@ -1,23 +1,15 @@
 #pragma once
 
-#include <limits>
-
 #include <kestrova/geometry/stroke.h>
 #include "geometry/flat_path.h"
 
-// A box in double precision pixels, x0 ≤ x ≤ x1, y0 ≤ y ≤ y1: the part of the plane a stroke's
-// outline must be exact in (the clip, for a surface).
+// The box x0 ≤ x ≤ x1, y0 ≤ y ≤ y1, in pixels, of what can be seen (infinite sides leave that
+// side open).
 struct CFlatBox {
     double x0;
     double y0;
     double x1;
     double y1;
-
-    // The whole plane: nothing is cut, every round piece is flattened in full.
-    static constexpr CFlatBox Everything() {
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        return {-inf, -inf, inf, inf};
-    }
 };
 
 // The outline of the area the stroke of every run of path covers, appended to out as closed
