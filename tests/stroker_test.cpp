@@ -10,12 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <kestrova/geometry/vec2.h>
-#include "canvas.h"
 #include "geometry/flat_path.h"
 #include "geometry/stroker.h"
-#include "raster/coverage.h"
-#include "raster/sink.h"
 
 namespace {
 
