@@ -281,14 +281,16 @@ private:
         const CFlatPoint from = Offset(p, na, h);
         const CFlatPoint to = Offset(p, nb, h);
         // Where the two offsets meet (the miter's tip on the outer side), and how far along
-        // each segment from p that is, h × tan(turn / 2).
-        const double along = h * std::fabs(cross) / (1 + dot);
-        const CFlatPoint meet = {p.x + h * (na.x + nb.x) / (1 + dot),
-                                 p.y + h * (na.y + nb.y) / (1 + dot)};
+        // each segment from p that is, h × tan(turn / 2); neither exists at a reversal.
+        const bool meets = dot > -1;
+        const double along = meets ? h * std::fabs(cross) / (1 + dot) : 0;
+        const CFlatPoint meet = meets ? CFlatPoint{p.x + h * (na.x + nb.x) / (1 + dot),
+                                                   p.y + h * (na.y + nb.y) / (1 + dot)}
+                                      : p;
         if (!outer) {
             // Inner side: the offsets' crossing when the corner it cuts fits in the first half
             // of both segments, else back through the joint.
-            if (dot > -1 && along <= la / 2 && along <= lb / 2) {
+            if (meets && along <= la / 2 && along <= lb / 2) {
                 Put(meet);
             } else {
                 Put(from);
@@ -298,7 +300,7 @@ private:
             return;
         }
         Put(from);
-        if (join == CLineJoin::kMiter && dot > -1 && (1 + dot) * limit * limit >= 2) {
+        if (join == CLineJoin::kMiter && meets && (1 + dot) * limit * limit >= 2) {
             Put(meet);
         } else if (join == CLineJoin::kRound) {
             ArcInterior(p, h, std::atan2(na.y, na.x), -std::atan2(std::fabs(cross), dot), visible,
@@ -363,8 +365,19 @@ private:
     CFlatBox region;  // visible grown by the stroke's reach: where segments are cut
     CFlatPath& out;
     size_t runStart = 0;
-    std::vector<CFlatPoint> cut;
-    CLine line;
+    // A thread's working lists, kept from call to call so that stroking allocates only when a
+    // run outgrows every earlier one.
+    static CLine& Scratch() {
+        thread_local CLine scratch;
+        return scratch;
+    }
+    static std::vector<CFlatPoint>& CutScratch() {
+        thread_local std::vector<CFlatPoint> scratch;
+        return scratch;
+    }
+
+    std::vector<CFlatPoint>& cut = CutScratch();
+    CLine& line = Scratch();
 };
 
 }  // namespace
