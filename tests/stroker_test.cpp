@@ -262,6 +262,24 @@ TEST(Stroker, JoinsAtEveryWidth) {
             }
 }
 
+// Polylines of every shape, short segments and sharp turns among them, open and closed.
+TEST(Stroker, RandomPolylines) {
+    std::mt19937 random(20261224);
+    std::uniform_real_distribution<double> coordinate(0, 40);
+    std::uniform_real_distribution<float> width(0.25f, 14);
+    std::uniform_real_distribution<float> limit(0.5f, 6);
+    for (int n = 0; n < 400; ++n) {
+        std::vector<P> line(3 + random() % 6);
+        for (P& p : line) p = {coordinate(random), coordinate(random)};
+        const bool closed = random() % 2 == 0;
+        const CStroke stroke = CStroke(width(random))
+                                   .Join(kJoins[random() % 3])
+                                   .Cap(kCaps[random() % 3])
+                                   .MiterLimit(limit(random));
+        if (Mismatches(line, closed, stroke, "polyline " + std::to_string(n)) > 0) return;
+    }
+}
+
 // Points on the bisector just inside and just outside the miter's tip.
 TEST(Stroker, MiterSwitchesToBevelBeyondTheLimit) {
     const double h = 5;
