@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "geometry/big_int.h"
@@ -75,7 +76,15 @@ void AppendCuts(CFlatPoint a, CFlatPoint b, const CFlatBox& box, std::vector<CFl
         if (!std::isfinite(at) || !((au < at && at < bu) || (bu < at && at < au))) continue;
         const double lo = vertical ? box.y0 : box.x0;
         const double hi = vertical ? box.y1 : box.x1;
-        const double v = CutCoordinate(au, vertical ? a.y : a.x, bu, vertical ? b.y : b.x, at);
+        const double av = vertical ? a.y : a.x;
+        const double bv = vertical ? b.y : b.x;
+        // A crossing that plain arithmetic (off by a few rounding steps of the coordinates)
+        // puts clearly beyond the edge needs no exact work.
+        const double guess = av + (bv - av) * ((at - au) / (bu - au));
+        const double slack =
+            16 * std::numeric_limits<double>::epsilon() * (std::fabs(av) + std::fabs(bv));
+        if (guess < lo - slack || guess > hi + slack) continue;
+        const double v = CutCoordinate(au, av, bu, bv, at);
         if (v < lo || v > hi) continue;
         cuts[count++] = vertical ? CFlatPoint{at, v} : CFlatPoint{v, at};
     }
