@@ -3,15 +3,6 @@
 #include <kestrova/geometry/stroke.h>
 #include "geometry/flat_path.h"
 
-// The box x0 ≤ x ≤ x1, y0 ≤ y ≤ y1, in pixels, of what can be seen (infinite sides leave that
-// side open).
-struct CFlatBox {
-    double x0;
-    double y0;
-    double x1;
-    double y1;
-};
-
 // The outline of the area the stroke of every run of path covers, appended to out as closed
 // runs whose union under the non-zero rule is that area wherever it meets visible: every point
 // within width / 2 of a segment, the caps at the ends of open runs and the joins at their
