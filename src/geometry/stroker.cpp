@@ -129,7 +129,8 @@ struct CArc {
                  mid.y + reach >= visible->y0 && mid.y - reach <= visible->y1);
     }
 
-    // The points k0 + 1 … k1 (k1 left out when it is count and last is false).
+    // The points after k0 up to k1 (k1 itself left out unless last): every one where the arc
+    // can be seen; only k1, the chord's end, for a piece from k0 that is wholly unseen.
     void Emit(double k0, double k1, bool last) const {
         if (k1 - k0 > 1 && !Unseen(k0, k1)) {
             const double mid = std::floor((k0 + k1) / 2);
