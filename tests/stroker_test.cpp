@@ -339,6 +339,26 @@ TEST(Stroker, ClosedRunsLeaveTheirHoleEmpty) {
                           0);
 }
 
+// Where no two pieces of a stroke overlap but the two segments at each turn, nor does the
+// outline: every inner corner is cut where the offsets cross, so each pixel gets the exact area.
+TEST(Stroker, OutlinesCoverOnceWhereThePathKeepsClearOfItself) {
+    const std::vector<P> zigzag = {{0, 0}, {20, 4}, {36, -8}, {52, 6}, {70, 6}, {80, 22}};
+    const std::vector<P> hexagon = {{10, 0}, {30, 0}, {40, 17}, {30, 34}, {10, 34}, {0, 17}};
+    for (int j = 0; j < 3; ++j)
+        for (int c = 0; c < 3; ++c)
+            for (bool closed : {false, true}) {
+                const std::vector<P>& line = closed ? hexagon : zigzag;
+                const CFlatPath outline =
+                    Outline(Line(line, closed), CStroke(5).Join(kJoins[j]).Cap(kCaps[c]));
+                int layers = 0;
+                for (double x = -8.05; x < 90; x += 0.1)
+                    for (double y = -16.05; y < 40; y += 0.1)
+                        layers = std::max(layers, -Winding(outline, {x, y}));
+                EXPECT_EQ(layers, 1)
+                    << kJoinNames[j] << ", " << kCapNames[c] << (closed ? ", closed" : "");
+            }
+}
+
 TEST(Stroker, ClosedRunsAreTwoLoopsOfOppositeTurn) {
     const CFlatPath outline = Outline(Line({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true), CStroke(4));
     ASSERT_EQ(outline.runs.size(), 2u);
