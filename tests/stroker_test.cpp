@@ -359,6 +359,15 @@ TEST(Stroker, OutlinesCoverOnceWhereThePathKeepsClearOfItself) {
             }
 }
 
+// At a reversal the round join's half disc, beyond the rectangles, is covered once.
+TEST(Stroker, AReversalTakesItsJoinOnOneSideOnly) {
+    for (bool closed : {false, true}) {
+        const CFlatPath outline =
+            Outline(Line({{0, 0}, {20, 0}, {5, 0}}, closed), CStroke(6).Join(CLineJoin::kRound));
+        for (double y : {-1.5, 0.1, 1.5}) EXPECT_EQ(Winding(outline, {22, y}), -1) << y;
+    }
+}
+
 TEST(Stroker, ClosedRunsAreTwoLoopsOfOppositeTurn) {
     const CFlatPath outline = Outline(Line({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true), CStroke(4));
     ASSERT_EQ(outline.runs.size(), 2u);
