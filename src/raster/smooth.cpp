@@ -2,12 +2,32 @@
 // asked, and handed to the coverage rasteriser through the surface's pixel sink.
 #include <kestrova/raster/surface.h>
 
+#include <cmath>
+
 #include "geometry/flat_path.h"
 #include "geometry/stroker.h"
 #include "raster/coverage.h"
 #include "raster/sink.h"
 
 namespace {
+
+// What can be seen of a path drawn through sink: its clip box, in pixels.
+CFlatBox Visible(const CPixelSink& sink) {
+    const CBox& clip = sink.Clip();
+    return {double(clip.x0), double(clip.y0), double(clip.x1), double(clip.y1)};
+}
+
+// What can be seen of a path stroked with stroke: the clip grown by as far as the stroke's
+// outline reaches from its line (miterLimit half widths for a miter's tip, √2 for the corner of
+// a square cap: taken as at least 1.5), and a pixel more for the round caps and joins made
+// lines. A stroke that draws nothing (its width not above 0, or infinite) needs no more.
+CFlatBox Visible(const CPixelSink& sink, const CStroke& stroke) {
+    const bool draws = stroke.width > 0 && std::isfinite(stroke.width);
+    const double limit = stroke.miterLimit > 1.5 ? double(stroke.miterLimit) : 1.5;
+    const double reach = draws ? double(stroke.width) / 2 * limit + 1 : 1;
+    const CFlatBox box = Visible(sink);
+    return {box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach};
+}
 
 // The scratch paths of one thread, kept between calls so that drawing allocates only when a
 // shape outgrows every earlier one.
@@ -26,7 +46,7 @@ void Fill(const CSurface& surface, const CPath& path, CFillRule rule, CColor col
     if (sink.Empty()) return;
     CScratch& s = Scratch();
     s.flat.Clear();
-    Flatten(path, s.flat);
+    Flatten(path, Visible(sink), s.flat);
     FillFlatPath(sink, s.flat, rule, color);
 }
 
@@ -42,7 +62,7 @@ void CSurface::StrokePath(const CPath& path, const CStroke& stroke, CColor color
     CScratch& s = Scratch();
     s.flat.Clear();
     s.outline.Clear();
-    Flatten(path, s.flat);
+    Flatten(path, Visible(sink, stroke), s.flat);
     Stroke(s.flat, stroke, s.outline);
     FillFlatPath(sink, s.outline, CFillRule::kNonZero, color);
 }
