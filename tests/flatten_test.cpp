@@ -9,7 +9,10 @@
 #include <vector>
 
 #include <kestrova/geometry/path.h>
+#include <kestrova/image/image.h>
 #include "geometry/flat_path.h"
+#include "raster/coverage.h"
+#include "raster/sink.h"
 
 namespace {
 
@@ -19,7 +22,6 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr CFlatBox kAll{-1e9, -1e9, 1e9, 1e9};
-constexpr CFlatBox kScreen{0, 0, 640, 480};
 
 CFlatPath Flat(const CPath& path, const CFlatBox& region = kAll) {
     CFlatPath flat;
@@ -41,8 +43,7 @@ double SegmentDistance(CFlatPoint p, CFlatPoint a, CFlatPoint b) {
 }
 
 // The distance from p to the lines of the points begin … end (closed: back to the first).
-double PolylineDistance(CFlatPoint p, const CFlatPoint* begin, const CFlatPoint* end,
-                        bool closed) {
+double PolylineDistance(CFlatPoint p, const CFlatPoint* begin, const CFlatPoint* end, bool closed) {
     double best = std::hypot(p.x - begin->x, p.y - begin->y);
     for (const CFlatPoint* q = begin; q + 1 < end; ++q)
         best = std::min(best, SegmentDistance(p, q[0], q[1]));
@@ -117,8 +118,8 @@ TEST(Flatten, CurvesAndArcsStayWithinTheTolerance) {
         constexpr int kSamples = 8000;
         double most = 0;
         for (int i = 0; i <= kSamples; ++i)
-            most = std::max(most, PolylineDistance(curve.at(double(i) / kSamples), begin, end,
-                                                   false));
+            most =
+                std::max(most, PolylineDistance(curve.at(double(i) / kSamples), begin, end, false));
         EXPECT_LE(most, kFlattenTolerance);
         // The ends are the curve's own.
         const CFlatPoint first = curve.at(0), last = curve.at(1);
@@ -171,8 +172,15 @@ TEST(Flatten, EmptyAndPointOnlyPaths) {
     ASSERT_EQ(dot.runs.size(), 1u);
     EXPECT_EQ(dot.runs[0].end, 1u);
     EXPECT_TRUE(dot.runs[0].closed);
-    // Repeated points are kept.
+    // Repeated points are kept, but for a closed run's copy of its start at its end.
     EXPECT_EQ(Flat(CPath().MoveTo({1, 1}).LineTo({1, 1}).LineTo({1, 1})).points.size(), 3u);
+    EXPECT_EQ(Flat(CPath().MoveTo({1, 1}).LineTo({1, 1}).LineTo({1, 1}).Close()).points.size(), 2u);
+    const CFlatPath triangle =
+        Flat(CPath().MoveTo({1, 1}).LineTo({5, 1}).LineTo({5, 5}).LineTo({1, 1}).Close());
+    EXPECT_EQ(triangle.points.size(), 3u);
+    const CFlatPath circle = Flat(CPath().AddCircle({0, 0}, 10));
+    EXPECT_FALSE(circle.points.back().x == circle.points.front().x &&
+                 circle.points.back().y == circle.points.front().y);
 }
 
 TEST(Flatten, AppendsToWhatIsThere) {
@@ -198,18 +206,40 @@ TEST(Flatten, ArcStartingASubPathIsNotPrecededByItsStart) {
 // A sub-path with any NaN or infinite input is left out whole; the ones around it stay.
 TEST(Flatten, NonFiniteSubPathsAreLeftOut) {
     const auto bad = std::vector<std::function<void(CPath&)>>{
-        [](CPath& p) { p.MoveTo({kNaN, 0}).LineTo({5, 5}); },
-        [](CPath& p) { p.MoveTo({0, 0}).LineTo({5, kInf}).LineTo({9, 9}); },
-        [](CPath& p) { p.MoveTo({0, 0}).QuadTo({-kInf, 0}, {5, 5}); },
-        [](CPath& p) { p.MoveTo({0, 0}).CubicTo({1, 1}, {2, 2}, {kNaN, 3}).LineTo({0, 9}); },
-        [](CPath& p) { p.MoveTo({0, 0}).ArcTo({5, 5}, kInf, 5, 0, 1); },
-        [](CPath& p) { p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, kNaN, 1); },
-        [](CPath& p) { p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, 0, kInf); },
-        [](CPath& p) { p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, -kInf, 1); },
-        [](CPath& p) { p.AddCircle({kInf, 0}, 5); },
-        [](CPath& p) { p.AddCircle({0, 0}, kInf); },
+        [](CPath& p) {
+            p.MoveTo({kNaN, 0}).LineTo({5, 5});
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).LineTo({5, kInf}).LineTo({9, 9});
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).QuadTo({-kInf, 0}, {5, 5});
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).CubicTo({1, 1}, {2, 2}, {kNaN, 3}).LineTo({0, 9});
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).ArcTo({5, 5}, kInf, 5, 0, 1);
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, kNaN, 1);
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, 0, kInf);
+        },
+        [](CPath& p) {
+            p.MoveTo({0, 0}).ArcTo({5, 5}, 5, 5, -kInf, 1);
+        },
+        [](CPath& p) {
+            p.AddCircle({kInf, 0}, 5);
+        },
+        [](CPath& p) {
+            p.AddCircle({0, 0}, kInf);
+        },
         [](CPath& p) { p.AddRoundedRect(0, 0, kInf, 5, 2); },
-        [](CPath& p) { p.AddPie({0, 0}, 5, 0, kNaN); },
+        [](CPath& p) {
+            p.AddPie({0, 0}, 5, 0, kNaN);
+        },
     };
     for (size_t i = 0; i < bad.size(); ++i) {
         CPath path;
@@ -233,7 +263,7 @@ TEST(Flatten, CurvesOutsideTheRegionBecomeChords) {
         CPath path;
         size_t points;
     } const sides[] = {
-        {CPath().MoveTo({-50, 0}).QuadTo({-10, 50}, {-50, 100}), 2},               // left
+        {CPath().MoveTo({-50, 0}).QuadTo({-10, 50}, {-50, 100}), 2},                // left
         {CPath().MoveTo({150, -500}).CubicTo({100, 0}, {300, 0}, {150, 500}), 2},   // right, on it
         {CPath().MoveTo({-500, -10}).CubicTo({0, -300}, {300, 0}, {600, -10}), 2},  // above, on it
         {CPath().MoveTo({-500, 110}).QuadTo({50, 300}, {600, 110}), 2},             // below
@@ -246,11 +276,10 @@ TEST(Flatten, CurvesOutsideTheRegionBecomeChords) {
         EXPECT_GT(Flat(side.path).points.size(), 8u);  // but finely cut where it can be seen
     }
     // A curve round the region's corner, never on one side, is halved until its pieces are.
-    const CFlatPath corner = Flat(CPath().MoveTo({-500, 50}).QuadTo({-500, -500}, {50, -500}),
-                                  region);
+    const CFlatPath corner =
+        Flat(CPath().MoveTo({-500, 50}).QuadTo({-500, -500}, {50, -500}), region);
     EXPECT_LE(corner.points.size(), 12u);
-    EXPECT_GT(Flat(CPath().MoveTo({-500, 50}).QuadTo({-500, -500}, {50, -500})).points.size(),
-              30u);
+    EXPECT_GT(Flat(CPath().MoveTo({-500, 50}).QuadTo({-500, -500}, {50, -500})).points.size(), 30u);
 }
 
 // The winding number of the closed runs of flat at p.
@@ -271,8 +300,8 @@ int Winding(const CFlatPath& flat, CFlatPoint p) {
     return winding;
 }
 
-// Making chords outside changes nothing inside: the winding at every point of the region away
-// from the outline is what the whole flattening gives.
+// Making chords outside changes nothing inside: the winding at every point of the region is
+// what the whole flattening gives (the pieces kept are cut as it cuts them).
 TEST(Flatten, ChordsLeaveTheWindingInsideTheRegion) {
     const CFlatBox region{380, -60, 620, 60};
     struct {
@@ -286,31 +315,97 @@ TEST(Flatten, ChordsLeaveTheWindingInsideTheRegion) {
                            .CubicTo({-900, -900}, {-900, 900}, {500, 400})
                            .CubicTo({700, 200}, {300, -200}, {500, -400})},
         {"rounded rect", CPath().AddRoundedRect(-200, -300, 700, 340, 150)},
+        {"circle crossing three sides", CPath().AddCircle({500, 0}, 100)},
+        {"huge circle just inside the left side", CPath().AddCircle({100381, 0}, 100000)},
+        {"huge circle just inside the bottom", CPath().AddCircle({500, -99941}, 100000)},
+        {"ellipse near every side", CPath().AddEllipse({500, 0}, 119, 59)},
+        {"bumps just across every side", CPath()
+                                             .MoveTo({370, -20})
+                                             .LineTo({379, -20})
+                                             .QuadTo({382, 0}, {379, 20})
+                                             .LineTo({370, 20})
+                                             .Close()
+                                             .MoveTo({630, -20})
+                                             .LineTo({621, -20})
+                                             .QuadTo({618, 0}, {621, 20})
+                                             .LineTo({630, 20})
+                                             .Close()
+                                             .MoveTo({450, -70})
+                                             .LineTo({450, -61})
+                                             .QuadTo({500, -58}, {550, -61})
+                                             .LineTo({550, -70})
+                                             .Close()
+                                             .MoveTo({450, 70})
+                                             .LineTo({450, 61})
+                                             .QuadTo({500, 58}, {550, 61})
+                                             .LineTo({550, 70})
+                                             .Close()},
+        {"quads near every side", CPath()
+                                      .MoveTo({381, 0})
+                                      .QuadTo({381, -59}, {500, -59})
+                                      .QuadTo({619, -59}, {619, 0})
+                                      .QuadTo({619, 59}, {500, 59})
+                                      .QuadTo({381, 59}, {381, 0})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CFlatPath near = Flat(c.path, region);
         const CFlatPath whole = Flat(c.path);
-        EXPECT_LT(near.points.size(), whole.points.size());
-        int checked = 0;
+        EXPECT_LE(near.points.size(), whole.points.size());
         for (double y = region.y0 + 0.37; y < region.y1; y += 1.3) {
             for (double x = region.x0 + 0.21; x < region.x1; x += 1.7) {
                 const CFlatPoint p{x, y};
-                size_t begin = 0;
-                bool nearOutline = false;
-                for (const CFlatRun& run : whole.runs) {
-                    nearOutline = nearOutline ||
-                                  PolylineDistance(p, whole.points.data() + begin,
-                                                   whole.points.data() + run.end, true) <
-                                      2 * kFlattenTolerance;
-                    begin = run.end;
-                }
-                if (nearOutline) continue;
-                ++checked;
                 ASSERT_EQ(Winding(near, p), Winding(whole, p)) << x << ", " << y;
             }
         }
-        EXPECT_GT(checked, 1000);
+    }
+}
+
+// The pieces that are not made chords are cut as the whole flattening cuts them, so a fill
+// through a clip (which flattens for the clip alone) puts down every pixel inside it exactly
+// as the fill of the whole flattening does.
+TEST(Flatten, FillThroughAClipIsTheWholeFlatteningsFill) {
+    struct {
+        const char* name;
+        CPath path;
+    } const cases[] = {
+        {"circle", CPath().AddCircle({-400, 20}, 450)},
+        {"huge circle", CPath().AddCircle({-99950, 30}, 100000)},
+        {"ring", CPath().AddRing({30, 20}, 28, 300)},
+        {"cubics", CPath()
+                       .MoveTo({-900, -900})
+                       .CubicTo({3000, -200}, {-2000, 300}, {60, 1500})
+                       .QuadTo({-5000, 40}, {-900, -900})},
+        {"rounded rect", CPath().AddRoundedRect(-300, 7.3f, 345.5f, 900, 40)},
+        {"pie", CPath().AddPie({20, 20}, 1000, 0.3f, 2.1f)},
+    };
+    for (const auto& c : cases) {
+        for (const CFillRule rule : {CFillRule::kNonZero, CFillRule::kEvenOdd}) {
+            SCOPED_TRACE(c.name);
+            CImage clipped, whole;
+            ASSERT_TRUE(clipped.Create(64, 48));
+            ASSERT_TRUE(whole.Create(64, 48));
+            clipped.Clear({0, 0, 0, 255});
+            whole.Clear({0, 0, 0, 255});
+            clipped.SetClip(3, 2, 50, 40);
+            whole.SetClip(3, 2, 50, 40);
+            const CColor white{255, 255, 255, 255};
+            clipped.FillPath(c.path, rule, white);
+            CFlatPath flat;
+            Flatten(c.path, kAll, flat);
+            FillFlatPath(CPixelSink(whole), flat, rule, white);
+            int lit = 0;
+            for (int y = 0; y < 48; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                    const CColor a = clipped.GetPixel(x, y), b = whole.GetPixel(x, y);
+                    ASSERT_EQ(a.r, b.r) << x << ", " << y;
+                    lit += a.r != 0;
+                }
+            }
+            EXPECT_GT(lit, 0);
+            clipped.Destroy();
+            whole.Destroy();
+        }
     }
 }
 
@@ -322,18 +417,20 @@ TEST(Flatten, HugeCurvesStayCheap) {
         CPath path;
         size_t most;
     } const cases[] = {
-        {"circle of radius 1e30 through the region", CPath().AddCircle({-1e30f, 0}, 1e30f), 800},
+        {"circle of radius 1e30 through the region", CPath().AddCircle({-1e30f, 0}, 1e30f), 400},
         {"arc of radius 1e30 touching it",
-         CPath().ArcTo({0, 1e30f}, 1e30f, 1e30f, -kPi / 2 - 0.1f, 0.2f), 800},
-        {"circle of radius 1e30 round it", CPath().AddCircle({0, 0}, 1e30f), 200},
+         CPath().ArcTo({0, 1e30f}, 1e30f, 1e30f, -kPi / 2 - 0.1f, 0.2f), 400},
+        {"circle of radius 1e30 round it", CPath().AddCircle({0, 0}, 1e30f), 50},
         {"cubic with controls at 1e30",
-         CPath().MoveTo({0, 0}).CubicTo({1e30f, 1e30f}, {-1e30f, 1e30f}, {40, 0}), 2000},
+         CPath().MoveTo({0, 0}).CubicTo({1e30f, 1e30f}, {-1e30f, 1e30f}, {40, 0}), 400},
         {"cubic with controls at the largest float",
-         CPath().MoveTo({-FLT_MAX, 0}).CubicTo({FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}, {FLT_MAX, 0}),
-         4000},
+         CPath()
+             .MoveTo({-FLT_MAX, 0})
+             .CubicTo({FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}, {FLT_MAX, 0}),
+         400},
         {"quad far away", CPath().MoveTo({1e20f, 1e20f}).QuadTo({-1e25f, 3e25f}, {1e22f, -1e20f}),
-         200},
-        {"ellipse of the largest radii", CPath().AddEllipse({0, 0}, FLT_MAX, FLT_MAX), 4000},
+         100},
+        {"ellipse of the largest radii", CPath().AddEllipse({0, 0}, FLT_MAX, FLT_MAX), 50},
     };
     for (const auto& c : cases) {
         const CFlatPath flat = Flat(c.path, region);

@@ -54,7 +54,7 @@ TEST(Path, BuilderRecordsEachCommandWithItsPoints) {
     path.MoveTo({1, 2}).LineTo({3, 4}).QuadTo({5, 6}, {7, 8}).CubicTo({9, 10}, {11, 12}, {13, 14});
     path.Close();
     EXPECT_EQ(path.Verbs(), (std::vector<CVerb>{CVerb::kMove, CVerb::kLine, CVerb::kQuad,
-                                                 CVerb::kCubic, CVerb::kClose}));
+                                                CVerb::kCubic, CVerb::kClose}));
     ExpectPoints(path, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}, {13, 14}});
     EXPECT_FALSE(path.Empty());
     path.Clear();
@@ -74,20 +74,30 @@ TEST(Path, CommandsWithoutCurrentPointStartASubPath) {
         std::vector<CPathPoint> points;
     } const cases[] = {
         {"line", CPath().LineTo({3, 4}), {CVerb::kMove, CVerb::kLine}, {{3, 4}, {3, 4}}},
-        {"quad from its control", CPath().QuadTo({1, 2}, {3, 4}),
-         {CVerb::kMove, CVerb::kQuad}, {{1, 2}, {1, 2}, {3, 4}}},
-        {"cubic from its first control", CPath().CubicTo({1, 2}, {3, 4}, {5, 6}),
-         {CVerb::kMove, CVerb::kCubic}, {{1, 2}, {1, 2}, {3, 4}, {5, 6}}},
-        {"arc from its start", CPath().ArcTo({10, 20}, 5, 5, 0, kPi / 2),
-         {CVerb::kMove, CVerb::kArc}, {{15, 20}, {10, 20}, {5, 5}, {0, kExactPi / 2}}},
+        {"quad from its control",
+         CPath().QuadTo({1, 2}, {3, 4}),
+         {CVerb::kMove, CVerb::kQuad},
+         {{1, 2}, {1, 2}, {3, 4}}},
+        {"cubic from its first control",
+         CPath().CubicTo({1, 2}, {3, 4}, {5, 6}),
+         {CVerb::kMove, CVerb::kCubic},
+         {{1, 2}, {1, 2}, {3, 4}, {5, 6}}},
+        {"arc from its start",
+         CPath().ArcTo({10, 20}, 5, 5, 0, kPi / 2),
+         {CVerb::kMove, CVerb::kArc},
+         {{15, 20}, {10, 20}, {5, 5}, {0, kExactPi / 2}}},
         {"after a close, at the closed start",
          CPath().MoveTo({1, 1}).LineTo({5, 1}).Close().LineTo({9, 9}),
          {CVerb::kMove, CVerb::kLine, CVerb::kClose, CVerb::kMove, CVerb::kLine},
          {{1, 1}, {5, 1}, {1, 1}, {9, 9}}},
-        {"a move replaces a move", CPath().MoveTo({1, 1}).MoveTo({2, 2}).LineTo({3, 3}),
-         {CVerb::kMove, CVerb::kLine}, {{2, 2}, {3, 3}}},
-        {"a close without a sub-path is nothing", CPath().Close().MoveTo({1, 1}).Close().Close(),
-         {CVerb::kMove, CVerb::kClose}, {{1, 1}}},
+        {"a move replaces a move",
+         CPath().MoveTo({1, 1}).MoveTo({2, 2}).LineTo({3, 3}),
+         {CVerb::kMove, CVerb::kLine},
+         {{2, 2}, {3, 3}}},
+        {"a close without a sub-path is nothing",
+         CPath().Close().MoveTo({1, 1}).Close().Close(),
+         {CVerb::kMove, CVerb::kClose},
+         {{1, 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,10 +144,14 @@ TEST(Path, ShapesRunClockwiseAndClose) {
         {"circle", CPath().AddCircle({50, 40}, 20), {kExactPi * 400}, 40 * kExactPi},
         {"ellipse", CPath().AddEllipse({50, 40}, 30, 10), {kExactPi * 300}, 2 * kExactPi * 30},
         {"rect", CPath().AddRect(1, 2, 30, 10), {300}, 0},
-        {"rounded rect", CPath().AddRoundedRect(0, 0, 40, 20, 5), {800 - (4 - kExactPi) * 25},
+        {"rounded rect",
+         CPath().AddRoundedRect(0, 0, 40, 20, 5),
+         {800 - (4 - kExactPi) * 25},
          10 * kExactPi},
         {"pie, clockwise", CPath().AddPie({0, 0}, 10, 0, kPi / 2), {kExactPi * 25}, 5 * kExactPi},
-        {"pie, the other way", CPath().AddPie({0, 0}, 10, 0, -kPi / 2), {-kExactPi * 25},
+        {"pie, the other way",
+         CPath().AddPie({0, 0}, 10, 0, -kPi / 2),
+         {-kExactPi * 25},
          5 * kExactPi},
         {"pie of a whole turn", CPath().AddPie({0, 0}, 10, 1, 7), {kExactPi * 100}, 20 * kExactPi},
         {"ring", CPath().AddRing({0, 0}, 5, 10), {kExactPi * 100, -kExactPi * 25}, 20 * kExactPi},
@@ -169,13 +183,20 @@ TEST(Path, CircleAndRectangleStartWhereTheySay) {
 
 TEST(Path, DegenerateShapesAreNothing) {
     const CPath cases[] = {
-        CPath().AddCircle({0, 0}, 0),          CPath().AddCircle({0, 0}, -1),
-        CPath().AddCircle({0, 0}, kNaN),       CPath().AddEllipse({0, 0}, 5, 0),
-        CPath().AddRect(0, 0, 0, 5),           CPath().AddRect(0, 0, 5, -1),
-        CPath().AddRect(0, 0, kNaN, 5),        CPath().AddRoundedRect(0, 0, 5, 0, 1),
-        CPath().AddPie({0, 0}, 5, 0, 0),       CPath().AddPie({0, 0}, 0, 0, 1),
-        CPath().AddRing({0, 0}, 5, 5),         CPath().AddRing({0, 0}, 6, 5),
-        CPath().AddRing({0, 0}, 0, 0),         CPath().AddPolyline(nullptr, 3, true),
+        CPath().AddCircle({0, 0}, 0),
+        CPath().AddCircle({0, 0}, -1),
+        CPath().AddCircle({0, 0}, kNaN),
+        CPath().AddEllipse({0, 0}, 5, 0),
+        CPath().AddRect(0, 0, 0, 5),
+        CPath().AddRect(0, 0, 5, -1),
+        CPath().AddRect(0, 0, kNaN, 5),
+        CPath().AddRoundedRect(0, 0, 5, 0, 1),
+        CPath().AddPie({0, 0}, 5, 0, 0),
+        CPath().AddPie({0, 0}, 0, 0, 1),
+        CPath().AddRing({0, 0}, 5, 5),
+        CPath().AddRing({0, 0}, 6, 5),
+        CPath().AddRing({0, 0}, 0, 0),
+        CPath().AddPolyline(nullptr, 3, true),
         CPath().AddPolyline(nullptr, 0, false),
     };
     for (const CPath& path : cases) EXPECT_TRUE(path.Empty());
@@ -243,8 +264,7 @@ std::vector<double> CornerRadii(const CPath& path) {
                 radii.push_back(path.Points()[point + 1].x);
                 point += 3;
                 break;
-            default:
-                point += verb == CVerb::kQuad ? 2 : verb == CVerb::kCubic ? 3 : 0;
+            default: point += verb == CVerb::kQuad ? 2 : verb == CVerb::kCubic ? 3 : 0;
         }
     }
     return radii;
@@ -259,22 +279,23 @@ TEST(Path, RoundedRectScalesItsRadiiAsCssDoes) {
     } const cases[] = {
         {100, 50, {10}, {10, 10, 10, 10}},
         {100, 50, {1, 2, 3, 4}, {1, 2, 3, 4}},
-        {100, 50, {25}, {25, 25, 25, 25}},                   // the height just filled
-        {100, 50, {40}, {25, 25, 25, 25}},                   // 50 / 80 of each
-        {100, 50, {60, 60, 0, 0}, {50, 50, 0, 0}},           // the top: 100 / 120
-        {100, 50, {100, 0, 0, 0}, {50, 0, 0, 0}},            // the left side: 50 / 100
-        {100, 50, {-5, kNaN, 10, 0}, {0, 0, 10, 0}},         // negative and NaN are 0
-        {100, 50, {kInf, 0, 0, 0}, {50, 0, 0, 0}},           // infinity as the largest float
+        {100, 50, {25}, {25, 25, 25, 25}},            // the height just filled
+        {100, 50, {40}, {25, 25, 25, 25}},            // 50 / 80 of each
+        {100, 50, {60, 60, 0, 0}, {50, 50, 0, 0}},    // the top: 100 / 120
+        {100, 50, {100, 0, 0, 0}, {50, 0, 0, 0}},     // the left side: 50 / 100
+        {100, 50, {-5, kNaN, 10, 0}, {0, 0, 10, 0}},  // negative and NaN are 0
+        {100, 50, {kInf, 0, 0, 0}, {50, 0, 0, 0}},    // infinity as the largest float
         {100, 50, {kInf, kInf, 0, 0}, {50, 50, 0, 0}},
         {100, 50, {kMax, 10, 10, 10}, {50, 0, 0, 0}},
-        {30, 60, {20, 20, 40, 0}, {15, 15, 30, 0}},          // the top and bottom: 30 / 40
+        {30, 60, {20, 20, 40, 0}, {15, 15, 30, 0}},  // the top and bottom: 30 / 40
     };
     for (const auto& c : cases) {
         const CPath path = CPath().AddRoundedRect(0, 0, c.w, c.h, c.radii);
         const std::vector<double> radii = CornerRadii(path);
         ASSERT_EQ(radii.size(), 4u);
         for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(radii[i], c.expected[i], 1e-9 * c.h) << c.w << "×" << c.h << " corner " << i;
+            EXPECT_NEAR(radii[i], c.expected[i], 1e-9 * c.h)
+                << c.w << "×" << c.h << " corner " << i;
         // No side's two radii exceed it.
         EXPECT_LE(radii[0] + radii[1], c.w);
         EXPECT_LE(radii[3] + radii[2], c.w);

@@ -50,9 +50,10 @@ constexpr double kFlattenTolerance = 1.0 / 16;
 
 // path with its curves and arcs replaced by lines, appended to out: one run per sub-path that
 // draws anything (a lone MoveTo draws nothing), closed when it ends in a Close. A sub-path with
-// a NaN or infinite point, radius or angle is left out whole; repeated points are kept, but
+// a NaN or infinite point, radius or angle is left out whole. Repeated points are kept, but
 // for a line of length 0 into an arc (so an ArcTo that starts a sub-path is not preceded by a
-// copy of its start).
+// copy of its start) and a closed run's last point when it is its first (as a whole circle
+// ends): the closing line does that.
 //
 // The bound, for a piece of a curve or an arc that is not wholly on one side outside region:
 //   - a Bézier curve of degree n with control points P0 … Pn is cut at N equal steps of its
@@ -67,14 +68,15 @@ constexpr double kFlattenTolerance = 1.0 / 16;
 // arithmetic, which stays below it while the coordinates and radii are under about 10^10 px.
 //
 // Cost follows the visible part: a piece of a curve or arc whose control points (for an arc,
-// its ends and the meeting point of their tangents) all lie on one side outside region — all
-// at x ≤ x0, all at x ≥ x1, all at y ≤ y0 or all at y ≥ y1 — becomes its chord. That changes
-// nothing inside region: the piece and its chord cross every row at the same net height, left
-// of region, and add nothing to it above, below or to its right. Pieces are halved (Bézier
-// curves by de Casteljau, arcs by angle, first cut at the quarter turns) until they are outside
-// or need at most 16 steps; a piece is never halved more than 80 times. So far from region a
-// curve costs a few points per halving, whatever its size (control points at 10^30 too), and
-// near it about as many as the visible part needs.
+// cut at the quarter turns so that it runs one way in x and one way in y: its ends) all lie on
+// one side outside region — all at x ≤ x0, all at x ≥ x1, all at y ≤ y0 or all at y ≥ y1 —
+// becomes its chord. That changes nothing inside region: the piece and its chord cross every
+// row at the same net height left of region, and add nothing to it above, below or to its
+// right. Pieces are halved (Bézier curves by de Casteljau, arcs by angle) until they are
+// outside or need at most 16 steps; a piece is never halved more than 80 times. So far from
+// region a curve costs a few points per halving, whatever its size (control points at 10^30
+// too), and near it about as many as the part of it inside region needs: the work follows the
+// size of region, not of the curve.
 void Flatten(const CPath& path, const CFlatBox& region, CFlatPath& out);
 
 // The point of the ellipse of radii rx, ry about (cx, cy) at angle a: (cx + rx cos a,

@@ -106,18 +106,16 @@ struct CEllipse {
     CFlatPoint At(double a) const { return ArcPoint(cx, cy, rx, ry, a); }
 };
 
-// The arc's points after the one at angle a (pa), up to b (pb), appended to out; |b − a| is at
-// most a quarter turn.
+// The arc's points after the one at angle a (pa), up to b (pb), appended to out; a … b lies
+// between two neighbouring multiples of π / 2.
 void FlattenArc(const CEllipse& e, double a, CFlatPoint pa, double b, CFlatPoint pb,
                 const CFlatBox& region, int halvings, std::vector<CFlatPoint>& out) {
     const double span = std::fabs(b - a);
     const double m = (a + b) / 2;
-    // The tangents at the ends meet at the mid angle's point pushed out by 1 / cos(span / 2):
-    // the arc lies inside the triangle of its ends and that point.
-    const double push = 1 / std::cos(span / 2);
-    const CFlatPoint hull[3] = {
-        pa, {e.cx + e.rx * std::cos(m) * push, e.cy + e.ry * std::sin(m) * push}, pb};
-    if (OneSideOutside(hull, 3, region)) {
+    // Within a quarter turn between two multiples of π / 2 the arc runs one way in x and one
+    // way in y, so it lies inside the box of its ends.
+    const CFlatPoint ends[2] = {pa, pb};
+    if (OneSideOutside(ends, 2, region)) {
         out.push_back(pb);
         return;
     }
@@ -160,8 +158,8 @@ void AppendArc(const CPathPoint* p, const CFlatBox& region, bool hasCurrent,
     // The end: the start itself for the whole ellipse, a multiple of π / 2 kept exact.
     const bool whole = std::fabs(sweep) >= 4 * kHalfPi;
     double qs = 0, qw = 0;
-    const double end = QuarterOf(start, qs) && QuarterOf(sweep, qw) ? (qs + qw) * kHalfPi
-                                                                     : start + sweep;
+    const double end =
+        QuarterOf(start, qs) && QuarterOf(sweep, qw) ? (qs + qw) * kHalfPi : start + sweep;
     // Cut at the quarter turns between start and end, each piece at most a quarter turn.
     const double dir = sweep >= 0 ? 1 : -1;
     double a = start;
@@ -248,8 +246,7 @@ void Flatten(const CPath& path, const CFlatBox& region, CFlatPath& out) {
             }
             case CVerb::kArc: {
                 bool finite = true;
-                for (int i = 0; i < 3; ++i)
-                    finite = finite && Finite({p[i].x, p[i].y});
+                for (int i = 0; i < 3; ++i) finite = finite && Finite({p[i].x, p[i].y});
                 valid = valid && finite;
                 if (valid) AppendArc(p, region, points.size() > runStart, points);
                 p += 3;
@@ -257,6 +254,11 @@ void Flatten(const CPath& path, const CFlatBox& region, CFlatPath& out) {
                 break;
             }
             case CVerb::kClose:
+                // The line back to the start is the run's closing one: a copy of the start at
+                // its end (as the whole ellipse ends) would only add a line of length 0.
+                if (points.size() > runStart + 1 && points.back().x == points[runStart].x &&
+                    points.back().y == points[runStart].y)
+                    points.pop_back();
                 closed = true;
                 draws = true;
                 endRun();

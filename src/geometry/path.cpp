@@ -18,7 +18,8 @@ CPathPoint PointOf(CVec2 p) { return {p.x, p.y}; }
 // to it, a huge angle brought into −π … π (its sine and cosine stay as they were).
 double AngleOf(float a) {
     const double q = std::nearbyint(a / kHalfPi);
-    if (std::fabs(q) <= kSnappedQuarters && static_cast<float>(q * kHalfPi) == a) return q * kHalfPi;
+    if (std::fabs(q) <= kSnappedQuarters && static_cast<float>(q * kHalfPi) == a)
+        return q * kHalfPi;
     if (std::fabs(a) > 1024 * kHalfPi) return std::atan2(std::sin(double(a)), std::cos(double(a)));
     return a;
 }

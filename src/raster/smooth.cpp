@@ -2,6 +2,7 @@
 // asked, and handed to the coverage rasteriser through the surface's pixel sink.
 #include <kestrova/raster/surface.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/flat_path.h"
@@ -20,11 +21,15 @@ CFlatBox Visible(const CPixelSink& sink) {
 // What can be seen of a path stroked with stroke: the clip grown by as far as the stroke's
 // outline reaches from its line (miterLimit half widths for a miter's tip, √2 for the corner of
 // a square cap: taken as at least 1.5), and a pixel more for the round caps and joins made
-// lines. A stroke that draws nothing (its width not above 0, or infinite) needs no more.
+// lines. The reach is held at 2^31 pixels, so that the flattening's work stays bounded for any
+// pen (curves are flattened finely only inside the box); only a stroke wider than about 10^9
+// pixels could tell. A stroke that draws nothing (its width not above 0, or infinite) needs
+// no more than the clip.
 CFlatBox Visible(const CPixelSink& sink, const CStroke& stroke) {
+    constexpr double kFarthest = 2147483648.0;
     const bool draws = stroke.width > 0 && std::isfinite(stroke.width);
     const double limit = stroke.miterLimit > 1.5 ? double(stroke.miterLimit) : 1.5;
-    const double reach = draws ? double(stroke.width) / 2 * limit + 1 : 1;
+    const double reach = draws ? std::min(double(stroke.width) / 2 * limit + 1, kFarthest) : 1;
     const CFlatBox box = Visible(sink);
     return {box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach};
 }

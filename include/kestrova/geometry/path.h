@@ -38,9 +38,9 @@ struct CPathPoint {
 // Angles are in radians from the positive x axis towards the positive y axis (clockwise on the
 // screen, where y points down); a positive sweep runs the same way. An angle or sweep that is
 // the float nearest to a multiple of a quarter turn (up to 64 quarter turns either way) counts
-// as that multiple exactly, so that an arc of the float π / 2 meets axis-aligned lines exactly. Any float
-// is accepted: a sub-path with a NaN or infinite coordinate, radius or angle is left out when
-// drawn, the others are drawn as they are, however far outside the surface.
+// as that multiple exactly, so that an arc of the float π / 2 meets axis-aligned lines exactly.
+// Any float is accepted: a sub-path with a NaN or infinite coordinate, radius or angle is left
+// out when drawn, the others are drawn as they are, however far outside the surface.
 //
 // After Close, and after every ready shape (which close themselves), the current point is the
 // closed sub-path's start: a LineTo, QuadTo, CubicTo or ArcTo that follows begins a new
@@ -55,9 +55,10 @@ public:
         kQuad,   // two points: control, end
         kCubic,  // three points: two controls, end
         kClose,  // no point: a line back to the sub-path's start, which closes it
-        kArc,    // three "points": centre, radii (x, y; both ≥ 0), angles (start, sweep; |sweep|
-                 // ≤ 2π, 2π being the whole ellipse): a line from the current point to the arc's
-                 // start (none when they are the same point), then the arc
+        // three "points": centre, radii (x, y; both ≥ 0), angles (start, sweep; |sweep| ≤ 2π,
+        // 2π being the whole ellipse): a line from the current point to the arc's start (none
+        // when they are the same point), then the arc
+        kArc,
     };
 
     // Starts a new sub-path at p (a sub-path holding nothing but its start is replaced).
@@ -108,11 +109,14 @@ public:
     // count < 1 or a null points. A single point is a line of length 0 from it to itself.
     CPath& AddPolyline(const CVec2* points, int count, bool closed);
 
-    // Forgets every command.
+    // Forgets every command; the path is as a new one (no current point).
     void Clear();
+    // Whether the path has no command.
     bool Empty() const { return verbs_.empty(); }
 
+    // The commands in order.
     const std::vector<CVerb>& Verbs() const { return verbs_; }
+    // The points of the commands in order, as many for each as its CVerb says.
     const std::vector<CPathPoint>& Points() const { return points_; }
 
 private:
