@@ -19,6 +19,8 @@ constexpr double kPi = 3.14159265358979323846;
 // How far a point must lie from the true area's edge to be checked: the flattening tolerance
 // of round pieces and one grid step.
 constexpr double kMargin = kFlattenTolerance + 1.0 / 256;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr CFlatBox kEverywhere{-kInf, -kInf, kInf, kInf};
 
 struct P {
     double x;
@@ -195,7 +197,7 @@ CFlatPath Line(const std::vector<P>& points, bool closed) {
 }
 
 CFlatPath Outline(const CFlatPath& path, const CStroke& stroke,
-                  const CFlatBox& visible = CFlatBox::Everything()) {
+                  const CFlatBox& visible = kEverywhere) {
     CFlatPath out;
     Stroke(path, stroke, visible, out);
     return out;
@@ -258,6 +260,24 @@ TEST(Stroker, JoinsAtEveryWidth) {
                 for (double length : {0.5 * width, 5.0 * width + 3})
                     if (Mismatches(Turn(degrees, length), false, stroke, what) > 0) return;
             }
+}
+
+// Polylines of every shape, short segments and sharp turns among them, open and closed.
+TEST(Stroker, RandomPolylines) {
+    std::mt19937 random(20261224);
+    std::uniform_real_distribution<double> coordinate(0, 40);
+    std::uniform_real_distribution<float> width(0.25f, 14);
+    std::uniform_real_distribution<float> limit(0.5f, 6);
+    for (int n = 0; n < 400; ++n) {
+        std::vector<P> line(3 + random() % 6);
+        for (P& p : line) p = {coordinate(random), coordinate(random)};
+        const bool closed = random() % 2 == 0;
+        const CStroke stroke = CStroke(width(random))
+                                   .Join(kJoins[random() % 3])
+                                   .Cap(kCaps[random() % 3])
+                                   .MiterLimit(limit(random));
+        if (Mismatches(line, closed, stroke, "polyline " + std::to_string(n)) > 0) return;
+    }
 }
 
 // Points on the bisector just inside and just outside the miter's tip.
@@ -400,8 +420,8 @@ TEST(Stroker, InvalidWidthsAppendNothing) {
         CFlatPath out;
         out.points.push_back({1, 2});
         out.runs.push_back({1, true});
-        Stroke(Line({{0, 0}, {10, 0}}, false), CStroke(width).Cap(CLineCap::kRound),
-               CFlatBox::Everything(), out);
+        Stroke(Line({{0, 0}, {10, 0}}, false), CStroke(width).Cap(CLineCap::kRound), kEverywhere,
+               out);
         EXPECT_EQ(out.points.size(), 1u) << width;
         EXPECT_EQ(out.runs.size(), 1u) << width;
     }
@@ -424,7 +444,7 @@ TEST(Stroker, RunsWithNonFiniteValuesAreLeftOut) {
     path.points.push_back({30, 0});
     path.runs.push_back({path.points.size(), false});
     CFlatPath out;
-    Stroke(path, CStroke(3e38f).Cap(CLineCap::kSquare), CFlatBox::Everything(), out);
+    Stroke(path, CStroke(3e38f).Cap(CLineCap::kSquare), kEverywhere, out);
     ASSERT_EQ(out.runs.size(), 2u);  // the first run and the last
     for (const CFlatPoint& p : out.points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 }
@@ -435,15 +455,19 @@ TEST(Stroker, HugeCoordinatesKeepTheVisiblePartExact) {
     struct {
         P a, b;
     } const cases[] = {
-        {{-1e30, -1e30}, {1e30, 1e30}},     {{1e30, 1e30}, {-1e30, -1e30}},
-        {{-1e30, -3e30}, {1e30, 3e30}},     {{-3.4e38, 50.25}, {3.4e38, 50.25}},
+        {{-1e30, -1e30}, {1e30, 1e30}},
+        {{1e30, 1e30}, {-1e30, -1e30}},
+        {{-1e30, -3e30}, {1e30, 3e30}},
+        {{-3.4e38, 50.25}, {3.4e38, 50.25}},
         {{-1e300, -1e300}, {1e300, 1e300}},
+        {{-1.7e308, 50.25}, {1.7e308, 50.25}},  // longer than the double range
     };
     for (const auto& c : cases)
         for (int cap = 0; cap < 3; ++cap) {
             const CFlatPath outline =
                 Outline(Line({c.a, c.b}, false), CStroke(2).Cap(kCaps[cap]), visible);
-            const P d = (1 / Length(c.b - c.a)) * (c.b - c.a);
+            const P half = 0.5 * c.b - 0.5 * c.a;
+            const P d = (1 / Length(half)) * half;
             const P nrm{-d.y, d.x};
             // The point of the line at x = 30 (or, for the level line, the line itself).
             const P on = d.y == 0 ? P{30, c.a.y} : P{30, 30 * d.y / d.x};

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <vector>
 
 #include <kestrova/geometry/path.h>
@@ -37,12 +36,6 @@ struct CFlatBox {
     double y0;
     double x1;
     double y1;
-
-    // The whole plane: nothing is cut, every round piece is flattened in full.
-    static constexpr CFlatBox Everything() {
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        return {-inf, -inf, inf, inf};
-    }
 };
 
 // The largest distance, in pixels, between a curve or arc and the lines it becomes.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "geometry/big_int.h"
@@ -75,7 +76,15 @@ void AppendCuts(CFlatPoint a, CFlatPoint b, const CFlatBox& box, std::vector<CFl
         if (!std::isfinite(at) || !((au < at && at < bu) || (bu < at && at < au))) continue;
         const double lo = vertical ? box.y0 : box.x0;
         const double hi = vertical ? box.y1 : box.x1;
-        const double v = CutCoordinate(au, vertical ? a.y : a.x, bu, vertical ? b.y : b.x, at);
+        const double av = vertical ? a.y : a.x;
+        const double bv = vertical ? b.y : b.x;
+        // A crossing that plain arithmetic (off by a few rounding steps of the coordinates)
+        // puts clearly beyond the edge needs no exact work.
+        const double guess = av + (bv - av) * ((at - au) / (bu - au));
+        const double slack =
+            16 * std::numeric_limits<double>::epsilon() * (std::fabs(av) + std::fabs(bv));
+        if (guess < lo - slack || guess > hi + slack) continue;
+        const double v = CutCoordinate(au, av, bu, bv, at);
         if (v < lo || v > hi) continue;
         cuts[count++] = vertical ? CFlatPoint{at, v} : CFlatPoint{v, at};
     }
@@ -115,8 +124,9 @@ struct CArc {
         const CFlatPoint p1 = At(k1);
         const CFlatPoint mid = {(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
         const double reach = r * std::sin(half) + 1;
-        return mid.x + reach < visible->x0 || mid.x - reach > visible->x1 ||
-               mid.y + reach < visible->y0 || mid.y - reach > visible->y1;
+        // (Written so that a NaN counts as unseen: it ends the subdivision.)
+        return !(mid.x + reach >= visible->x0 && mid.x - reach <= visible->x1 &&
+                 mid.y + reach >= visible->y0 && mid.y - reach <= visible->y1);
     }
 
     // The points k0 + 1 … k1 (k1 left out when it is count and last is false).
@@ -178,7 +188,7 @@ public:
     void Run(const CFlatPoint* first, size_t count, bool closed) {
         for (size_t i = 0; i < count; ++i)
             if (!Finite(first[i])) return;
-        Prepare(first, count, closed);
+        if (!Prepare(first, count, closed)) return;
         const size_t pointsBefore = out.points.size();
         const size_t runsBefore = out.runs.size();
         if (line.points.empty()) return;
@@ -199,8 +209,8 @@ public:
 
 private:
     // The run's points, cut at the region's edges, repeated points dropped, with the segments'
-    // directions (forward) in line.
-    void Prepare(const CFlatPoint* first, size_t count, bool closed) {
+    // directions (forward) in line; false when a segment is longer than the double range.
+    bool Prepare(const CFlatPoint* first, size_t count, bool closed) {
         cut.clear();
         for (size_t i = 0; i < count; ++i) {
             cut.push_back(first[i]);
@@ -227,9 +237,11 @@ private:
             const CFlatPoint a = line.points[i];
             const CFlatPoint b = line.points[(i + 1) % n];
             const double length = std::hypot(b.x - a.x, b.y - a.y);
+            if (!std::isfinite(length)) return false;
             line.dirs.push_back({(b.x - a.x) / length, (b.y - a.y) / length});
             line.lengths.push_back(length);
         }
+        return true;
     }
 
     void Begin() { runStart = out.points.size(); }
@@ -278,14 +290,16 @@ private:
         const CFlatPoint from = Offset(p, na, h);
         const CFlatPoint to = Offset(p, nb, h);
         // Where the two offsets meet (the miter's tip on the outer side), and how far along
-        // each segment from p that is, h × tan(turn / 2).
-        const double along = h * std::fabs(cross) / (1 + dot);
-        const CFlatPoint meet = {p.x + h * (na.x + nb.x) / (1 + dot),
-                                 p.y + h * (na.y + nb.y) / (1 + dot)};
+        // each segment from p that is, h × tan(turn / 2); neither exists at a reversal.
+        const bool meets = dot > -1;
+        const double along = meets ? h * std::fabs(cross) / (1 + dot) : 0;
+        const CFlatPoint meet = meets ? CFlatPoint{p.x + h * (na.x + nb.x) / (1 + dot),
+                                                   p.y + h * (na.y + nb.y) / (1 + dot)}
+                                      : p;
         if (!outer) {
             // Inner side: the offsets' crossing when the corner it cuts fits in the first half
             // of both segments, else back through the joint.
-            if (dot > -1 && along <= la / 2 && along <= lb / 2) {
+            if (meets && along <= la / 2 && along <= lb / 2) {
                 Put(meet);
             } else {
                 Put(from);
@@ -295,7 +309,7 @@ private:
             return;
         }
         Put(from);
-        if (join == CLineJoin::kMiter && dot > -1 && (1 + dot) * limit * limit >= 2) {
+        if (join == CLineJoin::kMiter && meets && (1 + dot) * limit * limit >= 2) {
             Put(meet);
         } else if (join == CLineJoin::kRound) {
             ArcInterior(p, h, std::atan2(na.y, na.x), -std::atan2(std::fabs(cross), dot), visible,
@@ -360,8 +374,19 @@ private:
     CFlatBox region;  // visible grown by the stroke's reach: where segments are cut
     CFlatPath& out;
     size_t runStart = 0;
-    std::vector<CFlatPoint> cut;
-    CLine line;
+    // A thread's working lists, kept from call to call so that stroking allocates only when a
+    // run outgrows every earlier one.
+    static CLine& Scratch() {
+        thread_local CLine scratch;
+        return scratch;
+    }
+    static std::vector<CFlatPoint>& CutScratch() {
+        thread_local std::vector<CFlatPoint> scratch;
+        return scratch;
+    }
+
+    std::vector<CFlatPoint>& cut = CutScratch();
+    CLine& line = Scratch();
 };
 
 }  // namespace
