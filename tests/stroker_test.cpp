@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <kestrova/geometry/vec2.h>
+#include "canvas.h"
 #include "geometry/flat_path.h"
 #include "geometry/stroker.h"
+#include "raster/coverage.h"
+#include "raster/sink.h"
 
 namespace {
 
@@ -493,6 +497,53 @@ TEST(Stroker, RoundPiecesOutsideTheVisibleBoxTakeFewPoints) {
         EXPECT_NE(Winding(outline, {edge - kMargin, y}), 0) << y;
         EXPECT_EQ(Winding(outline, {edge + kMargin, y}), 0) << y;
     }
+}
+
+// The surface's stroke is the exact fill of the outline, cut to the clip box it was given.
+TEST(Stroker, StrokePolylineFillsTheOutlineExactly) {
+    const CVec2 star[] = {{40, 4}, {61, 70}, {5, 29}, {75, 29}, {19, 70}};
+    const CVec2 zigzag[] = {{-30, 60},   {10.3f, 10.7f}, {20.2f, 70.1f},
+                            {30.5f, 12}, {40, 12.25f},   {40, 12.25f},
+                            {50, 40},    {40.5f, 40.5f}, {1e9f, -1e9f}};
+    struct {
+        const CVec2* points;
+        int count;
+        bool closed;
+    } const lines[] = {{star, 5, true}, {star, 5, false}, {zigzag, 9, false}};
+    const float widths[] = {0.3f, 1, 4.5f, 11};
+    for (const auto& line : lines)
+        for (int j = 0; j < 3; ++j)
+            for (int c = 0; c < 3; ++c)
+                for (float width : widths)
+                    for (bool clipped : {false, true}) {
+                        const CStroke stroke = CStroke(width).Join(kJoins[j]).Cap(kCaps[c]);
+                        Canvas drawn(80, 80), filled(80, 80);
+                        for (Canvas* canvas : {&drawn, &filled}) {
+                            canvas->screen.Clear(CColor(0, 0, 0, 255));
+                            if (clipped) canvas->screen.SetClip(13, 9, 41, 50);
+                        }
+                        drawn.screen.StrokePolyline(line.points, line.count, line.closed, stroke,
+                                                    CColor(255, 255, 255, 255));
+                        std::vector<P> points;
+                        for (int i = 0; i < line.count; ++i)
+                            points.push_back({line.points[i].x, line.points[i].y});
+                        const CFlatPath flat = Line(points, line.closed);
+                        const CBox clip = filled.screen.ClipBox();
+                        const CFlatPath outline = Outline(
+                            flat, stroke,
+                            {double(clip.x0), double(clip.y0), double(clip.x1), double(clip.y1)});
+                        FillFlatPath(CPixelSink(filled.screen), outline, CFillRule::kNonZero,
+                                     CColor(255, 255, 255, 255));
+                        int lit = 0, differ = 0;
+                        for (int i = 0; i < 80 * 80; ++i) {
+                            lit += drawn.screen.pixels[i].r != 0;
+                            differ += drawn.screen.pixels[i] != filled.screen.pixels[i];
+                        }
+                        EXPECT_GT(lit, 0);
+                        EXPECT_EQ(differ, 0) << "width " << width << ", " << kJoinNames[j] << ", "
+                                             << kCapNames[c] << (clipped ? ", clipped" : "");
+                        EXPECT_TRUE(drawn.GuardsIntact());
+                    }
 }
 
 }  // namespace
