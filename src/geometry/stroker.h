@@ -16,18 +16,19 @@
 // the start cap); a closed run becomes two loops, oppositely oriented, so its hole stays empty.
 // Every contour turns the same way, so that outlines never cancel one another: counter-
 // clockwise on the screen (x right, y down) round what it covers, whose winding number is
-// negative. The winding is the sum of the pieces a contour is made of (each segment's rectangle,
-// each outer join, each cap), all of that one sign, less one layer where the two offsets of a
-// turn's inner side cross. So the outline overlaps itself (winding 2 or more)
-// exactly where those pieces overlap beyond that: on the inner side of a turn whose inner
-// corner does not fit within half of each of its two segments (there the inner side goes back
-// through the joint and the two segments' rectangles both count), on the front half disc of a
-// round join or cap at an exact reversal, and wherever the path comes within the width of
-// itself (crossings, curves tighter than half the width, segments shorter than their joins).
+// negative. That winding is the sum of the pieces the contour is made of (each segment's
+// rectangle, each outer join, each cap), all of one sign, less one layer where the two offsets
+// on a turn's inner side cross. So the outline overlaps itself (winding 2 or more) where those
+// pieces overlap beyond that: on the inner side of a turn whose inner corner does not fit within
+// half of each of its two segments (the inner side then goes back through the joint, and both
+// segments' rectangles count there), and wherever the path comes within the width of itself
+// (crossings, reversals, curves tighter than half the width).
 //
-// Segments that cross the edge of visible grown by the stroke's reach are cut there, the cut
-// points (worked out exactly, rounded once) becoming collinear vertices, so that the offsets
-// of the visible part are exact however far away the segment's ends are; the parts outside
-// that box, and the round pieces wholly outside visible, are made with fewer points, their
-// outline staying outside visible.
+// Segments that cross the edges of visible grown by 4 × width / 2 + 1 (what the caps, the
+// joins and miters up to a limit of 4 reach) are cut there, the cut points becoming collinear
+// vertices: each is worked out exactly as a numerator and a denominator, each rounded once, so
+// that the offsets of the visible part are exact however far away the segment's ends lie. The
+// parts beyond that box are offset in plain double arithmetic, whose rounding at huge
+// coordinates moves their outline only outside visible. A round piece whose arc and chord lie
+// wholly outside visible becomes its chord, so that its cost follows what can be seen.
 void Stroke(const CFlatPath& path, const CStroke& stroke, const CFlatBox& visible, CFlatPath& out);
