@@ -20,7 +20,7 @@ rules="$build/tests/kestrova_rule_pictures"
 for needed in "$shim" "$writer" "$rules" "$build/kestrova" "$build/examples/kestrova_follow" \
               "$build/examples/kestrova_edges" "$build/examples/kestrova_input" \
               "$build/examples/kestrova_text" "$build/examples/kestrova_sprites" \
-              "$build/examples/kestrova_shapes"; do
+              "$build/examples/kestrova_shapes" "$build/examples/kestrova_vector"; do
     if [ ! -x "$needed" ] && [ ! -f "$needed" ]; then
         echo "$needed is missing: run ./test.sh first (or set KESTROVA_BUILD)" >&2
         exit 1
@@ -71,6 +71,8 @@ picture edges.png examples/kestrova_edges "quit" 1
 picture font.png examples/kestrova_text "quit" 1
 # shapes: the first frame.
 picture shapes.png examples/kestrova_shapes "quit" 1
+# vector: frame 40 of a run without events (its clock at 10:08:31.3).
+picture vector.png examples/kestrova_vector "$(printf 'none;%.0s' $(seq 45))quit" 40
 # sprites: frame 40 of a run without events.
 picture sprites.png examples/kestrova_sprites "$(printf 'none;%.0s' $(seq 45))quit" 40
 # input: D and S held for 12 frames, then a left button press, 4 wheel steps and "Kestrova".

@@ -211,6 +211,44 @@ void SpritesDrawn(const Frame& frame) {
     EXPECT_GT(star, 9 * 10);
 }
 
+// The vector example, in its second frame (its clock at 10:08:30 and a thirtieth): shapes whose
+// insides are covered fully show their own colours exactly, the holes of the even-odd star and
+// of the ring show the panel, the second hand points down, and the face's edge is smooth: on the
+// diagonal through it, between the rim and the panel, lie pixels of neither colour whose
+// channels are between the two.
+void VectorDrawn(const Frame& frame) {
+    constexpr uint32_t kPanel = 0xFF242A38u, kRim = 0xFF286EC8u, kStar = 0xFFFAD246u;
+    constexpr uint32_t kTrack = 0xFF3C4458u, kGauge = 0xFF46C86Eu, kSecondHand = 0xFFDC3232u;
+    constexpr uint32_t kFirstSlice = 0xFF286EC8u, kFace = 0xFFECEEF2u;
+    EXPECT_EQ(frame.At(475, 395), kPanel);  // the star's centre, covered twice
+    EXPECT_EQ(frame.At(475, 365), kStar);   // inside its top point
+    EXPECT_EQ(frame.At(565, 320), kPanel);  // the ring's hole
+    EXPECT_EQ(frame.At(606, 320), kGauge);  // the gauge, a quarter turn on
+    EXPECT_EQ(frame.At(524, 320), kTrack);  // the track, three quarters on, past the gauge
+    EXPECT_EQ(frame.At(411, 305), kFirstSlice);
+    EXPECT_EQ(frame.At(159, 280), kSecondHand);
+    EXPECT_EQ(frame.At(200, 260), kFace);
+
+    int rim = 0, panel = 0, between = 0;
+    for (int k = 90; k < 100; ++k) {  // 127 … 141 pixels from the centre
+        const uint32_t word = frame.At(160 + k, 200 + k);
+        rim += word == kRim;
+        panel += word == kPanel;
+        if (word == kRim || word == kPanel) continue;
+        ++between;
+        for (int shift = 0; shift < 32; shift += 8) {  // alpha too: opaque
+            const int c = int(word >> shift & 0xFF);
+            const int a = int(kRim >> shift & 0xFF), b = int(kPanel >> shift & 0xFF);
+            EXPECT_TRUE(c >= std::min(a, b) && c <= std::max(a, b))
+                << "pixel (" << 160 + k << ", " << 200 + k << ") is " << std::hex << word;
+        }
+    }
+    EXPECT_GT(rim, 0);
+    EXPECT_GT(panel, 0);
+    EXPECT_GE(between, 1);
+    EXPECT_LE(between, 2);
+}
+
 struct ExampleCase {
     const char* name;
     friend void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
@@ -258,6 +296,7 @@ const ExampleCase kExamples[] = {
     {"Text", TEXT_PATH, "Kestrova: text", "none;quit", 2, FontTableDrawn},
     {"Sprites", SPRITES_PATH, "Kestrova: sprites", "none;none;quit", 3, SpritesDrawn},
     {"Shapes", SHAPES_PATH, "Kestrova: shapes", "none;quit", 2, ShapesDrawn},
+    {"Vector", VECTOR_PATH, "Kestrova: vector", "none;quit", 2, VectorDrawn},
 };
 
 class Example : public ::testing::TestWithParam<ExampleCase> {};

@@ -4,8 +4,31 @@
 #include "geometry/flat_path.h"
 
 // The outline of the area the stroke of every run of path covers, appended to out as closed
-// runs whose union under the non-zero rule is that area (runs may overlap one another and
-// themselves; the non-zero rule covers each point once). Round caps and joins become lines
-// within kFlattenTolerance. An invalid stroke (see CStroke) appends nothing; a run whose
-// outline would not be finite is left out.
-void Stroke(const CFlatPath& path, const CStroke& stroke, CFlatPath& out);
+// runs whose union under the non-zero rule is that area wherever it meets visible: every point
+// within width / 2 of a segment, the caps at the ends of open runs and the joins at their
+// interior vertices and at every vertex of closed runs. Round caps and joins become lines within
+// kFlattenTolerance (chords inside the arc). Repeated points are dropped; a run whose points are
+// all equal becomes a disc of the width (kRound), the axis-aligned square of the width
+// (kSquare) or nothing (kButt). An invalid stroke (see CStroke) appends nothing; a run with a
+// non-finite point, or whose outline would not be finite, is left out.
+//
+// An open run becomes one contour (the left offset forward, the end cap, the right offset back,
+// the start cap); a closed run becomes two loops, oppositely oriented, so its hole stays empty.
+// Every contour turns the same way, so that outlines never cancel one another: counter-
+// clockwise on the screen (x right, y down) round what it covers, whose winding number is
+// negative. That winding is the sum of the pieces the contour is made of (each segment's
+// rectangle, each outer join, each cap), all of one sign, less one layer where the two offsets
+// on a turn's inner side cross. So the outline overlaps itself (winding 2 or more) where those
+// pieces overlap beyond that: on the inner side of a turn whose inner corner does not fit within
+// half of each of its two segments (the inner side then goes back through the joint, and both
+// segments' rectangles count there), and wherever the path comes within the width of itself
+// (crossings, reversals, curves tighter than half the width).
+//
+// Segments that cross the edges of visible grown by 4 × width / 2 + 1 (what the caps, the
+// joins and miters up to a limit of 4 reach) are cut there, the cut points becoming collinear
+// vertices: each is worked out exactly as a numerator and a denominator, each rounded once, so
+// that the offsets of the visible part are exact however far away the segment's ends lie. The
+// parts beyond that box are offset in plain double arithmetic, whose rounding at huge
+// coordinates moves their outline only outside visible. A round piece whose arc and chord lie
+// wholly outside visible becomes its chord, so that its cost follows what can be seen.
+void Stroke(const CFlatPath& path, const CStroke& stroke, const CFlatBox& visible, CFlatPath& out);

@@ -68,7 +68,7 @@ void CSurface::StrokePath(const CPath& path, const CStroke& stroke, CColor color
     s.flat.Clear();
     s.outline.Clear();
     Flatten(path, Visible(sink, stroke), s.flat);
-    Stroke(s.flat, stroke, s.outline);
+    Stroke(s.flat, stroke, Visible(sink), s.outline);
     FillFlatPath(sink, s.outline, CFillRule::kNonZero, color);
 }
 

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include <kestrova/geometry/path.h>
 #include <kestrova/geometry/point.h>
+#include <kestrova/geometry/stroke.h>
+#include <kestrova/geometry/vec2.h>
 #include <kestrova/image/image.h>
 
 namespace {
@@ -27,20 +30,112 @@ struct CSketch {
     ~CSketch() { image.Destroy(); }
 };
 
-// The sketch enlarged kZoom times with a one-pixel grid between its pixels, written as PNG.
-bool Write(const CSketch& sketch, const std::string& folder, const char* name) {
+// The sketch enlarged zoom times into big, with a one-pixel grid between its pixels: the small
+// pixel (x, y) fills the square from (x·zoom + 1, y·zoom + 1), zoom − 1 wide.
+bool Enlarge(const CSketch& sketch, int zoom, CImage& big) {
     const CImage& small = sketch.image;
-    CImage big;
-    if (!big.Create(small.width * kZoom + 1, small.height * kZoom + 1)) return false;
+    if (!big.Create(small.width * zoom + 1, small.height * zoom + 1)) return false;
     big.Clear(kGrid);
     for (int y = 0; y < small.height; ++y)
         for (int x = 0; x < small.width; ++x)
-            big.FillRect(x * kZoom + 1, y * kZoom + 1, kZoom - 1, kZoom - 1, small.GetPixel(x, y));
+            big.FillRect(x * zoom + 1, y * zoom + 1, zoom - 1, zoom - 1, small.GetPixel(x, y));
+    return true;
+}
+
+// big written as FOLDER/rule-NAME.png, then released.
+bool Save(CImage& big, const std::string& folder, const char* name) {
     const std::string path = folder + "/rule-" + name + ".png";
     const bool saved = big.SavePNG(path.c_str());
     if (!saved) std::fprintf(stderr, "%s: %s\n", path.c_str(), big.Error());
     big.Destroy();
     return saved;
+}
+
+// The sketch enlarged kZoom times with its grid, written as PNG.
+bool Write(const CSketch& sketch, const std::string& folder, const char* name) {
+    CImage big;
+    return Enlarge(sketch, kZoom, big) && Save(big, folder, name);
+}
+
+// Where a point of the small image lies on its enlargement: a pixel edge at integer x falls on
+// the grid line x·zoom, whose middle is x·zoom + ½.
+CVec2 Enlarged(CVec2 p, int zoom) { return {p.x * float(zoom) + 0.5f, p.y * float(zoom) + 0.5f}; }
+
+// A triangle and a disc, at scale zoom (1: the small image's own pixels), for the coverage
+// picture.
+CPath CoverageShapes(int zoom) {
+    const float z = float(zoom);
+    return CPath()
+        .MoveTo(Enlarged({0.6f, 6.4f}, zoom))
+        .LineTo(Enlarged({5.3f, 0.7f}, zoom))
+        .LineTo(Enlarged({6.9f, 5.8f}, zoom))
+        .Close()
+        .AddCircle(Enlarged({10.5f, 3.5f}, zoom), 2.8f * z);
+}
+
+// The coverage picture: each pixel of the small image shaded by its coverage of the shapes and
+// labelled with the coverage byte, the shapes' outline drawn over the enlargement.
+bool WriteCoverage(const std::string& folder) {
+    constexpr int kBigZoom = 28;  // room for three digits of the built-in font in a pixel
+    // The coverage bytes, as the alpha of white put down under kReplace on transparent black.
+    CSketch coverage(14, 7);
+    coverage.image.Clear(CColor(0, 0, 0, 0));
+    coverage.image.FillPath(CoverageShapes(1), CFillRule::kNonZero, CColor(255, 255, 255, 255));
+    // The same shapes in ink, mixed into the paper by their coverage.
+    CSketch sketch(14, 7);
+    sketch.image.SetBlend(CBlend::kAlpha);
+    sketch.image.FillPath(CoverageShapes(1), CFillRule::kNonZero, kInk);
+
+    CImage big;
+    if (!Enlarge(sketch, kBigZoom, big)) return false;
+    for (int y = 0; y < sketch.image.height; ++y)
+        for (int x = 0; x < sketch.image.width; ++x) {
+            const int byte = coverage.image.GetPixel(x, y).a;
+            if (byte == 0) continue;
+            char label[4];
+            std::snprintf(label, sizeof label, "%d", byte);
+            const int w = CSurface::TextWidth(label);
+            big.DrawText(x * kBigZoom + 1 + (kBigZoom - 1 - w) / 2, y * kBigZoom + 11, label,
+                         byte > 128 ? kPaper : CColor(40, 40, 48, 255));
+        }
+    big.SetBlend(CBlend::kAlpha);
+    big.StrokePath(CoverageShapes(kBigZoom), CStroke(2), kSecond);
+    return Save(big, folder, "coverage");
+}
+
+// The stroke picture: the three caps on a horizontal line, the three joins on a turn, each
+// 3 pixels wide in ink; its centre line and vertices over the enlargement.
+bool WriteStroke(const std::string& folder) {
+    const CLineCap caps[] = {CLineCap::kButt, CLineCap::kSquare, CLineCap::kRound};
+    const CLineJoin joins[] = {CLineJoin::kMiter, CLineJoin::kBevel, CLineJoin::kRound};
+    auto line = [](int i) {
+        return CPath().MoveTo({float(i * 11 + 3), 4.5f}).LineTo({float(i * 11 + 8), 4.5f});
+    };
+    auto turn = [](int i) {
+        const float x = float(i * 11);
+        return CPath().MoveTo({x + 1.5f, 17.5f}).LineTo({x + 5.25f, 10.25f}).LineTo({x + 9, 17.5f});
+    };
+    CSketch sketch(33, 20);
+    sketch.image.SetBlend(CBlend::kAlpha);
+    for (int i = 0; i < 3; ++i) {
+        sketch.image.StrokePath(line(i), CStroke(3).Cap(caps[i]), kInk);
+        sketch.image.StrokePath(turn(i), CStroke(3).Join(joins[i]), kInk);
+    }
+    CImage big;
+    if (!Enlarge(sketch, kZoom, big)) return false;
+    big.SetBlend(CBlend::kAlpha);
+    for (int i = 0; i < 3; ++i)
+        for (const CPath& path : {line(i), turn(i)}) {
+            CPath enlarged;
+            const auto& points = path.Points();
+            for (size_t k = 0; k < points.size(); ++k) {
+                const CVec2 p = Enlarged({float(points[k].x), float(points[k].y)}, kZoom);
+                k == 0 ? enlarged.MoveTo(p) : enlarged.LineTo(p);
+                big.FillSmoothCircle(p, 3, kSecond);
+            }
+            big.StrokePath(enlarged, CStroke(1.5f), kSecond);
+        }
+    return Save(big, folder, "stroke");
 }
 
 }  // namespace
@@ -94,5 +189,24 @@ int main(int argc, char* argv[]) {
         s.image.FillPolygon(right, 5, CFillRule::kNonZero, kSecond);
         ok &= Write(s, folder, "polygon");
     }
+    // The anti-aliased pictures: each pixel's coverage of a triangle and a disc, with their
+    // outline; two triangles sharing an edge, added in white (no seam) and blended with kAlpha
+    // (the black shows through along the edge); the caps and joins of a stroke.
+    ok &= WriteCoverage(folder);
+    {
+        CSketch s(19, 8);
+        s.image.Clear(CColor(0, 0, 0, 255));
+        const CColor white(255, 255, 255, 255);
+        for (const int x : {1, 10}) {
+            const float x0 = float(x), x1 = float(x + 8);
+            const CVec2 first[] = {{x0, 1}, {x1, 1}, {x0, 7}};
+            const CVec2 second[] = {{x1, 1}, {x1, 7}, {x0, 7}};
+            s.image.SetBlend(x == 1 ? CBlend::kAdd : CBlend::kAlpha);
+            s.image.FillSmoothPolygon(first, 3, CFillRule::kNonZero, white);
+            s.image.FillSmoothPolygon(second, 3, CFillRule::kNonZero, white);
+        }
+        ok &= Write(s, folder, "seam");
+    }
+    ok &= WriteStroke(folder);
     return ok ? 0 : 1;
 }
