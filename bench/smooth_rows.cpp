@@ -27,6 +27,7 @@
 #include <kestrova/geometry/vec2.h>
 #include <kestrova/raster/blend.h>
 #include <kestrova/raster/color.h>
+#include <kestrova/raster/screen.h>
 #include <kestrova/raster/surface.h>
 
 #include "pair.h"
@@ -64,7 +65,7 @@ constexpr CStroke kPen =
 // alpha mean the same bytes and source-over keeps the canvas opaque.
 class Canvas {
 public:
-    static constexpr size_t kAlignment = 64;
+    static constexpr size_t kAlignment = CScreen::kPixelAlignment;
     static constexpr size_t kCount = size_t{kCanvasWidth} * kCanvasHeight;
     static constexpr int kStride = kCanvasWidth * static_cast<int>(sizeof(CColor));
 
