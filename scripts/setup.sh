@@ -3,10 +3,11 @@
 # compiler, CMake, make, the development files of SDL 2, SDL_image, SDL_ttf and zlib, and what the
 # flags ask for besides:
 #   --tests   GoogleTest, Xvfb, xdotool and Xlib's headers for the real-window tests, the DejaVu
-#             fonts, pkg-config for the package test
+#             fonts, pkg-config for the package test, GMP for the anti-aliasing's exact reference
 #   --bench   Google Benchmark, and pixman, cairo, SDL2_gfx and AGG, the benchmarks' peers packaged
 #             by Debian (scripts/peers.sh builds Blend2D)
-#   --clang   clang with its sanitizer and fuzzer runtimes
+#   --clang   clang with its sanitizer and fuzzer runtimes, GMP for the fuzz targets' exact
+#             reference
 #   --format  clang-format, which lays out the sources (scripts/format.sh)
 #   --web     emscripten, chromium, Debian's acorn for emscripten's optimiser, dpkg-dev to
 #             unpack the libraries' source packages, the DejaVu fonts the text example's
@@ -17,9 +18,9 @@ set -euo pipefail
 packages=(g++ cmake make libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev zlib1g-dev)
 for flag in "$@"; do
     case "$flag" in
-        --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev fonts-dejavu-core pkg-config) ;;
+        --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev fonts-dejavu-core pkg-config libgmp-dev) ;;
         --bench) packages+=(libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev libsdl2-gfx-dev libagg-dev) ;;
-        --clang) packages+=(clang libclang-rt-dev) ;;
+        --clang) packages+=(clang libclang-rt-dev libgmp-dev) ;;
         --format) packages+=(clang-format) ;;
         --web)
             packages+=(emscripten chromium node-acorn dpkg-dev fonts-dejavu-core)
@@ -30,7 +31,7 @@ done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "Not a Debian system: make sure a C++17 compiler, CMake, SDL 2, SDL_image, SDL_ttf and zlib are installed" \
-         "(and GoogleTest, Xvfb, xdotool, Xlib, the DejaVu fonts and pkg-config for the tests, Google Benchmark, pixman, cairo, SDL2_gfx and AGG for the benchmarks," \
+         "(and GoogleTest, Xvfb, xdotool, Xlib, the DejaVu fonts, pkg-config and GMP for the tests, Google Benchmark, pixman, cairo, SDL2_gfx and AGG for the benchmarks," \
          "clang for the sanitizers, clang-format for the layout check, emscripten, chromium and npm for the web build)." >&2
     exit 0
 fi

@@ -1,0 +1,159 @@
+// Curves, arcs, the ready shapes and strokes drawn on a surface against the exact reference of
+// what the flattener and the stroker make of them: the surface must fill exactly those lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clips.h"
+#include "exact_area.h"
+#include "smooth_canvas.h"
+
+namespace {
+
+constexpr CColor kWhite{255, 255, 255, 255};
+constexpr float kPi = 3.14159265f;
+
+struct PathCase {
+    const char* name;
+    CPath path;
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::vector<PathCase> Paths() {
+    return {
+        {"Quad", CPath().MoveTo({0.5f, 9}).QuadTo({5, -6}, {11.5f, 8.25f}).Close()},
+        {"Cubic",
+         CPath().MoveTo({0.25f, 1}).CubicTo({14, 2}, {-4, 9}, {11, 10.5f}).LineTo({1, 10})},
+        {"SelfCrossingCubic", CPath().MoveTo({1, 1}).CubicTo({14, 12}, {-3, 12}, {10, 1}).Close()},
+        {"Arc", CPath().ArcTo({6, 6}, 5.5f, 3.25f, 0.3f, 4).Close()},
+        {"Circle", CPath().AddCircle({6, 5.5f}, 4.75f)},
+        {"Ellipse", CPath().AddEllipse({5.5f, 6}, 6.5f, 2.25f)},
+        {"RoundedRect",
+         CPath().AddRoundedRect(0.5f, 1.25f, 10.75f, 9.5f, CCornerRadii(3, 1, 6, 0))},
+        {"Pie", CPath().AddPie({6, 6}, 5.75f, -0.5f, 2 * kPi / 3)},
+        {"Ring", CPath().AddRing({6, 6}, 2.25f, 5.5f)},
+        {"HugeCircle", CPath().AddCircle({6, 1e6f}, 1e6f - 5.5f)},
+        {"CirclesOverlapping", CPath().AddCircle({4, 6}, 3.5f).AddCircle({8, 6}, 3.5f)},
+        {"FarCurve",
+         CPath().MoveTo({-1e30f, 3}).CubicTo({1e30f, -1e30f}, {1e30f, 1e30f}, {5, 9}).Close()},
+        {"OpenPolyline", CPath().MoveTo({1, 1}).LineTo({10, 3}).LineTo({4, 10.5f})},
+    };
+}
+
+std::vector<CStroke> Pens() {
+    return {
+        CStroke(1),
+        CStroke(2.5f).Cap(CLineCap::kRound).Join(CLineJoin::kRound),
+        CStroke(3).Cap(CLineCap::kSquare).Join(CLineJoin::kBevel),
+        CStroke(1.75f).Join(CLineJoin::kMiter).MiterLimit(10),
+        CStroke(0.3f).Cap(CLineCap::kRound),
+    };
+}
+
+class SmoothPaths : public ::testing::TestWithParam<PathCase> {};
+
+// Whether any of bytes is above 0: the case draws something.
+bool Covers(const std::vector<uint8_t>& bytes) {
+    for (uint8_t b : bytes)
+        if (b) return true;
+    return false;
+}
+
+TEST_P(SmoothPaths, FillThePathsLines) {
+    SmoothCanvas canvas(12, 12);
+    bool covers = false;
+    for (const ClipCase& clip : {kClips[0], kClips[1], kClips[3]})
+        for (CFillRule rule : {CFillRule::kNonZero, CFillRule::kEvenOdd}) {
+            canvas.Reset(clip);
+            canvas.surface.FillPath(GetParam().path, rule, kWhite);
+            const std::vector<uint8_t> expected =
+                ExactCoverage(FlattenedForFill(canvas.surface, GetParam().path), rule, 12, 12);
+            EXPECT_EQ(CoverageDifference(canvas, expected, clip), "")
+                << (rule == CFillRule::kNonZero ? "kNonZero" : "kEvenOdd");
+            covers = covers || Covers(expected);
+        }
+    EXPECT_TRUE(covers) << "the path should reach the surface";
+}
+
+TEST_P(SmoothPaths, StrokeFillsTheOutline) {
+    SmoothCanvas canvas(12, 12);
+    bool covers = false;
+    for (const CStroke& pen : Pens())
+        for (const ClipCase& clip : {kClips[0], kClips[2]}) {
+            canvas.Reset(clip);
+            canvas.surface.StrokePath(GetParam().path, pen, kWhite);
+            const std::vector<uint8_t> expected =
+                ExactCoverage(OutlineForStroke(canvas.surface, GetParam().path, pen),
+                              CFillRule::kNonZero, 12, 12);
+            EXPECT_EQ(CoverageDifference(canvas, expected, clip), "") << "width " << pen.width;
+            covers = covers || Covers(expected);
+        }
+    EXPECT_TRUE(covers) << "the stroke should reach the surface";
+}
+
+INSTANTIATE_TEST_SUITE_P(SmoothFill, SmoothPaths, ::testing::ValuesIn(Paths()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shape calls are FillPath of the builder's shape, and the stroke calls StrokePath of the
+// polyline or the segment.
+TEST(SmoothFill, ShapeCallsAreTheirPaths) {
+    const CVec2 zigzag[] = {{1, 2}, {5.5f, 9}, {7, 1.5f}, {10.25f, 8}};
+    const CStroke pen = CStroke(1.5f).Cap(CLineCap::kSquare);
+    using Draw = std::function<void(CSurface&)>;
+    struct Pair {
+        const char* name;
+        Draw call;
+        CPath path;
+        bool stroked;
+    };
+    const Pair pairs[] = {
+        {"FillSmoothCircle",
+         [](CSurface& s) {
+             s.FillSmoothCircle({6, 6}, 4.4f, kWhite);
+         },
+         CPath().AddCircle({6, 6}, 4.4f), false},
+        {"FillSmoothEllipse",
+         [](CSurface& s) {
+             s.FillSmoothEllipse({6, 6}, 5.5f, 2.1f, kWhite);
+         },
+         CPath().AddEllipse({6, 6}, 5.5f, 2.1f), false},
+        {"FillRoundedRect",
+         [](CSurface& s) { s.FillRoundedRect(1.5f, 2, 9, 7.5f, CCornerRadii(2.5f), kWhite); },
+         CPath().AddRoundedRect(1.5f, 2, 9, 7.5f, CCornerRadii(2.5f)), false},
+        {"FillPie",
+         [](CSurface& s) {
+             s.FillPie({6, 6}, 5, 1, 4, kWhite);
+         },
+         CPath().AddPie({6, 6}, 5, 1, 4), false},
+        {"FillRing",
+         [](CSurface& s) {
+             s.FillRing({6, 6}, 1.5f, 5.25f, kWhite);
+         },
+         CPath().AddRing({6, 6}, 1.5f, 5.25f), false},
+        {"StrokePolyline", [&](CSurface& s) { s.StrokePolyline(zigzag, 4, false, pen, kWhite); },
+         CPath().AddPolyline(zigzag, 4, false), true},
+        {"StrokePolylineClosed",
+         [&](CSurface& s) { s.StrokePolyline(zigzag, 4, true, pen, kWhite); },
+         CPath().AddPolyline(zigzag, 4, true), true},
+        {"StrokeLine",
+         [&](CSurface& s) {
+             s.StrokeLine({1, 10}, {10.5f, 1.25f}, pen, kWhite);
+         },
+         CPath().MoveTo({1, 10}).LineTo({10.5f, 1.25f}), true},
+    };
+    SmoothCanvas canvas(12, 12);
+    for (const Pair& pair : pairs) {
+        canvas.Reset();
+        pair.call(canvas.surface);
+        const CFlatPath lines = pair.stroked ? OutlineForStroke(canvas.surface, pair.path, pen)
+                                             : FlattenedForFill(canvas.surface, pair.path);
+        EXPECT_FALSE(lines.points.empty()) << pair.name;
+        EXPECT_EQ(CoverageDifference(canvas, ExactCoverage(lines, CFillRule::kNonZero, 12, 12)), "")
+            << pair.name;
+    }
+}
+
+}  // namespace
