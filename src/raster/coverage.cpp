@@ -34,7 +34,9 @@ constexpr int kFine = 24;               // fine units per pixel: 2^kFine
 constexpr i64 kOne = i64(1) << kFine;   // a pixel, in fine units
 constexpr int kGridToFine = kFine - 8;  // grid units (1/256 pixel) to fine units
 constexpr i64 kErrorPerCount = 8;       // the bound, in fine units, of one rounded piece's error
-constexpr i64 kShortGap = 32;  // cells: a shorter gap between touched cells joins their run
+constexpr i64 kShortGap = 32;
+// The most edges crossing one pixel whose exact sum of areas is worked out in rationals.
+constexpr int kMostExactTerms = 1024;  // cells: a shorter gap between touched cells joins their run
 constexpr double kSmallGrid = 4503599627370496.0;  // 2^52: grid values the 128-bit path takes
 
 // An edge of the snapped polygon, in grid units (integers held in doubles), absolute.
@@ -139,11 +141,15 @@ void CutEdge(T x0, T y0, T x1, T y1, i64 boxW, i64 boxH, std::vector<CPiece>& ou
     points[n++] = {xb, ybFine};
     for (int k = 0; k + 1 < n; ++k) {
         CPoint a = points[k], b = points[k + 1];
-        if (a.y >= b.y) continue;
+        if (a.y > b.y) continue;
         if (a.x >= wFine && b.x >= wFine) continue;  // right of the box
         if (a.x <= 0 && b.x <= 0) a.x = b.x = 0;     // left of it: its left edge
         a.x = std::clamp<i64>(a.x, 0, wFine), b.x = std::clamp<i64>(b.x, 0, wFine);
-        out.push_back({a.x, a.y, b.x, b.y, winding, !(exact && (straight || a.x == b.x))});
+        const bool inexact = !(exact && (straight || a.x == b.x));
+        // A piece whose rounded height is 0 still adds up to a fine unit where it passes: it
+        // stays, to mark the cells it crosses.
+        if (a.y == b.y && !inexact) continue;
+        out.push_back({a.x, a.y, b.x, b.y, winding, inexact});
     }
 }
 
@@ -191,7 +197,10 @@ struct CCells {
         if (lo - (from << kFine) < 2 && from > 0) Touch(row, --from);
         if (((to + 1) << kFine) - hi <= 2 && to + 1 < width) Touch(row, ++to);
         CCell* cells = &cell[static_cast<size_t>(row * width)];
-        for (i64 c = from; c <= to; ++c) ++cells[c].count;
+        for (i64 c = from; c <= to; ++c) {
+            ++cells[c].count;
+            Touch(row, c);
+        }
         ++rowCount[static_cast<size_t>(row)];
     }
 };
@@ -259,6 +268,11 @@ KESTROVA_SINK_INLINE void WalkRow(CCells& cells, CPiece& p, i64 row, i64 rowTop,
 // The piece's part in rows [bandTop, bandTop + rows) (box rows), into the band's cells; the
 // piece's walk goes on from where the band before left it.
 void WalkPiece(CCells& cells, CPiece& p, i64 bandTop, i64 rows) {
+    if (p.y0 == p.y1) {  // rounded flat: only its mark (its row, since y is rounded down)
+        const i64 row = (p.y0 >> kFine) - bandTop;
+        if (row >= 0 && row < rows) cells.Mark(row, std::min(p.x0, p.x1), std::max(p.x0, p.x1));
+        return;
+    }
     const i64 bottom = std::min(p.y1, (bandTop + rows) << kFine);
     const i64 dx = p.x1 - p.x0, dy = p.y1 - p.y0;
     if (!p.started) {
@@ -388,11 +402,62 @@ private:
     CBigInt den_{1};
 };
 
-// The pixel's byte from its value worked out to within 2^-40 pixel (the edges' integrals of
-// machine integers, their quotients in double precision), or −1 when that value lies too close
-// to a threshold of the byte, or an edge is too large, to tell.
-int NearExactByte(const std::vector<CGridEdge>& edges, i64 px, i64 py, CFillRule rule) {
-    const double left = static_cast<double>(px) * 256, top = static_cast<double>(py) * 256;
+double ToDouble(i128 v) { return static_cast<double>(v); }
+double ToDouble(const CBigInt& v) { return v.ToDouble(); }
+int SignOf(i128 v) { return v < 0 ? -1 : v > 0; }
+int SignOf(const CBigInt& v) { return v.Sign(); }
+
+// ∫ clamp(X + 256 − x(y), 0, 256) dy over ylo … yhi (grid units, one pixel row's part of the
+// edge from (xt, yt) running down by (dx, dy), dy > 0): the width of the pixel's square right
+// of the edge, integrated. Every value it is made of is an exact integer ratio rounded once to
+// double, and lies within the pixel's own range, so the result is off by a few units in the
+// 50th bit of 65536 however large the edge's coordinates.
+template <class T>
+double RowIntegral(const T& xt, const T& yt, const T& dx, const T& dy, i64 X, i64 ylo, i64 yhi) {
+    // (a − x(y)) × dy, exactly.
+    const auto n = [&](i64 a, i64 y) { return (T(a) - xt) * dy - (T(y) - yt) * dx; };
+    const T full = T(256) * dy;
+    const double length = static_cast<double>(yhi - ylo);
+    const auto g = [&](const T& v) {
+        return SignOf(v) <= 0 ? 0.0 : v >= full ? 256.0 : ToDouble(v) / ToDouble(dy);
+    };
+    const T right0 = n(X + 256, ylo), right1 = n(X + 256, yhi);
+    const double g0 = g(right0), g1 = g(right1);
+    if (SignOf(dx) == 0) return length * g0;
+    // Where x(y) meets X + 256 (g = 0) and X (g = 256), as offsets s from ylo: n(a, ylo) / dx.
+    struct CKnot {
+        double s, g;
+    } knots[4];
+    int count = 0;
+    knots[count++] = {0, g0};
+    const T reach = T(yhi - ylo) * dx;
+    const auto knot = [&](const T& v, double value) {
+        // 0 < v / dx < length, decided exactly.
+        const bool inside =
+            SignOf(dx) > 0 ? (SignOf(v) > 0 && v < reach) : (SignOf(v) < 0 && v > reach);
+        if (inside) knots[count++] = {ToDouble(v) / ToDouble(dx), value};
+    };
+    knot(right0, 0);
+    knot(n(X, ylo), 256);
+    knots[count++] = {length, g1};
+    // At most two knots between the ends: put them in order (the ends are already).
+    if (count == 4 && knots[2].s < knots[1].s) std::swap(knots[1], knots[2]);
+    double sum = 0;
+    for (int k = 0; k + 1 < count; ++k)
+        sum += (knots[k + 1].s - knots[k].s) * (knots[k].g + knots[k + 1].g) / 2;
+    return sum;
+}
+
+// A pixel's value worked out to within a bound (the edges' integrals from exact integer
+// ratios rounded once each, see RowIntegral).
+struct CNearValue {
+    double value;  // the integral of the winding over the pixel, in pixels
+    double error;  // its bound
+    int terms;     // the edges that cross the pixel's part of its row
+};
+
+CNearValue NearValue(const std::vector<CGridEdge>& edges, i64 px, i64 py) {
+    const i64 X = px * 256, Y = py * 256;
     i128 whole = 0;   // grid units²: the travel of the edges wholly left of the pixel × 256
     double part = 0;  // grid units²: the others' integrals
     int terms = 0;
@@ -400,57 +465,60 @@ int NearExactByte(const std::vector<CGridEdge>& edges, i64 px, i64 py, CFillRule
         if (e.y0 == e.y1) continue;
         const bool down = e.y0 < e.y1;
         const double topY = down ? e.y0 : e.y1, bottomY = down ? e.y1 : e.y0;
-        if (bottomY <= top || topY >= top + 256) continue;
-        if (std::min(e.x0, e.x1) >= left + 256) continue;
-        if (std::fabs(e.x0) > kSmallGrid || std::fabs(e.x1) > kSmallGrid || topY < -kSmallGrid ||
-            bottomY > kSmallGrid)
-            return -1;
-        const auto xt = static_cast<i64>(down ? e.x0 : e.x1), yt = static_cast<i64>(topY);
-        const auto xb = static_cast<i64>(down ? e.x1 : e.x0), yb = static_cast<i64>(bottomY);
-        const i64 ylo = std::max<i64>(yt, static_cast<i64>(top));
-        const i64 yhi = std::min<i64>(yb, static_cast<i64>(top) + 256);
-        const i64 length = yhi - ylo;
+        if (bottomY <= static_cast<double>(Y) || topY >= static_cast<double>(Y + 256)) continue;
+        if (std::min(e.x0, e.x1) >= static_cast<double>(X + 256)) continue;
+        const i64 ylo = std::max(static_cast<double>(Y), topY) == static_cast<double>(Y)
+                            ? Y
+                            : static_cast<i64>(topY);
+        const i64 yhi =
+            std::min(static_cast<double>(Y + 256), bottomY) == static_cast<double>(Y + 256)
+                ? Y + 256
+                : static_cast<i64>(bottomY);
         const int sign = down ? 1 : -1;
-        if (std::max(e.x0, e.x1) <= left) {
-            whole += static_cast<i128>(sign) * 256 * length;
+        if (std::max(e.x0, e.x1) <= static_cast<double>(X)) {
+            whole += static_cast<i128>(sign) * 256 * (yhi - ylo);
             continue;
         }
-        const i128 dx = xb - xt, dy = yb - yt;
-        // ∫ max(a − x(y), 0) dy for a the pixel's right and left edges.
-        const auto ramp = [&](i64 a) -> double {
-            const i128 ta = static_cast<i128>(a - xt) * dy - static_cast<i128>(ylo - yt) * dx;
-            const i128 tb = static_cast<i128>(a - xt) * dy - static_cast<i128>(yhi - yt) * dx;
-            if (ta >= 0 && tb >= 0)
-                return static_cast<double>(length) * static_cast<double>(ta + tb) /
-                       (2 * static_cast<double>(dy));
-            if (ta <= 0 && tb <= 0) return 0;
-            const i128 p = ta > 0 ? ta : tb, m = ta > 0 ? tb : ta;
-            const double share = static_cast<double>(p) / static_cast<double>(p - m);
-            return static_cast<double>(length) * share * static_cast<double>(p) /
-                   (2 * static_cast<double>(dy));
-        };
-        part += sign * (ramp(static_cast<i64>(left) + 256) - ramp(static_cast<i64>(left)));
-        terms += 2;
-    }
-    // Each term is below 65536 and off by a few units in its 52nd bit; the sum adds as many.
-    const double bound = (terms + 1) * 65536.0 * 0x1p-46;
-    const double value = (static_cast<double>(whole) + part) / 65536;
-    const double error = bound / 65536;
-    const auto byteOf = [rule](double v) {
-        double a = std::fabs(v);
-        if (rule == CFillRule::kNonZero) {
-            a = std::min(a, 1.0);
+        const double xt = down ? e.x0 : e.x1, xb = down ? e.x1 : e.x0;
+        const bool small = std::fabs(xt) <= kSmallGrid && std::fabs(xb) <= kSmallGrid &&
+                           std::fabs(topY) <= kSmallGrid && std::fabs(bottomY) <= kSmallGrid;
+        double integral = 0;
+        if (small) {
+            const auto ixt = static_cast<i64>(xt), iyt = static_cast<i64>(topY);
+            integral = RowIntegral<i128>(ixt, iyt, static_cast<i64>(xb) - ixt,
+                                         static_cast<i64>(bottomY) - iyt, X, ylo, yhi);
         } else {
-            a = std::fmod(a, 2.0);
-            if (a > 1) a = 2 - a;
+            const CBigInt bxt = CBigInt::FromDouble(xt), byt = CBigInt::FromDouble(topY);
+            integral = RowIntegral<CBigInt>(bxt, byt, CBigInt::FromDouble(xb) - bxt,
+                                            CBigInt::FromDouble(bottomY) - byt, X, ylo, yhi);
         }
-        return static_cast<int>(std::floor(255 * a + 0.5));
-    };
-    const int lo = byteOf(value - error), hi = byteOf(value + error), mid = byteOf(value);
-    // The fold turns at whole numbers: an interval across one is not decided by its ends.
-    const bool turn = rule == CFillRule::kNonZero ? value - error < 0 && value + error > 0
-                                                  : std::floor(std::fabs(value) - error) !=
-                                                        std::floor(std::fabs(value) + error);
+        part += sign * integral;
+        ++terms;
+    }
+    return {(static_cast<double>(whole) + part) / 65536, (terms + 1) * 0x1p-45, terms};
+}
+
+// The byte of a value v under rule, in floating point.
+int ByteOfValue(double v, CFillRule rule) {
+    double a = std::fabs(v);
+    if (rule == CFillRule::kNonZero) {
+        a = std::min(a, 1.0);
+    } else {
+        a = std::fmod(a, 2.0);
+        if (a > 1) a = 2 - a;
+    }
+    return static_cast<int>(std::floor(255 * a + 0.5));
+}
+
+// The byte of a near value, or −1 when a threshold of the byte, or a turn of the fold, lies
+// within its bound.
+int NearExactByte(const CNearValue& near, CFillRule rule) {
+    const double v = near.value, e = near.error;
+    const int lo = ByteOfValue(v - e, rule), hi = ByteOfValue(v + e, rule);
+    const int mid = ByteOfValue(v, rule);
+    const bool turn = rule == CFillRule::kNonZero
+                          ? v - e < 0 && v + e > 0
+                          : std::floor(std::fabs(v) - e) != std::floor(std::fabs(v) + e);
     return lo == hi && lo == mid && !turn ? mid : -1;
 }
 
@@ -560,8 +628,13 @@ int CRasteriser::MarkedCellByte(i64 v, uint32_t count, i64 px, i64 py) const {
     }
     const int bmin = ByteOf(fmin), bmax = ByteOf(fmax);
     if (bmin == bmax) return bmin;
-    const int byte = NearExactByte(edges_, px, py, rule_);
-    return byte >= 0 ? byte : CExactPixel(edges_, px, py).Byte(rule_, v);
+    const CNearValue near = NearValue(edges_, px, py);
+    const int byte = NearExactByte(near, rule_);
+    if (byte >= 0) return byte;
+    // Within 2^-40 of a threshold: exactly, in rational arithmetic, unless so many edges cross
+    // the pixel that the exact sum would outgrow any memory; then the near value's byte.
+    if (near.terms > kMostExactTerms) return ByteOfValue(near.value, rule_);
+    return CExactPixel(edges_, px, py).Byte(rule_, v);
 }
 
 void CRasteriser::Sweep(i64 rows) {
