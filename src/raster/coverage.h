@@ -12,9 +12,10 @@
 // Coordinates are first snapped to the grid of 1/256 pixel (SnapToGrid). A pixel is the square
 // [x, x + 1) × [y, y + 1); its value is the integral over the square of the polygon's winding
 // number, divided by the square's area (the non-zero rule's accumulation: the exact area
-// covered wherever the winding in the square is 0 or ±1). The coverage is min(|value|, 1) under
+// covered wherever the winding in the square takes one sign). The coverage is min(|value|, 1) under
 // kNonZero, the distance from value to the nearest even number under kEvenOdd (again the exact
-// area where the winding is 0 or 1), rounded half up to 1/255 steps: floor(255 × c + ½). That
+// area where the winding is 0 or 1), rounded half up to 1/255 steps: floor(255 × c + ½) (exact
+// but for a pixel crossed by more than 1024 edges within 2^-40 of a threshold). That
 // byte goes to the sink's coverage spans.
 
 // x × 256 rounded to the nearest integer (ties to even), the grid unit being 1/256 pixel.

@@ -131,9 +131,13 @@ public:
     // ties to even); curves and arcs become lines within 1/16 pixel; a stroke becomes the
     // outline of the area it covers. A pixel's coverage is the exact area of the shape inside
     // its square, rounded half up to 1/255 steps (floor(255 × area + ½)), wherever the shape's
-    // winding in that square is 0 or ±1; where a path overlaps itself inside one pixel, the
-    // integral of its winding over the square, clamped at 1 (kNonZero) or folded to the distance
-    // from the nearest even number (kEvenOdd). The colour then goes down with alpha
+    // winding in that square takes one sign (only 0 and 1, or only 0 and −1). Where a path
+    // overlaps itself inside one pixel, the area is the integral of its winding over the square
+    // (a part wound twice counts twice, parts wound +1 and −1 cancel), clamped at 1 (kNonZero)
+    // or folded to its distance from the nearest even number (kEvenOdd). The byte is exact for
+    // every input but one: a pixel crossed by more than 1024 edges whose area lies within 2^-40
+    // of a rounding threshold takes the byte of its area worked out to 2^-40.
+    // The colour then goes down with alpha
     // MulDiv255(a, coverage), under the blend mode, inside the clip; coverage 0 leaves the
     // pixel as it is. So two shapes that share an edge, added (kAdd) in white, give 255 in every
     // pixel their union covers fully. A sub-path with a NaN or infinite coordinate is left out;
