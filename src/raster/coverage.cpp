@@ -181,26 +181,25 @@ struct CCells {
             rowCount.assign(static_cast<size_t>(rows), 0);
     }
     void Touch(i64 row, i64 c) { touched[row * words + (c >> 6)] |= uint64_t(1) << (c & 63); }
-    // A piece's travel d (≥ 0) across cell c of row, between x offsets fxIn and fxOut.
-    void Add(i64 row, i64 c, i64 d, i64 fxIn, i64 fxOut, int winding) {
+    // A piece's travel d (≥ 0) across cell c of row, between x offsets fxIn and fxOut; a
+    // rounded piece (inc 1) counts itself in the cell.
+    void Add(i64 row, i64 c, i64 d, i64 fxIn, i64 fxOut, int winding, int inc) {
         CCell& k = cell[static_cast<size_t>(row * width + c)];
         const i64 left = (d * (fxIn + fxOut)) >> (kFine + 1);
         k.cover += winding * d;
         k.area += winding * left;
+        k.count += inc;
         Touch(row, c);
     }
-    // Counts a rounded piece in the cells it crossed, from x offsets lo to hi (fine units,
-    // lo ≤ hi), and in a neighbour cell where the unrounded crossing may lie (within one fine
-    // unit of the cell's edge).
-    void Mark(i64 row, i64 lo, i64 hi) {
-        i64 from = lo >> kFine, to = hi >> kFine;
-        if (lo - (from << kFine) < 2 && from > 0) Touch(row, --from);
-        if (((to + 1) << kFine) - hi <= 2 && to + 1 < width) Touch(row, ++to);
+    // Counts a rounded piece that crossed the cells first … last of row, between x offsets lo
+    // and hi (fine units, lo ≤ hi), in the row and in the cells next to those where the
+    // unrounded crossing may lie (within two fine units of lo or hi).
+    void Mark(i64 row, i64 lo, i64 hi, i64 first, i64 last) {
+        const i64 from = std::max<i64>((lo - 2) >> kFine, 0);
+        const i64 to = std::min<i64>((hi + 2) >> kFine, width - 1);
         CCell* cells = &cell[static_cast<size_t>(row * width)];
-        for (i64 c = from; c <= to; ++c) {
-            ++cells[c].count;
-            Touch(row, c);
-        }
+        for (i64 c = from; c < first; ++c) ++cells[c].count, Touch(row, c);
+        for (i64 c = last + 1; c <= to; ++c) ++cells[c].count, Touch(row, c);
         ++rowCount[static_cast<size_t>(row)];
     }
 };
@@ -226,19 +225,21 @@ KESTROVA_SINK_INLINE void WalkRow(CCells& cells, CPiece& p, i64 row, i64 rowTop,
     const i64 dy = yb - ya;
     if (dy <= 0) return;
     const int winding = p.winding;
+    const int inc = p.inexact;
     if (xa == xb) {
         const i64 c = xa >> kFine, f = xa - (c << kFine);
-        cells.Add(row, c, dy, f, f, winding);
-        if (p.inexact) cells.Mark(row, xa, xa);
+        cells.Add(row, c, dy, f, f, winding, inc);
+        if (inc) cells.Mark(row, xa, xa, c, c);
         return;
     }
     const bool right = xb > xa;
     i64 c = right ? xa >> kFine : (xa - 1) >> kFine;
     const i64 last = right ? (xb - 1) >> kFine : xb >> kFine;
-    if (p.inexact) cells.Mark(row, std::min(xa, xb), std::max(xa, xb));
+    if (inc)
+        cells.Mark(row, std::min(xa, xb), std::max(xa, xb), std::min(c, last), std::max(c, last));
     i64 fx = xa - (c << kFine);
     if (c == last) {
-        cells.Add(row, c, dy, fx, xb - (c << kFine), winding);
+        cells.Add(row, c, dy, fx, xb - (c << kFine), winding, inc);
         return;
     }
     const i64 dxPiece = right ? p.x1 - p.x0 : p.x0 - p.x1;
@@ -256,13 +257,13 @@ KESTROVA_SINK_INLINE void WalkRow(CCells& cells, CPiece& p, i64 row, i64 rowTop,
     while (true) {
         const i64 y = std::clamp(p.cy - rowTop, yPrev, yb);
         advance();
-        cells.Add(row, c, y - yPrev, fx, right ? kOne : 0, winding);
+        cells.Add(row, c, y - yPrev, fx, right ? kOne : 0, winding, inc);
         yPrev = y;
         c += right ? 1 : -1;
         fx = right ? 0 : kOne;
         if (c == last) break;
     }
-    cells.Add(row, c, yb - yPrev, fx, xb - (c << kFine), winding);
+    cells.Add(row, c, yb - yPrev, fx, xb - (c << kFine), winding, inc);
 }
 
 // The piece's part in rows [bandTop, bandTop + rows) (box rows), into the band's cells; the
@@ -270,7 +271,11 @@ KESTROVA_SINK_INLINE void WalkRow(CCells& cells, CPiece& p, i64 row, i64 rowTop,
 void WalkPiece(CCells& cells, CPiece& p, i64 bandTop, i64 rows) {
     if (p.y0 == p.y1) {  // rounded flat: only its mark (its row, since y is rounded down)
         const i64 row = (p.y0 >> kFine) - bandTop;
-        if (row >= 0 && row < rows) cells.Mark(row, std::min(p.x0, p.x1), std::max(p.x0, p.x1));
+        if (row >= 0 && row < rows) {
+            // No cell holds its travel: every cell it crosses is only marked.
+            const i64 lo = std::min(p.x0, p.x1), hi = std::max(p.x0, p.x1);
+            cells.Mark(row, lo, hi, (hi >> kFine) + 1, hi >> kFine);
+        }
         return;
     }
     const i64 bottom = std::min(p.y1, (bandTop + rows) << kFine);
