@@ -454,4 +454,59 @@ TEST(Flatten, HugeCircleIsExactWhereItCanBeSeen) {
     }
 }
 
+// Very flat huge ellipses touching the region, whose points double arithmetic cannot tell apart
+// near it, and curves that are straight lines however far they run: each costs a handful of
+// points, and whatever the input no curve or arc adds more than 2^16 + 96.
+TEST(Flatten, FlatHugeCurvesStayCheap) {
+    const CFlatBox region{-1, -1, 17, 17};
+    struct {
+        const char* name;
+        CPath path;
+        size_t most;
+    } const cases[] = {
+        {"ellipse of radii 3.8e38 and 1/16 touching the region",
+         CPath().ArcTo({-0x1.c363ccp+127f, 0x1.2fep+1f}, 0x1.c363ccp+127f, 0x1.1p-4f, 0,
+                       6.2831853f),
+         400},
+        {"ellipse of radii (largest float, 5.75) through the region",
+         CPath().AddEllipse({-FLT_MAX, 8}, FLT_MAX, 5.75f), 400},
+        {"ellipse of radii (5.75, largest float) through the region",
+         CPath().AddEllipse({8, FLT_MAX}, 5.75f, FLT_MAX), 400},
+        {"quad whose control point is its start, to the largest float",
+         CPath().MoveTo({4, 4}).QuadTo({4, 4}, {-FLT_MAX, -FLT_MAX}), 4},
+        {"cubic along one line to the largest float",
+         CPath().MoveTo({4, 4}).CubicTo({4, 4}, {FLT_MAX, 4}, {-FLT_MAX, 4}), 4},
+    };
+    for (const auto& c : cases) {
+        const CFlatPath flat = Flat(c.path, region);
+        EXPECT_LE(flat.points.size(), c.most) << c.name;
+        for (const CFlatPoint p : flat.points) ASSERT_TRUE(std::isfinite(p.x + p.y)) << c.name;
+    }
+    // A region so wide that a huge circle would need more: the budget holds it.
+    const CFlatPath wide = Flat(CPath().AddCircle({0, 0}, 1e15f), {-1e16, -1e16, 1e16, 1e16});
+    EXPECT_LE(wide.points.size(), 4 * ((size_t(1) << 16) + 96) + 1);
+}
+
+// Where the ellipse of radii 3.8e38 and 0x1.1p-4 about (−3.8e38, 2.37) can be seen, it is a
+// needle of height ry √(2 |x| / rx) < 1e-20 along y = 2.37 for −1 ≤ x ≤ 0: its flattening
+// stays within the tolerance of that, and comes nowhere near x > 0.
+TEST(Flatten, FlatHugeEllipseStaysItsCurveWhereItCanBeSeen) {
+    const CFlatBox region{-1, -1, 17, 17};
+    const CFlatPath flat = Flat(
+        CPath().ArcTo({-0x1.c363ccp+127f, 0x1.2fep+1f}, 0x1.c363ccp+127f, 0x1.1p-4f, 0,
+                      6.2831853f),
+        region);
+    ASSERT_FALSE(flat.points.empty());
+    const CFlatPoint* b = flat.points.data();
+    const CFlatPoint* e = b + flat.points.size();
+    const double cy = 0x1.2fep+1;
+    for (double x = -1; x <= 0; x += 1.0 / 64)
+        EXPECT_LE(PolylineDistance({x, cy}, b, e, true), kFlattenTolerance) << x;
+    for (const CFlatPoint* p = b; p < e; ++p) {
+        EXPECT_LE(p->x, 0);
+        if (p->x >= -1) {
+            EXPECT_NEAR(p->y, cy, kFlattenTolerance);
+        }
+    }
+}
 }  // namespace

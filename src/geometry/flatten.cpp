@@ -16,6 +16,8 @@ constexpr double kAim = 0.99 * kFlattenTolerance;
 constexpr int kMostSteps = 16;
 // No piece is halved more often (enough for any curve of floats to reach kMostSteps).
 constexpr int kMostHalvings = 80;
+// The points one curve or arc may add before its remaining pieces become their chords.
+constexpr size_t kMostPoints = size_t(1) << 16;
 
 bool Finite(CFlatPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -32,6 +34,26 @@ bool OneSideOutside(const CFlatPoint* p, int count, const CFlatBox& region) {
 }
 
 CFlatPoint Mid(CFlatPoint a, CFlatPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+// The distance from p to the segment a → b, measured from its nearer end.
+double SegmentDistance(CFlatPoint p, CFlatPoint a, CFlatPoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+    if (!(t > 0)) return std::hypot(p.x - a.x, p.y - a.y);
+    if (!(t < 1)) return std::hypot(p.x - b.x, p.y - b.y);
+    if (t <= 0.5) return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    return std::hypot(p.x - (b.x - (1 - t) * dx), p.y - (b.y - (1 - t) * dy));
+}
+
+// Whether the piece stays within the tolerance of its chord p[0] → p[count − 1] because every
+// point of p does: the piece lies in the convex hull of p, and the distance to a segment is a
+// convex function, so no point of the hull is farther than the farthest of p.
+bool HullFlat(const CFlatPoint* p, int count) {
+    for (int i = 1; i + 1 < count; ++i)
+        if (!(SegmentDistance(p[i], p[0], p[count - 1]) <= kAim)) return false;
+    return true;
+}
 
 // The smallest N with N² ≥ need (need ≥ 0), at most kMostSteps when capped.
 int StepsFor(double need, bool capped) {
@@ -67,14 +89,19 @@ double BezierNeed(const CFlatPoint* p, int degree) {
     return degree * (degree - 1) * most / (8 * kAim);
 }
 
-// The curve's points after p[0], appended to out.
+// The curve's points after p[0], appended to out; once out holds budget points every piece
+// left is its chord.
 void FlattenBezier(const CFlatPoint* p, int degree, const CFlatBox& region, int halvings,
-                   std::vector<CFlatPoint>& out) {
-    if (OneSideOutside(p, degree + 1, region)) {
+                   size_t budget, std::vector<CFlatPoint>& out) {
+    if (OneSideOutside(p, degree + 1, region) || out.size() >= budget) {
         out.push_back(p[degree]);
         return;
     }
     const double need = BezierNeed(p, degree);
+    if (need > double(kMostSteps) * kMostSteps && HullFlat(p, degree + 1)) {
+        out.push_back(p[degree]);
+        return;
+    }
     if (need <= double(kMostSteps) * kMostSteps || halvings >= kMostHalvings) {
         const int steps = StepsFor(need, true);
         for (int i = 1; i < steps; ++i) out.push_back(BezierAt(p, degree, double(i) / steps));
@@ -93,8 +120,8 @@ void FlattenBezier(const CFlatPoint* p, int degree, const CFlatBox& region, int 
         first[0] = p[0], first[1] = a, first[2] = ab, first[3] = m;
         second[0] = m, second[1] = bc, second[2] = c, second[3] = p[3];
     }
-    FlattenBezier(first, degree, region, halvings + 1, out);
-    FlattenBezier(second, degree, region, halvings + 1, out);
+    FlattenBezier(first, degree, region, halvings + 1, budget, out);
+    FlattenBezier(second, degree, region, halvings + 1, budget, out);
 }
 
 // ---- Arcs ----------------------------------------------------------------------------------
@@ -107,15 +134,17 @@ struct CEllipse {
 };
 
 // The arc's points after the one at angle a (pa), up to b (pb), appended to out; a … b lies
-// between two neighbouring multiples of π / 2.
+// between two neighbouring multiples of π / 2. Once out holds budget points every piece left is
+// its chord.
 void FlattenArc(const CEllipse& e, double a, CFlatPoint pa, double b, CFlatPoint pb,
-                const CFlatBox& region, int halvings, std::vector<CFlatPoint>& out) {
+                const CFlatBox& region, int halvings, size_t budget,
+                std::vector<CFlatPoint>& out) {
     const double span = std::fabs(b - a);
     const double m = (a + b) / 2;
     // Within a quarter turn between two multiples of π / 2 the arc runs one way in x and one
     // way in y, so it lies inside the box of its ends.
     const CFlatPoint ends[2] = {pa, pb};
-    if (OneSideOutside(ends, 2, region)) {
+    if (OneSideOutside(ends, 2, region) || out.size() >= budget) {
         out.push_back(pb);
         return;
     }
@@ -124,6 +153,16 @@ void FlattenArc(const CEllipse& e, double a, CFlatPoint pa, double b, CFlatPoint
         out.push_back(pb);
         return;
     }
+    // The piece lies in the box of its ends, so no farther from its chord than the box's
+    // corners are: w h / √(w² + h²) ≤ min(w, h). A very flat ellipse (or one whose points
+    // double arithmetic can no longer tell apart) ends its halving there.
+    if (need > kMostSteps) {
+        const double w = std::fabs(pb.x - pa.x), h = std::fabs(pb.y - pa.y);
+        if (std::min(w, h) <= kAim || w * h <= kAim * std::hypot(w, h)) {
+            out.push_back(pb);
+            return;
+        }
+    }
     if (need <= kMostSteps || halvings >= kMostHalvings || m == a || m == b) {
         const int steps = need <= kMostSteps ? static_cast<int>(std::ceil(need)) : kMostSteps;
         for (int i = 1; i < steps; ++i) out.push_back(e.At(a + (b - a) * i / steps));
@@ -131,8 +170,8 @@ void FlattenArc(const CEllipse& e, double a, CFlatPoint pa, double b, CFlatPoint
         return;
     }
     const CFlatPoint pm = e.At(m);
-    FlattenArc(e, a, pa, m, pm, region, halvings + 1, out);
-    FlattenArc(e, m, pm, b, pb, region, halvings + 1, out);
+    FlattenArc(e, a, pa, m, pm, region, halvings + 1, budget, out);
+    FlattenArc(e, m, pm, b, pb, region, halvings + 1, budget, out);
 }
 
 // The multiple of the double π / 2 that a is, or 0 with false.
@@ -161,6 +200,7 @@ void AppendArc(const CPathPoint* p, const CFlatBox& region, bool hasCurrent,
     const double end =
         QuarterOf(start, qs) && QuarterOf(sweep, qw) ? (qs + qw) * kHalfPi : start + sweep;
     // Cut at the quarter turns between start and end, each piece at most a quarter turn.
+    const size_t budget = out.size() + kMostPoints;
     const double dir = sweep >= 0 ? 1 : -1;
     double a = start;
     CFlatPoint pa = first;
@@ -170,7 +210,7 @@ void AppendArc(const CPathPoint* p, const CFlatBox& region, bool hasCurrent,
         const bool last = dir > 0 ? !(b < end) : !(b > end);
         if (last) b = end;
         const CFlatPoint pb = last && whole ? first : e.At(b);
-        FlattenArc(e, a, pa, b, pb, region, 0, out);
+        FlattenArc(e, a, pa, b, pb, region, 0, budget, out);
         if (last) break;
         a = b;
         pa = pb;
@@ -240,7 +280,7 @@ void Flatten(const CPath& path, const CFlatBox& region, CFlatPath& out) {
                 const int degree = verb == CVerb::kQuad ? 2 : 3;
                 c[0] = points.back();
                 take(degree, c + 1);
-                if (valid) FlattenBezier(c, degree, region, 0, points);
+                if (valid) FlattenBezier(c, degree, region, 0, points.size() + kMostPoints, points);
                 draws = true;
                 break;
             }

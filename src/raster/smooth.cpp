@@ -62,6 +62,8 @@ void CSurface::FillPath(const CPath& path, CFillRule rule, CColor color) {
 }
 
 void CSurface::StrokePath(const CPath& path, const CStroke& stroke, CColor color) {
+    // A pen that draws nothing (width not above 0, NaN or infinite) needs no flattening.
+    if (!(stroke.width > 0) || std::isinf(stroke.width)) return;
     const CPixelSink sink(*this);
     if (sink.Empty()) return;
     CScratch& s = Scratch();
