@@ -2,6 +2,7 @@
 // what the flattener and the stroker make of them: the surface must fill exactly those lines.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "clips.h"
 #include "exact_area.h"
+#include "raster/coverage.h"
+#include "raster/sink.h"
 #include "smooth_canvas.h"
 
 namespace {
@@ -153,6 +156,75 @@ TEST(SmoothFill, ShapeCallsAreTheirPaths) {
         EXPECT_FALSE(lines.points.empty()) << pair.name;
         EXPECT_EQ(CoverageDifference(canvas, ExactCoverage(lines, CFillRule::kNonZero, 12, 12)), "")
             << pair.name;
+    }
+}
+
+// Huge pens, whose outlines can run to hundreds of thousands of points, and pens just too thin to
+// cover the surface: StrokePath leaves what filling the stroker's whole outline leaves, both
+// where one segment's rectangle or, for round joins and caps, one point's disc holds the clip
+// (and the surface fills the clip alone) and just beyond.
+TEST(SmoothStroke, HugePensFillWhatTheWholeOutlineFills) {
+    const float corner = std::sqrt(2.0f) * 12;  // from (0, 0) to the surface's far corner
+    const CStroke round = CStroke(1).Cap(CLineCap::kRound).Join(CLineJoin::kRound);
+    const CStroke roundButt = CStroke(1).Join(CLineJoin::kRound);
+    struct {
+        const char* name;
+        CPath path;
+        CStroke pen;
+    } const cases[] = {
+        {"quad whose control point is its start, to the largest float",
+         CPath().MoveTo({4, 4}).QuadTo({4, 4}, {-FLT_MAX, -FLT_MAX}), CStroke(1e30f)},
+        {"largest pen and miter limit on the largest points",
+         CPath()
+             .MoveTo({FLT_MAX, FLT_MAX})
+             .LineTo({-FLT_MAX, FLT_MAX})
+             .QuadTo({FLT_MAX, -FLT_MAX}, {-FLT_MAX, -FLT_MAX})
+             .Close(),
+         CStroke(FLT_MAX).MiterLimit(FLT_MAX)},
+        {"line across the surface", CPath().MoveTo({-1e9f, 5}).LineTo({1e9f, 7}), CStroke(40)},
+        {"line across, a pixel too thin", CPath().MoveTo({-1e9f, 5}).LineTo({1e9f, 5}),
+         CStroke(14)},
+        {"line starting inside", CPath().MoveTo({6, 6}).LineTo({1e9f, 6}), CStroke(1e30f)},
+        {"curve of 2e9 pixels, round pen", CPath().MoveTo({4, 4}).QuadTo({2e9f, 4}, {4, 2e9f}),
+         round.Width(1e30f)},
+        {"curve of 2e9 pixels, round joins, butt caps",
+         CPath().MoveTo({4, 4}).QuadTo({2e9f, 4}, {4, 2e9f}), roundButt.Width(1e30f)},
+        {"polyline starting inside, round joins, butt caps",
+         CPath().MoveTo({6, 6}).LineTo({1e9f, 6}).LineTo({1e9f, 1e9f}), roundButt.Width(1e6f)},
+        {"closed curve, round joins, butt caps",
+         CPath().MoveTo({4, 4}).QuadTo({2e4f, 4}, {4, 2e4f}).Close(), roundButt.Width(1e6f)},
+        {"dot's disc holding the surface", CPath().MoveTo({0, 0}).LineTo({0.5f, 0}),
+         round.Width(2 * (corner + 2))},
+        {"dot's disc just short of it", CPath().MoveTo({0, 0}).LineTo({0.5f, 0}),
+         round.Width(2 * (corner + 0.25f))},
+        {"circle of 2e9 pixels, bevel joins", CPath().AddCircle({4, 4}, 2e5f),
+         CStroke(4e5f).Join(CLineJoin::kBevel)},
+    };
+    SmoothCanvas drawn(12, 12), filled(12, 12);
+    for (const auto& c : cases)
+        for (const ClipCase& clip : {kClips[0], kClips[2], kClips[4]}) {
+            drawn.Reset(clip);
+            filled.Reset(clip);
+            drawn.surface.StrokePath(c.path, c.pen, kWhite);
+            FillFlatPath(CPixelSink(filled.surface),
+                         OutlineForStroke(filled.surface, c.path, c.pen), CFillRule::kNonZero,
+                         kWhite);
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 12; ++x)
+                    ASSERT_EQ(drawn.At(x, y), filled.At(x, y))
+                        << c.name << " under clip " << clip.name << " at " << x << ", " << y;
+            EXPECT_TRUE(drawn.GuardsIntact()) << c.name;
+        }
+}
+
+// A pen that draws nothing leaves the surface as it is, whatever the path.
+TEST(SmoothStroke, PensThatDrawNothingLeaveTheSurface) {
+    const CPath path = CPath().MoveTo({1, 1}).QuadTo({1e30f, 5}, {10, 10}).AddCircle({6, 6}, 4);
+    for (const float width : {0.0f, -1.0f, std::nanf(""), INFINITY, -INFINITY}) {
+        SmoothCanvas canvas(12, 12);
+        canvas.Reset();
+        canvas.surface.StrokePath(path, CStroke(width).Cap(CLineCap::kRound), kWhite);
+        EXPECT_EQ(CoverageDifference(canvas, std::vector<uint8_t>(144, 0)), "") << width;
     }
 }
 

@@ -46,6 +46,71 @@ CScratch& Scratch() {
     return scratch;
 }
 
+// Whether stroke's outline of path covers every point of box, seen from the flattened path
+// alone: box lies, with room to spare, in the rectangle of one segment (its points within h of
+// the segment's line between its ends), or, for round joins with round or square caps (or a
+// closed run), in the disc of radius h − 1 about one of a run's points. The outline covers each
+// segment's rectangle, and with round joins and caps also the disc about every point of the
+// run, less the 1/16 pixel its arcs are made lines within (a point within h of a vertex U but
+// beyond the segment before it is within h of the vertex before U, and so on back to the
+// run's start, whose cap covers it); its contours all turn one way, so nothing cancels. The
+// room (a pixel, and 2^-24 of the magnitudes involved) is far more than the rounding of the
+// outline's points. The flattened points and h are below 2^128, so the stroker keeps every run
+// (it leaves out only outlines beyond the double range).
+bool ClipCovered(const CFlatPath& path, const CStroke& stroke, const CFlatBox& box) {
+    const double h = stroke.width / 2.0;
+    const bool discs = stroke.join == CLineJoin::kRound;
+    const bool capDiscs = discs && stroke.cap != CLineCap::kButt;
+    const CFlatPoint corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x0, box.y1},
+                                   {box.x1, box.y1}};
+    const double boxSize = std::max({std::fabs(box.x0), std::fabs(box.y0), std::fabs(box.x1),
+                                     std::fabs(box.y1)});
+    const auto roomAt = [&](CFlatPoint a, CFlatPoint b) {
+        return 1 + 0x1p-24 * (std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x),
+                                        std::fabs(b.y), boxSize}) +
+                              h);
+    };
+    size_t begin = 0;
+    for (const CFlatRun& run : path.runs) {
+        const size_t end = run.end;
+        if (end <= begin || end > path.points.size()) break;
+        bool distinct = false;
+        for (size_t i = begin + 1; i < end && !distinct; ++i)
+            distinct = path.points[i].x != path.points[begin].x ||
+                       path.points[i].y != path.points[begin].y;
+        if (distinct && discs && (capDiscs || run.closed)) {
+            for (size_t i = begin; i < end; ++i) {
+                const CFlatPoint v = path.points[i];
+                const double room = roomAt(v, v);
+                bool holds = true;
+                for (const CFlatPoint c : corners)
+                    holds = holds && std::hypot(c.x - v.x, c.y - v.y) <= h - room;
+                if (holds) return true;
+            }
+        }
+        for (size_t i = begin; i < end; ++i) {
+            const size_t j = i + 1 < end ? i + 1 : begin;
+            if (j == begin && !run.closed) break;
+            const CFlatPoint a = path.points[i], b = path.points[j];
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            const double length = std::hypot(dx, dy);
+            if (!(length > 0) || !std::isfinite(length)) continue;
+            const double ux = dx / length, uy = dy / length;
+            const double room = roomAt(a, b);
+            bool holds = true;
+            for (const CFlatPoint c : corners) {
+                const double along = (c.x - a.x) * ux + (c.y - a.y) * uy;
+                const double across = (c.y - a.y) * ux - (c.x - a.x) * uy;
+                holds = holds && along >= room && along <= length - room &&
+                        std::fabs(across) <= h - room;
+            }
+            if (holds) return true;
+        }
+        begin = end;
+    }
+    return false;
+}
+
 void Fill(const CSurface& surface, const CPath& path, CFillRule rule, CColor color) {
     const CPixelSink sink(surface);
     if (sink.Empty()) return;
@@ -70,7 +135,18 @@ void CSurface::StrokePath(const CPath& path, const CStroke& stroke, CColor color
     s.flat.Clear();
     s.outline.Clear();
     Flatten(path, Visible(sink, stroke), s.flat);
-    Stroke(s.flat, stroke, Visible(sink), s.outline);
+    const CFlatBox visible = Visible(sink);
+    if (ClipCovered(s.flat, stroke, visible)) {
+        // Every visible pixel is covered: the clip's own square gives the same bytes as the
+        // whole outline (a huge pen's can run to hundreds of thousands of points).
+        s.outline.points = {{visible.x0, visible.y0},
+                            {visible.x1, visible.y0},
+                            {visible.x1, visible.y1},
+                            {visible.x0, visible.y1}};
+        s.outline.runs = {{4, true}};
+    } else {
+        Stroke(s.flat, stroke, visible, s.outline);
+    }
     FillFlatPath(sink, s.outline, CFillRule::kNonZero, color);
 }
 
