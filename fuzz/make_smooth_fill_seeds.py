@@ -17,6 +17,7 @@ MITER, BEVEL, ROUND_JOIN = 0, 1, 2
 NAN = float("nan")
 INF = float("inf")
 FLT_MAX = struct.unpack("<f", struct.pack("<I", 0x7F7FFFFF))[0]
+HUGE_RX = float.fromhex("0x1.c363ccp+127")  # a float near 3e38
 
 
 def value(v, extent):
@@ -117,6 +118,17 @@ SEEDS = {
                                            ([(0, 0, 0, 0), (8, 0, 0, 0), (8, 0, 8, 0), (0, 0, 8, 0)], True)])]),
     "far-clip": (8, 8, NON_ZERO, REPLACE, 0xFFFFFFFF, (INT_MIN, INT_MIN, INT_MAX, INT_MAX), PEN,
                  [("circle", (4, 4), 6)]),
+    # Huge, very flat ellipses touching the surface, whose points near it double arithmetic
+    # cannot tell apart; a straight quad to the float range under a pen of 1e30 (its region
+    # grown by the reach); the largest pen and miter limit on the largest points.
+    "flat-huge-ellipses": (16, 16, NON_ZERO, REPLACE, 0xFFFFFFFF, None, PEN,
+                           [("arc", (-HUGE_RX, float.fromhex("0x1.2fep+1")), HUGE_RX, float.fromhex("0x1.1p-4"), 0, 6.2831853),
+                            ("ellipse", (-FLT_MAX, 8), FLT_MAX, 5.75)]),
+    "huge-pen-straight-quad": (16, 16, NON_ZERO, REPLACE, 0xFFFFFFFF, None, (1e30, BUTT, MITER, 4),
+                               [("move", (4, 4)), ("quad", (4, 4), (-FLT_MAX, -FLT_MAX))]),
+    "largest-pen-and-points": (8, 8, NON_ZERO, REPLACE, 0xFFFFFFFF, None, (FLT_MAX, SQUARE, MITER, FLT_MAX),
+                               [("move", (FLT_MAX, FLT_MAX)), ("line", (-FLT_MAX, FLT_MAX)),
+                                ("quad", (FLT_MAX, -FLT_MAX), (-FLT_MAX, -FLT_MAX)), ("close",)]),
 }
 
 

@@ -464,7 +464,7 @@ TEST(Flatten, FlatHugeCurvesStayCheap) {
         CPath path;
         size_t most;
     } const cases[] = {
-        {"ellipse of radii 3.8e38 and 1/16 touching the region",
+        {"ellipse of radii 3e38 and 1/16 touching the region",
          CPath().ArcTo({-0x1.c363ccp+127f, 0x1.2fep+1f}, 0x1.c363ccp+127f, 0x1.1p-4f, 0,
                        6.2831853f),
          400},
@@ -487,7 +487,7 @@ TEST(Flatten, FlatHugeCurvesStayCheap) {
     EXPECT_LE(wide.points.size(), 4 * ((size_t(1) << 16) + 96) + 1);
 }
 
-// Where the ellipse of radii 3.8e38 and 0x1.1p-4 about (−3.8e38, 2.37) can be seen, it is a
+// Where the ellipse of radii 3e38 and 0x1.1p-4 about (−3e38, 2.37) can be seen, it is a
 // needle of height ry √(2 |x| / rx) < 1e-20 along y = 2.37 for −1 ≤ x ≤ 0: its flattening
 // stays within the tolerance of that, and comes nowhere near x > 0.
 TEST(Flatten, FlatHugeEllipseStaysItsCurveWhereItCanBeSeen) {

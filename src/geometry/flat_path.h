@@ -59,6 +59,12 @@ constexpr double kFlattenTolerance = 1.0 / 16;
 //     along one axis, which shrinks distances;
 // with the tolerance 0.99 · kFlattenTolerance, the rest left to the rounding of double
 // arithmetic, which stays below it while the coordinates and radii are under about 10^10 px.
+// A piece that would be halved ends as its chord instead when it cannot stray from it by more
+// than that tolerance: a Bézier piece whose inner control points all lie that near the chord
+// (the curve stays in their convex hull), an arc piece (within a quarter turn, so inside the box
+// of its ends) whose box has its corners that near the chord. So a straight curve costs one
+// line however long it is, and a very flat ellipse a few points where it is thinner than the
+// tolerance, even where double arithmetic can no longer tell its points apart.
 //
 // Cost follows the visible part: a piece of a curve or arc whose control points (for an arc,
 // cut at the quarter turns so that it runs one way in x and one way in y: its ends) all lie on
@@ -70,6 +76,14 @@ constexpr double kFlattenTolerance = 1.0 / 16;
 // region a curve costs a few points per halving, whatever its size (control points at 10^30
 // too), and near it about as many as the part of it inside region needs: the work follows the
 // size of region, not of the curve.
+//
+// The work is bounded for every input: once a curve or an arc has added 2^16 points, every
+// piece left of it becomes its chord, so none adds more than 2^16 + 96 (the pieces still being
+// halved then end in one point each, and a last one in at most 16). The tolerance above holds
+// wherever the curve's part not wholly on one side outside region needs fewer: a circle of
+// radius up to about 5 · 10^7 px, a Bézier curve whose control points span up to about 10^8 px
+// (a surface is far smaller); only a region grown far wider (a stroke's, by a huge pen) could
+// tell.
 void Flatten(const CPath& path, const CFlatBox& region, CFlatPath& out);
 
 // The point of the ellipse of radii rx, ry about (cx, cy) at angle a: (cx + rx cos a,

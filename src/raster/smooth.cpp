@@ -21,9 +21,10 @@ CFlatBox Visible(const CPixelSink& sink) {
 // What can be seen of a path stroked with stroke: the clip grown by as far as the stroke's
 // outline reaches from its line (miterLimit half widths for a miter's tip, √2 for the corner of
 // a square cap: taken as at least 1.5), and a pixel more for the round caps and joins made
-// lines. The reach is held at 2^31 pixels, so that the flattening's work stays bounded for any
-// pen (curves are flattened finely only inside the box); only a stroke wider than about 10^9
-// pixels could tell. A stroke that draws nothing (its width not above 0, or infinite) needs
+// lines. The reach is held at 2^31 pixels, so that the flattening's work follows the box for any
+// pen (curves are flattened finely only inside the box, and each adds at most 2^16 + 96
+// points); only a stroke wider than about 10^9 pixels could tell, and a pen that wide mostly
+// covers the whole clip, which ClipCovered then fills without the outline. A stroke that draws nothing (its width not above 0, or infinite) needs
 // no more than the clip.
 CFlatBox Visible(const CPixelSink& sink, const CStroke& stroke) {
     constexpr double kFarthest = 2147483648.0;
