@@ -185,10 +185,10 @@ TEST(SmoothStroke, HugePensFillWhatTheWholeOutlineFills) {
         {"line across, a pixel too thin", CPath().MoveTo({-1e9f, 5}).LineTo({1e9f, 5}),
          CStroke(14)},
         {"line starting inside", CPath().MoveTo({6, 6}).LineTo({1e9f, 6}), CStroke(1e30f)},
-        {"curve of 2e9 pixels, round pen", CPath().MoveTo({4, 4}).QuadTo({2e9f, 4}, {4, 2e9f}),
+        {"curve of 2e7 pixels, round pen", CPath().MoveTo({4, 4}).QuadTo({2e7f, 4}, {4, 2e7f}),
          round.Width(1e30f)},
-        {"curve of 2e9 pixels, round joins, butt caps",
-         CPath().MoveTo({4, 4}).QuadTo({2e9f, 4}, {4, 2e9f}), roundButt.Width(1e30f)},
+        {"curve of 2e7 pixels, round joins, butt caps",
+         CPath().MoveTo({4, 4}).QuadTo({2e7f, 4}, {4, 2e7f}), roundButt.Width(1e30f)},
         {"polyline starting inside, round joins, butt caps",
          CPath().MoveTo({6, 6}).LineTo({1e9f, 6}).LineTo({1e9f, 1e9f}), roundButt.Width(1e6f)},
         {"closed curve, round joins, butt caps",
@@ -197,7 +197,7 @@ TEST(SmoothStroke, HugePensFillWhatTheWholeOutlineFills) {
          round.Width(2 * (corner + 2))},
         {"dot's disc just short of it", CPath().MoveTo({0, 0}).LineTo({0.5f, 0}),
          round.Width(2 * (corner + 0.25f))},
-        {"circle of 2e9 pixels, bevel joins", CPath().AddCircle({4, 4}, 2e5f),
+        {"circle of radius 2e5, bevel joins", CPath().AddCircle({4, 4}, 2e5f),
          CStroke(4e5f).Join(CLineJoin::kBevel)},
     };
     SmoothCanvas drawn(12, 12), filled(12, 12);

@@ -31,4 +31,11 @@
 // parts beyond that box are offset in plain double arithmetic, whose rounding at huge
 // coordinates moves their outline only outside visible. A round piece whose arc and chord lie
 // wholly outside visible becomes its chord, so that its cost follows what can be seen.
+//
+// Its size: about 6 points per point of path (and per cut at the grown box, at most 4 a
+// segment), plus the chords of the round pieces' visible parts (at most 2^16 per round piece
+// when visible is unbounded). A pen far wider than visible does not make that smaller: the
+// inner side of a curve whose segments are shorter than the width goes back through every
+// vertex, so a huge pen on a curve that crosses the reach costs about 6 points per flattened
+// point, all of them far outside visible.
 void Stroke(const CFlatPath& path, const CStroke& stroke, const CFlatBox& visible, CFlatPath& out);
