@@ -208,9 +208,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const CPath path = FuzzedPath(data, width, height);
     canvas.surface.FillPath(path, rule, color);
     const char* what = rule == CFillRule::kNonZero ? "FillPath kNonZero" : "FillPath kEvenOdd";
-    if (!Matches(canvas, ExactCoverage(FlattenedForFill(canvas.surface, path), rule, width, height),
-                 clip, mode, color, what)) {
-        std::fprintf(stderr, "the path had %zu commands\n", path.Verbs().size());
+    const CFlatPath flattened = FlattenedForFill(canvas.surface, path);
+    if (!Matches(canvas, ExactCoverage(flattened, rule, width, height), clip, mode, color, what)) {
+        std::fprintf(stderr, "the path had %zu commands, flattened to:\n", path.Verbs().size());
+        size_t begin = 0;
+        for (const CFlatRun& run : flattened.runs) {
+            std::fprintf(stderr, "run:");
+            for (size_t i = begin; i < run.end; ++i)
+                std::fprintf(stderr, " {%a, %a}", flattened.points[i].x, flattened.points[i].y);
+            std::fprintf(stderr, "\n");
+            begin = run.end;
+        }
         std::abort();
     }
 
