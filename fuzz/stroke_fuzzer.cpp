@@ -52,8 +52,8 @@ int Winding(const CFlatPath& outline, double px, double py) {
 
 void Print(const char* what, const CFlatPath& path, const CStroke& pen, const CFlatBox& box) {
     std::fprintf(stderr, "%s: width %a, cap %d, join %d, miter limit %a, box %a %a %a %a\n", what,
-                 pen.width, static_cast<int>(pen.cap), static_cast<int>(pen.join),
-                 pen.miterLimit, box.x0, box.y0, box.x1, box.y1);
+                 pen.width, static_cast<int>(pen.cap), static_cast<int>(pen.join), pen.miterLimit,
+                 box.x0, box.y0, box.x1, box.y1);
     size_t begin = 0;
     for (const CFlatRun& run : path.runs) {
         std::fprintf(stderr, "run%s:", run.closed ? " (closed)" : "");

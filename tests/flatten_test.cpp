@@ -493,8 +493,7 @@ TEST(Flatten, FlatHugeCurvesStayCheap) {
 TEST(Flatten, FlatHugeEllipseStaysItsCurveWhereItCanBeSeen) {
     const CFlatBox region{-1, -1, 17, 17};
     const CFlatPath flat = Flat(
-        CPath().ArcTo({-0x1.c363ccp+127f, 0x1.2fep+1f}, 0x1.c363ccp+127f, 0x1.1p-4f, 0,
-                      6.2831853f),
+        CPath().ArcTo({-0x1.c363ccp+127f, 0x1.2fep+1f}, 0x1.c363ccp+127f, 0x1.1p-4f, 0, 6.2831853f),
         region);
     ASSERT_FALSE(flat.points.empty());
     const CFlatPoint* b = flat.points.data();

@@ -212,6 +212,15 @@ TEST(SmoothFill, JustUnderHalfBesideALongShallowEdgeRoundsDown) {
     }
 }
 
+// A tie (255 × area = 212.5) in a row an edge a billion billion pixels long crosses almost
+// level: the pixel worked out again must follow that edge's two pixel edges in the order it
+// meets them, though their offsets round to the same double.
+TEST(SmoothFill, ATieBesideAHugeNearlyLevelEdgeRoundsUp) {
+    const Runs runs = {{{0.5f, 0.5f}, {7.25f, 2}, {-0x1.93e594p+98f, -0x1.b58p+1f}}};
+    EXPECT_EQ(ExactCoverage(runs, CFillRule::kNonZero, 8, 2)[8 + 3], 212);
+    EXPECT_EQ(Check(8, 3, runs), "");
+}
+
 TEST(SmoothFill, NonFiniteSubPathsAreLeftOut) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

@@ -137,8 +137,7 @@ struct CEllipse {
 // between two neighbouring multiples of π / 2. Once out holds budget points every piece left is
 // its chord.
 void FlattenArc(const CEllipse& e, double a, CFlatPoint pa, double b, CFlatPoint pb,
-                const CFlatBox& region, int halvings, size_t budget,
-                std::vector<CFlatPoint>& out) {
+                const CFlatBox& region, int halvings, size_t budget, std::vector<CFlatPoint>& out) {
     const double span = std::fabs(b - a);
     const double m = (a + b) / 2;
     // Within a quarter turn between two multiples of π / 2 the arc runs one way in x and one

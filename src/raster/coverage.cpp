@@ -442,11 +442,17 @@ double RowIntegral(const T& xt, const T& yt, const T& dx, const T& dy, i64 X, i6
             SignOf(dx) > 0 ? (SignOf(v) > 0 && v < reach) : (SignOf(v) < 0 && v > reach);
         if (inside) knots[count++] = {ToDouble(v) / ToDouble(dx), value};
     };
-    knot(right0, 0);
-    knot(n(X, ylo), 256);
+    // In the order the edge meets them: running right (dx > 0) it reaches X before X + 256.
+    // (Their offsets may round to the same double: the order is not taken from them.)
+    if (SignOf(dx) > 0) {
+        knot(n(X, ylo), 256);
+        knot(right0, 0);
+    } else {
+        knot(right0, 0);
+        knot(n(X, ylo), 256);
+    }
     knots[count++] = {length, g1};
-    // At most two knots between the ends: put them in order (the ends are already).
-    if (count == 4 && knots[2].s < knots[1].s) std::swap(knots[1], knots[2]);
+    for (int k = 1; k < count; ++k) knots[k].s = std::clamp(knots[k].s, knots[k - 1].s, length);
     double sum = 0;
     for (int k = 0; k + 1 < count; ++k)
         sum += (knots[k + 1].s - knots[k].s) * (knots[k].g + knots[k + 1].g) / 2;

@@ -24,8 +24,8 @@ CFlatBox Visible(const CPixelSink& sink) {
 // lines. The reach is held at 2^31 pixels, so that the flattening's work follows the box for any
 // pen (curves are flattened finely only inside the box, and each adds at most 2^16 + 96
 // points); only a stroke wider than about 10^9 pixels could tell, and a pen that wide mostly
-// covers the whole clip, which ClipCovered then fills without the outline. A stroke that draws nothing (its width not above 0, or infinite) needs
-// no more than the clip.
+// covers the whole clip, which ClipCovered then fills without the outline. A stroke that draws
+// nothing (its width not above 0, or infinite) needs no more than the clip.
 CFlatBox Visible(const CPixelSink& sink, const CStroke& stroke) {
     constexpr double kFarthest = 2147483648.0;
     const bool draws = stroke.width > 0 && std::isfinite(stroke.width);
@@ -62,10 +62,10 @@ bool ClipCovered(const CFlatPath& path, const CStroke& stroke, const CFlatBox& b
     const double h = stroke.width / 2.0;
     const bool discs = stroke.join == CLineJoin::kRound;
     const bool capDiscs = discs && stroke.cap != CLineCap::kButt;
-    const CFlatPoint corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x0, box.y1},
-                                   {box.x1, box.y1}};
-    const double boxSize = std::max({std::fabs(box.x0), std::fabs(box.y0), std::fabs(box.x1),
-                                     std::fabs(box.y1)});
+    const CFlatPoint corners[4] = {
+        {box.x0, box.y0}, {box.x1, box.y0}, {box.x0, box.y1}, {box.x1, box.y1}};
+    const double boxSize =
+        std::max({std::fabs(box.x0), std::fabs(box.y0), std::fabs(box.x1), std::fabs(box.y1)});
     const auto roomAt = [&](CFlatPoint a, CFlatPoint b) {
         return 1 + 0x1p-24 * (std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x),
                                         std::fabs(b.y), boxSize}) +
