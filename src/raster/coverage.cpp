@@ -23,8 +23,11 @@
 // pass (and each neighbour, where an unrounded crossing may fall) with a count of such pieces.
 // A cell's error is then below 8 fine units per count; a pixel whose value is that close to a
 // rounding threshold of the byte (rare: one in 10^4 or so of the marked pixels) is worked out
-// again exactly, from the snapped edges, in rational arithmetic (CBigInt). So every byte is
-// the exact one; the exact path costs a pass over the edges for each such pixel.
+// again from the snapped edges, each edge's part as exact integer ratios rounded once (within
+// 2^-40 of a pixel), and, when that is still too close to tell, in rational arithmetic
+// (CBigInt). So every byte is the exact one (but for a pixel crossed by more than
+// kMostExactTerms edges, whose rational sum would outgrow any memory: it takes the 2^-40
+// value's byte); each such pixel costs a pass over the edges.
 
 namespace {
 
@@ -34,15 +37,21 @@ constexpr int kFine = 24;               // fine units per pixel: 2^kFine
 constexpr i64 kOne = i64(1) << kFine;   // a pixel, in fine units
 constexpr int kGridToFine = kFine - 8;  // grid units (1/256 pixel) to fine units
 constexpr i64 kErrorPerCount = 8;       // the bound, in fine units, of one rounded piece's error
-constexpr i64 kShortGap = 32;
+constexpr i64 kShortGap = 32;  // cells: a shorter gap between touched cells joins their run
 // The most edges crossing one pixel whose exact sum of areas is worked out in rationals.
-constexpr int kMostExactTerms = 1024;  // cells: a shorter gap between touched cells joins their run
+constexpr int kMostExactTerms = 1024;
 constexpr double kSmallGrid = 4503599627370496.0;  // 2^52: grid values the 128-bit path takes
 
 // An edge of the snapped polygon, in grid units (integers held in doubles), absolute.
 struct CGridEdge {
     double x0, y0, x1, y1;
 };
+
+// Whether the edge's grid values are small enough for products of two in 128 bits.
+bool IsSmall(const CGridEdge& e) {
+    return std::fabs(e.x0) <= kSmallGrid && std::fabs(e.y0) <= kSmallGrid &&
+           std::fabs(e.x1) <= kSmallGrid && std::fabs(e.y1) <= kSmallGrid;
+}
 
 // A piece of an edge inside the box, running downwards (y0 < y1), in fine units relative to
 // the box's top-left corner, with 0 ≤ x ≤ the box's width.
@@ -103,7 +112,7 @@ void CutEdge(T x0, T y0, T x1, T y1, i64 boxW, i64 boxH, std::vector<CPiece>& ou
     if (y0 >= T(0) && y1 <= T(boxH) && x0 >= T(0) && x0 <= T(boxW) && x1 >= T(0) && x1 <= T(boxW)) {
         // Inside the box: the grid values, in fine units.
         out.push_back({ToI64(x0) << kGridToFine, ToI64(y0) << kGridToFine, ToI64(x1) << kGridToFine,
-                       ToI64(y1) << kGridToFine, winding, !straight, false});
+                       ToI64(y1) << kGridToFine, winding, !straight});
         return;
     }
     const T scale = T(i64(1) << kGridToFine);
@@ -118,8 +127,7 @@ void CutEdge(T x0, T y0, T x1, T y1, i64 boxW, i64 boxH, std::vector<CPiece>& ou
     const auto yAt = [&](i64 xGrid) {
         return FloorDivBox((y0 * dx + (T(xGrid) - x0) * dy) * scale, dx, 0, hFine, exact);
     };
-    const i64 yaFine = FloorDivBox(ya * scale, T(1), 0, hFine, exact);
-    const i64 ybFine = FloorDivBox(yb * scale, T(1), 0, hFine, exact);
+    const i64 yaFine = ToI64(ya) << kGridToFine, ybFine = ToI64(yb) << kGridToFine;
     const i64 xa = xAt(ya), xb = xAt(yb);
     // The points along the edge, top to bottom, where it enters or leaves the box's columns.
     struct CPoint {
@@ -315,39 +323,57 @@ void WalkPiece(CCells& cells, CPiece& p, i64 bandTop, i64 rows) {
     }
 }
 
+// An edge's part in the row of a pixel, as the passes that work a pixel out again take it:
+// the edge running down from (xt, topY) to (xb, bottomY) (grid units), the rows ylo … yhi of
+// it inside the pixel's, its winding, whether it lies wholly left of the pixel (then its
+// travel alone adds to the pixel) and whether its grid values are small (IsSmall).
+struct CRowPart {
+    double xt, topY, xb, bottomY;
+    i64 ylo, yhi;
+    int sign;
+    bool left;
+    bool small;
+};
+
+// f(part) for every edge that adds to the value of pixel (px, py).
+template <class F>
+void ForEachRowPart(const std::vector<CGridEdge>& edges, i64 px, i64 py, F&& f) {
+    const double left = static_cast<double>(px) * 256, top = static_cast<double>(py) * 256;
+    for (const CGridEdge& e : edges) {
+        if (e.y0 == e.y1) continue;
+        const bool down = e.y0 < e.y1;
+        const double topY = down ? e.y0 : e.y1, bottomY = down ? e.y1 : e.y0;
+        if (bottomY <= top || topY >= top + 256) continue;
+        if (std::min(e.x0, e.x1) >= left + 256) continue;
+        // Whole grid units inside the pixel's rows, so in the i64 range.
+        const i64 ylo = topY > top ? static_cast<i64>(topY) : py * 256;
+        const i64 yhi = bottomY < top + 256 ? static_cast<i64>(bottomY) : py * 256 + 256;
+        f(CRowPart{down ? e.x0 : e.x1, topY, down ? e.x1 : e.x0, bottomY, ylo, yhi, down ? 1 : -1,
+                   std::max(e.x0, e.x1) <= left, IsSmall(e)});
+    }
+}
+
 // The exact value of one pixel, in rational arithmetic: what a marked pixel near a threshold
 // is worked out with. px, py are the pixel's column and row (absolute).
 class CExactPixel {
 public:
     CExactPixel(const std::vector<CGridEdge>& edges, i64 px, i64 py) {
-        const CBigInt X = CBigInt(px).Shifted(8), Y = CBigInt(py).Shifted(8);
-        const CBigInt side(256);
+        const CBigInt X = CBigInt(px).Shifted(8), side(256);
         // sum = whole + Σ num_k / den_k, in grid units² (a pixel is 65536).
         CBigInt whole(0);
-        for (const CGridEdge& e : edges) {
-            if (e.y0 == e.y1) continue;
-            const bool down = e.y0 < e.y1;
-            const double topY = down ? e.y0 : e.y1, bottomY = down ? e.y1 : e.y0;
-            if (bottomY <= static_cast<double>(py) * 256 ||
-                topY >= static_cast<double>(py + 1) * 256)
-                continue;
-            if (std::min(e.x0, e.x1) >= static_cast<double>(px + 1) * 256) continue;
-            const CBigInt xt = CBigInt::FromDouble(down ? e.x0 : e.x1);
-            const CBigInt yt = CBigInt::FromDouble(topY);
-            const CBigInt xb = CBigInt::FromDouble(down ? e.x1 : e.x0);
-            const CBigInt yb = CBigInt::FromDouble(bottomY);
-            const CBigInt ylo = yt > Y ? yt : Y;
-            const CBigInt yhi = yb < Y + side ? yb : Y + side;
-            const CBigInt length = yhi - ylo;
-            const int sign = down ? 1 : -1;
-            if (std::max(e.x0, e.x1) <= static_cast<double>(px) * 256) {
-                whole = whole + CBigInt(sign * 256) * length;  // wholly left: its travel
-                continue;
+        ForEachRowPart(edges, px, py, [&](const CRowPart& part) {
+            const CBigInt length(part.yhi - part.ylo);
+            if (part.left) {
+                whole = whole + CBigInt(part.sign * 256) * length;  // wholly left: its travel
+                return;
             }
-            const CBigInt dx = xb - xt, dy = yb - yt;
-            AddRamp(X + side, xt, yt, dx, dy, ylo, yhi, length, sign);
-            AddRamp(X, xt, yt, dx, dy, ylo, yhi, length, -sign);
-        }
+            const CBigInt xt = CBigInt::FromDouble(part.xt), yt = CBigInt::FromDouble(part.topY);
+            const CBigInt dx = CBigInt::FromDouble(part.xb) - xt;
+            const CBigInt dy = CBigInt::FromDouble(part.bottomY) - yt;
+            const CBigInt ylo(part.ylo), yhi(part.yhi);
+            AddRamp(X + side, xt, yt, dx, dy, ylo, yhi, length, part.sign);
+            AddRamp(X, xt, yt, dx, dy, ylo, yhi, length, -part.sign);
+        });
         num_ = num_ + whole * den_;
     }
 
@@ -468,44 +494,28 @@ struct CNearValue {
 };
 
 CNearValue NearValue(const std::vector<CGridEdge>& edges, i64 px, i64 py) {
-    const i64 X = px * 256, Y = py * 256;
+    const i64 X = px * 256;
     i128 whole = 0;   // grid units²: the travel of the edges wholly left of the pixel × 256
     double part = 0;  // grid units²: the others' integrals
     int terms = 0;
-    for (const CGridEdge& e : edges) {
-        if (e.y0 == e.y1) continue;
-        const bool down = e.y0 < e.y1;
-        const double topY = down ? e.y0 : e.y1, bottomY = down ? e.y1 : e.y0;
-        if (bottomY <= static_cast<double>(Y) || topY >= static_cast<double>(Y + 256)) continue;
-        if (std::min(e.x0, e.x1) >= static_cast<double>(X + 256)) continue;
-        const i64 ylo = std::max(static_cast<double>(Y), topY) == static_cast<double>(Y)
-                            ? Y
-                            : static_cast<i64>(topY);
-        const i64 yhi =
-            std::min(static_cast<double>(Y + 256), bottomY) == static_cast<double>(Y + 256)
-                ? Y + 256
-                : static_cast<i64>(bottomY);
-        const int sign = down ? 1 : -1;
-        if (std::max(e.x0, e.x1) <= static_cast<double>(X)) {
-            whole += static_cast<i128>(sign) * 256 * (yhi - ylo);
-            continue;
+    ForEachRowPart(edges, px, py, [&](const CRowPart& e) {
+        if (e.left) {
+            whole += static_cast<i128>(e.sign) * 256 * (e.yhi - e.ylo);
+            return;
         }
-        const double xt = down ? e.x0 : e.x1, xb = down ? e.x1 : e.x0;
-        const bool small = std::fabs(xt) <= kSmallGrid && std::fabs(xb) <= kSmallGrid &&
-                           std::fabs(topY) <= kSmallGrid && std::fabs(bottomY) <= kSmallGrid;
         double integral = 0;
-        if (small) {
-            const auto ixt = static_cast<i64>(xt), iyt = static_cast<i64>(topY);
-            integral = RowIntegral<i128>(ixt, iyt, static_cast<i64>(xb) - ixt,
-                                         static_cast<i64>(bottomY) - iyt, X, ylo, yhi);
+        if (e.small) {
+            const auto xt = static_cast<i64>(e.xt), yt = static_cast<i64>(e.topY);
+            integral = RowIntegral<i128>(xt, yt, static_cast<i64>(e.xb) - xt,
+                                         static_cast<i64>(e.bottomY) - yt, X, e.ylo, e.yhi);
         } else {
-            const CBigInt bxt = CBigInt::FromDouble(xt), byt = CBigInt::FromDouble(topY);
-            integral = RowIntegral<CBigInt>(bxt, byt, CBigInt::FromDouble(xb) - bxt,
-                                            CBigInt::FromDouble(bottomY) - byt, X, ylo, yhi);
+            const CBigInt xt = CBigInt::FromDouble(e.xt), yt = CBigInt::FromDouble(e.topY);
+            integral = RowIntegral<CBigInt>(xt, yt, CBigInt::FromDouble(e.xb) - xt,
+                                            CBigInt::FromDouble(e.bottomY) - yt, X, e.ylo, e.yhi);
         }
-        part += sign * integral;
+        part += e.sign * integral;
         ++terms;
-    }
+    });
     return {(static_cast<double>(whole) + part) / 65536, (terms + 1) * 0x1p-45, terms};
 }
 
@@ -548,6 +558,7 @@ i64 Fold(i64 v, CFillRule rule) {
 // shape outgrows every earlier one. The cells are all zero between fills (each sweep clears
 // what it reads).
 struct CScratch {
+    std::vector<CFlatPoint> snapped;
     std::vector<CGridEdge> edges;
     std::vector<CPiece> pieces;
     std::vector<size_t> active;
@@ -580,6 +591,7 @@ public:
         : sink_(sink),
           rule_(rule),
           color_(color),
+          snapped_(scratch.snapped),
           edges_(scratch.edges),
           pieces_(scratch.pieces),
           active_(scratch.active),
@@ -592,10 +604,7 @@ public:
 
 private:
     void Sweep(i64 rows);
-    int CellByte(i64 v, uint32_t count, i64 px, i64 py) const {
-        return count == 0 ? ByteOf(Fold(v, rule_)) : MarkedCellByte(v, count, px, py);
-    }
-    int MarkedCellByte(i64 v, uint32_t count, i64 px, i64 py) const;
+    int MarkedCellByte(i64 v, i64 count, i64 px, i64 py) const;
     void PutRun(i64 y, i64 x, const Uint8* cover, i64 n) const {
         sink_.CoverageSpan(y, x, cover, n, color_);
     }
@@ -609,6 +618,7 @@ private:
     CFillRule rule_;
     CColor color_;
     i64 boxX0_ = 0, boxY0_ = 0, boxW_ = 0, boxH_ = 0, bandTop_ = 0;
+    std::vector<CFlatPoint>& snapped_;
     std::vector<CGridEdge>& edges_;
     std::vector<CPiece>& pieces_;
     std::vector<size_t>& active_;
@@ -618,27 +628,11 @@ private:
     std::vector<Uint8>& run_;
 };
 
-int CRasteriser::MarkedCellByte(i64 v, uint32_t count, i64 px, i64 py) const {
-    const i64 e = static_cast<i64>(count) * kErrorPerCount;
-    const i64 lo = v - e, hi = v + e;
-    i64 fmin = std::min(Fold(lo, rule_), Fold(hi, rule_));
-    i64 fmax = std::max(Fold(lo, rule_), Fold(hi, rule_));
-    if (rule_ == CFillRule::kNonZero) {
-        if (lo <= 0 && hi >= 0) fmin = 0;
-    } else if (hi - lo >= kOne) {
-        fmin = 0, fmax = kOne;
-    } else {
-        // A multiple of a pixel inside the interval is an extreme of the fold.
-        const i64 m = (hi >= 0 ? hi : hi - kOne + 1) / kOne;  // ⌊hi / kOne⌋
-        if (m * kOne >= lo) {
-            if (m % 2 == 0)
-                fmin = 0;
-            else
-                fmax = kOne;
-        }
-    }
-    const int bmin = ByteOf(fmin), bmax = ByteOf(fmax);
-    if (bmin == bmax) return bmin;
+// The byte of a cell near a threshold by its row's bound: exact when no rounded piece crossed
+// it, decided by its own count when that is far enough from the threshold, worked out again
+// from the edges otherwise.
+int CRasteriser::MarkedCellByte(i64 v, i64 count, i64 px, i64 py) const {
+    if (count == 0 || Decided(v, count * kErrorPerCount, rule_)) return ByteOf(Fold(v, rule_));
     const CNearValue near = NearValue(edges_, px, py);
     const int byte = NearExactByte(near, rule_);
     if (byte >= 0) return byte;
@@ -696,9 +690,8 @@ void CRasteriser::Sweep(i64 rows) {
                 sum += cell[c].cover;
                 const i64 v = sum - cell[c].area;
                 int byte = ByteOf(Fold(v, rule));
-                if (rowError != 0 && !Decided(v, rowError, rule)) {
-                    byte = CellByte(v, static_cast<uint32_t>(cell[c].count), boxX0_ + c, y);
-                }
+                if (rowError != 0 && !Decided(v, rowError, rule))
+                    byte = MarkedCellByte(v, cell[c].count, boxX0_ + c, y);
                 cell[c] = CCell{0, 0, 0};
                 run[c] = static_cast<Uint8>(byte);
                 done = c + 1;
@@ -715,19 +708,22 @@ void CRasteriser::Fill(const CFlatPath& path) {
     // The snapped edges of every run whose points are all finite, and their bounds.
     edges_.clear();
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    std::vector<CFlatPoint>& snapped = snapped_;
     size_t begin = 0;
     for (const CFlatRun& run : path.runs) {
         const size_t end = std::min(run.end, path.points.size());
-        bool finite = end > begin;
-        for (size_t k = begin; k < end && finite; ++k)
-            finite = std::isfinite(SnapToGrid(path.points[k].x)) &&
-                     std::isfinite(SnapToGrid(path.points[k].y));
-        if (finite && end - begin >= 2) {
-            const CFlatPoint* p = path.points.data();
-            for (size_t k = begin; k < end; ++k) {
-                const size_t next = k + 1 < end ? k + 1 : begin;
-                const CGridEdge e{SnapToGrid(p[k].x), SnapToGrid(p[k].y), SnapToGrid(p[next].x),
-                                  SnapToGrid(p[next].y)};
+        // The run's points snapped, each once; a run with one that is not finite is left out.
+        snapped.clear();
+        bool finite = true;
+        for (size_t k = begin; k < end && finite; ++k) {
+            const CFlatPoint g{SnapToGrid(path.points[k].x), SnapToGrid(path.points[k].y)};
+            finite = std::isfinite(g.x) && std::isfinite(g.y);
+            snapped.push_back(g);
+        }
+        if (finite && snapped.size() >= 2) {
+            for (size_t k = 0; k < snapped.size(); ++k) {
+                const CFlatPoint a = snapped[k], b = snapped[k + 1 < snapped.size() ? k + 1 : 0];
+                const CGridEdge e{a.x, a.y, b.x, b.y};
                 if (e.y0 == e.y1) continue;  // a level edge adds nothing
                 edges_.push_back(e);
                 minX = std::min({minX, e.x0, e.x1}), maxX = std::max({maxX, e.x0, e.x1});
@@ -752,9 +748,7 @@ void CRasteriser::Fill(const CFlatPath& path) {
     const i64 gx = boxX0_ * 256, gy = boxY0_ * 256;
     const i64 boxWGrid = boxW_ * 256, boxHGrid = boxH_ * 256;
     for (const CGridEdge& e : edges_) {
-        const bool small = std::fabs(e.x0) <= kSmallGrid && std::fabs(e.y0) <= kSmallGrid &&
-                           std::fabs(e.x1) <= kSmallGrid && std::fabs(e.y1) <= kSmallGrid;
-        if (small) {
+        if (IsSmall(e)) {
             CutEdge<i128>(static_cast<i64>(e.x0) - gx, static_cast<i64>(e.y0) - gy,
                           static_cast<i64>(e.x1) - gx, static_cast<i64>(e.y1) - gy, boxWGrid,
                           boxHGrid, pieces_);
