@@ -402,3 +402,11 @@ void Stroke(const CFlatPath& path, const CStroke& stroke, const CFlatBox& visibl
         begin = run.end;
     }
 }
+
+CFlatBox StrokeFlattenBox(const CFlatBox& visible, const CStroke& stroke) {
+    constexpr double kFarthest = 2147483648.0;
+    const bool draws = stroke.width > 0 && std::isfinite(stroke.width);
+    const double limit = stroke.miterLimit > 1.5 ? double(stroke.miterLimit) : 1.5;
+    const double reach = draws ? std::min(double(stroke.width) / 2 * limit + 1, kFarthest) : 1;
+    return {visible.x0 - reach, visible.y0 - reach, visible.x1 + reach, visible.y1 + reach};
+}

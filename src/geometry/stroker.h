@@ -38,4 +38,14 @@
 // inner side of a curve whose segments are shorter than the width goes back through every
 // vertex, so a huge pen on a curve that crosses the reach costs about 6 points per flattened
 // point, all of them far outside visible.
+// The box a path must be flattened over to be stroked with stroke where visible can be seen:
+// visible grown by as far as the outline reaches from the path's line (miterLimit half widths
+// for a miter's tip, √2 for the corner of a square cap: taken as at least 1.5), and a pixel
+// more for the round caps and joins made lines. The reach is held at 2^31 pixels, so that the
+// flattening's work follows the box for any pen (curves are flattened finely only inside the
+// box, and each adds at most 2^16 + 96 points); only a stroke wider than about 10^9 pixels
+// could tell, and a pen that wide mostly covers the whole clip. A stroke that draws nothing
+// (its width not above 0, or infinite) needs no more than visible.
+CFlatBox StrokeFlattenBox(const CFlatBox& visible, const CStroke& stroke);
+
 void Stroke(const CFlatPath& path, const CStroke& stroke, const CFlatBox& visible, CFlatPath& out);

@@ -18,23 +18,6 @@ CFlatBox Visible(const CPixelSink& sink) {
     return {double(clip.x0), double(clip.y0), double(clip.x1), double(clip.y1)};
 }
 
-// What can be seen of a path stroked with stroke: the clip grown by as far as the stroke's
-// outline reaches from its line (miterLimit half widths for a miter's tip, √2 for the corner of
-// a square cap: taken as at least 1.5), and a pixel more for the round caps and joins made
-// lines. The reach is held at 2^31 pixels, so that the flattening's work follows the box for any
-// pen (curves are flattened finely only inside the box, and each adds at most 2^16 + 96
-// points); only a stroke wider than about 10^9 pixels could tell, and a pen that wide mostly
-// covers the whole clip, which ClipCovered then fills without the outline. A stroke that draws
-// nothing (its width not above 0, or infinite) needs no more than the clip.
-CFlatBox Visible(const CPixelSink& sink, const CStroke& stroke) {
-    constexpr double kFarthest = 2147483648.0;
-    const bool draws = stroke.width > 0 && std::isfinite(stroke.width);
-    const double limit = stroke.miterLimit > 1.5 ? double(stroke.miterLimit) : 1.5;
-    const double reach = draws ? std::min(double(stroke.width) / 2 * limit + 1, kFarthest) : 1;
-    const CFlatBox box = Visible(sink);
-    return {box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach};
-}
-
 // The scratch paths of one thread, kept between calls so that drawing allocates only when a
 // shape outgrows every earlier one.
 struct CScratch {
@@ -135,8 +118,8 @@ void CSurface::StrokePath(const CPath& path, const CStroke& stroke, CColor color
     CScratch& s = Scratch();
     s.flat.Clear();
     s.outline.Clear();
-    Flatten(path, Visible(sink, stroke), s.flat);
     const CFlatBox visible = Visible(sink);
+    Flatten(path, StrokeFlattenBox(visible, stroke), s.flat);
     if (ClipCovered(s.flat, stroke, visible)) {
         // Every visible pixel is covered: the clip's own square gives the same bytes as the
         // whole outline (a huge pen's can run to hundreds of thousands of points).

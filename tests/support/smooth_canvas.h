@@ -111,17 +111,13 @@ inline CFlatPath FlattenedForFill(const CSurface& surface, const CPath& path) {
     return flat;
 }
 
-// The outline StrokePath fills for path on surface: the path flattened for the clip box grown
-// by the stroke's reach, held at 2^31 pixels, as the surface call grows it, then stroked for
-// the clip box.
+// The outline StrokePath fills for path on surface: the path flattened for the box the
+// stroke needs (StrokeFlattenBox of the clip box), then stroked for the clip box.
 inline CFlatPath OutlineForStroke(const CSurface& surface, const CPath& path,
                                   const CStroke& stroke) {
-    const bool draws = stroke.width > 0 && std::isfinite(stroke.width);
-    const double limit = stroke.miterLimit > 1.5 ? double(stroke.miterLimit) : 1.5;
-    const double reach = draws ? std::min(double(stroke.width) / 2 * limit + 1, 2147483648.0) : 1;
     const CFlatBox box = VisibleBox(surface);
     CFlatPath flat, outline;
-    Flatten(path, {box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach}, flat);
+    Flatten(path, StrokeFlattenBox(box, stroke), flat);
     Stroke(flat, stroke, box, outline);
     return outline;
 }
