@@ -31,6 +31,51 @@ void CPixelSink::TintedRowAt(CColor* d, const CColor* s, size_t n, CRowWrite wri
     }
 }
 
+void CPixelSink::RepeatedRowsAt(CColor* d, i64 rows, const CColor* s, size_t n, CRepeat repeat,
+                                CRowWrite write, CColor key, CColor tint) const {
+    const auto scale = static_cast<size_t>(repeat.scale);
+    const CColor white(0xFFFFFFFFu);
+    const bool tinted = tint != white;
+    if (write != CRowWrite::kCopy || tinted) {
+        // In pieces: the piece's source pixels tinted (in the order they land), widened, then
+        // written into each row; a copy widens straight into the first row.
+        alignas(CColor) unsigned char storage[3][sizeof(CColor) * kPiece];  // left uninitialised
+        CColor* const wide = reinterpret_cast<CColor*>(storage[0]);
+        CColor* const tintedSource = reinterpret_cast<CColor*>(storage[1]);
+        CColor* const tintedWide = reinterpret_cast<CColor*>(storage[2]);
+        for (size_t done = 0; done < n; done += kPiece) {
+            const size_t count = std::min(kPiece, n - done);
+            const size_t at = static_cast<size_t>(repeat.skip) + done;  // into the widened row
+            const size_t skip = at % scale;
+            const CColor* const from = s + static_cast<ptrdiff_t>(at / scale) * repeat.step;
+            if (tinted) {
+                const size_t sources = (skip + count - 1) / scale + 1;  // ≤ kPiece
+                for (size_t j = 0; j < sources; ++j)
+                    tintedSource[j] = Tinted(from[static_cast<ptrdiff_t>(j) * repeat.step], tint);
+                CColor* const to = write == CRowWrite::kCopy ? d + done : tintedWide;
+                kernels->rowRepeat(to, tintedSource, count, scale, skip, 1);
+                if (write == CRowWrite::kCopy) continue;
+            }
+            // Keyed pixels are told by their words before the tint.
+            if (!tinted || write == CRowWrite::kKeyed)
+                kernels->rowRepeat(wide, from, count, scale, skip, repeat.step);
+            CColor* row = d + done;
+            for (i64 r = 0; r < rows; ++r, row += width) {
+                if (tinted && write == CRowWrite::kKeyed)
+                    kernels->rowKeyTinted(row, wide, tintedWide, count, key);
+                else
+                    SourceRowAt(row, tinted ? tintedWide : wide, count, write, key, white);
+            }
+        }
+        if (write != CRowWrite::kCopy) return;
+    } else {
+        kernels->rowRepeat(d, s, n, scale, static_cast<size_t>(repeat.skip), repeat.step);
+    }
+    CColor* row = d + width;
+    for (i64 r = 1; r < rows; ++r, row += width)
+        std::memcpy(static_cast<void*>(row), d, n * sizeof(CColor));
+}
+
 void CPixelSink::CoverageSpanAt(CColor* d, const Uint8* cover, size_t n, CColor color) const {
     switch (mode) {
         case CBlend::kReplace: kernels->coverReplace(d, cover, n, color); break;
