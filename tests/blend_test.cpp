@@ -141,6 +141,12 @@ CColor CoverageRule(CBlend mode, CColor c, int k, CColor d) {
     return Rule(mode, CColor(c.r, c.g, c.b, Nearest255(1LL * c.a * k)), d);
 }
 
+// c with each channel multiplied by the tint's, rounded to nearest.
+CColor TintRule(CColor c, CColor t) {
+    return CColor(Nearest255(c.r * t.r), Nearest255(c.g * t.g), Nearest255(c.b * t.b),
+                  Nearest255(c.a * t.a));
+}
+
 const char* LevelName(CBlendLevel level) {
     switch (level) {
         case CBlendLevel::kScalar: return "Scalar";
@@ -216,6 +222,22 @@ TEST_P(BlendKernels, SourceRowsFollowTheRuleForEveryTriple) {
     }
 }
 
+// Tinting: every (c, t) pair in every channel, a row whose channels each take every value under
+// tints whose channels each run over every value.
+TEST_P(BlendKernels, TintsFollowTheRuleForEveryPair) {
+    Mismatches wrong;
+    std::vector<CColor> source(256), row(256);
+    for (int i = 0; i < 256; ++i) source[i] = Source(i, (i * 3) & 255);
+    for (int t = 0; t < 256; ++t) {
+        const CColor tint(t, 255 - t, t ^ 0x3C, (t * 7) & 255);
+        Kernels().rowTint(row.data(), source.data(), row.size(), tint);
+        for (int i = 0; i < 256; ++i)
+            wrong.Check(row[i], TintRule(source[i], tint),
+                        "tint " + std::to_string(t) + ", pixel " + std::to_string(i));
+    }
+    EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
+}
+
 // Coverage spans: every (a, coverage) pair, for a sample of colours and destinations, in each
 // mode: the colour's alpha scaled by the coverage and rounded, then the mode's rule.
 TEST_P(BlendKernels, CoverageSpansScaleTheAlphaThenFollowTheRule) {
@@ -264,7 +286,8 @@ TEST_P(BlendKernels, EveryLengthAtEveryAlignment) {
     const CColor key{0x80112233u};
     const CColor solid{90, 160, 220, 77};
     const CBlendKernels& k = Kernels();
-    for (int kind = 0; kind < 9; ++kind)
+    const CColor tint{200, 3, 255, 128};
+    for (int kind = 0; kind < 10; ++kind)
         for (int length = 1; length <= kLongest; ++length)
             for (int offset = 0; offset < kOffsets; ++offset) {
                 alignas(32) std::array<CColor, kSize> row;
@@ -291,7 +314,8 @@ TEST_P(BlendKernels, EveryLengthAtEveryAlignment) {
                         case 5: w[i] = CoverageRule(CBlend::kReplace, solid, cover[i], w[i]); break;
                         case 6: w[i] = CoverageRule(CBlend::kAlpha, solid, cover[i], w[i]); break;
                         case 7: w[i] = CoverageRule(CBlend::kAdd, solid, cover[i], w[i]); break;
-                        default: w[i] = source[i] == key ? w[i] : tinted[i]; break;
+                        case 8: w[i] = source[i] == key ? w[i] : tinted[i]; break;
+                        default: w[i] = TintRule(source[i], tint); break;
                     }
                 }
                 switch (kind) {
@@ -303,7 +327,8 @@ TEST_P(BlendKernels, EveryLengthAtEveryAlignment) {
                     case 5: k.coverReplace(d, cover.data(), n, solid); break;
                     case 6: k.coverAlpha(d, cover.data(), n, solid); break;
                     case 7: k.coverAdd(d, cover.data(), n, solid); break;
-                    default: k.rowKeyTinted(d, source.data(), tinted.data(), n, key); break;
+                    case 8: k.rowKeyTinted(d, source.data(), tinted.data(), n, key); break;
+                    default: k.rowTint(d, source.data(), n, tint); break;
                 }
                 for (int i = 0; i < kSize; ++i)
                     ASSERT_EQ(row[i], want[i]) << "kernel " << kind << ", length " << length

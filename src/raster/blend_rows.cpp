@@ -28,6 +28,7 @@
 // the alpha byte gets 0.
 // Coverage: the colour's alpha scaled by each coverage byte, Div255(a·k) in a 16-bit lane, makes
 // a row of per-pixel sources, which then go as above.
+// Tint: each byte becomes Div255(c·t), c·t ≤ 255·255, as above.
 
 namespace {
 
@@ -82,8 +83,12 @@ void RowRepeat(CColor* d, const CColor* s, size_t n, size_t scale, size_t skip, 
     }
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowKeyTinted, RowAlpha,
-                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd,     RowRepeat};
+void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
+    for (size_t k = 0; k < n; ++k) d[k] = Tinted(s[k], tint);
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
+                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
 
 }  // namespace scalar
 
@@ -346,8 +351,27 @@ void RowRepeat(CColor* d, const CColor* s, size_t n, size_t scale, size_t skip, 
     if (k < n) scalar::RowRepeat(d + k, s + at, n - k, scale, 0, step);
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowKeyTinted, RowAlpha,
-                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd,     RowRepeat};
+// The tint's channels in the 16-bit lanes of two pixels, in memory order.
+__m128i TintLanes(CColor tint) {
+    const short b = tint.b, g = tint.g, r = tint.r, a = tint.a;
+    return _mm_set_epi16(a, r, g, b, a, r, g, b);
+}
+
+void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
+    const __m128i t = TintLanes(tint);
+    const __m128i zero = _mm_setzero_si128();
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i src = Load(s + k);
+        const __m128i lo = Div255Lanes(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), t));
+        const __m128i hi = Div255Lanes(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), t));
+        Store(d + k, _mm_packus_epi16(lo, hi));
+    }
+    if (k < n) scalar::RowTint(d + k, s + k, n - k, tint);
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
+                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
 
 }  // namespace sse2
 
@@ -616,10 +640,23 @@ KESTROVA_TARGET void RowRepeat(CColor* d, const CColor* s, size_t n, size_t scal
     if (k < n) sse2::RowRepeat(d + k, s + at, n - k, scale, 0, step);
 }
 
+KESTROVA_TARGET void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
+    const __m256i t = _mm256_broadcastsi128_si256(sse2::TintLanes(tint));
+    const __m256i zero = _mm256_setzero_si256();
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i src = Load(s + k);
+        const __m256i lo = Div255Lanes(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), t));
+        const __m256i hi = Div255Lanes(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), t));
+        Store(d + k, _mm256_packus_epi16(lo, hi));
+    }
+    if (k < n) sse2::RowTint(d + k, s + k, n - k, tint);
+}
+
 #undef KESTROVA_TARGET
 
-constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowKeyTinted, RowAlpha,
-                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd,     RowRepeat};
+constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
+                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
 
 }  // namespace avx2
 

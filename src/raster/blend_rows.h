@@ -42,6 +42,8 @@ struct CBlendKernels {
     // the pixels from s on (rightwards, or leftwards for −1) each repeated scale times, the
     // first skip times fewer, the last cut where n ends. Reads those source pixels only.
     void (*rowRepeat)(CColor* d, const CColor* s, size_t n, size_t scale, size_t skip, int step);
+    // d[k] = Tinted(s[k], tint): a tinted blit's source pixels, made before they are written.
+    void (*rowTint)(CColor* d, const CColor* s, size_t n, CColor tint);
 };
 
 // Whether this build holds the level's kernels and this processor runs them (kScalar always).

@@ -11,23 +11,17 @@ constexpr size_t kPiece = 256;
 
 void CPixelSink::TintedRowAt(CColor* d, const CColor* s, size_t n, CRowWrite write, CColor key,
                              CColor tint) const {
-    // Tinted in pieces, then written untinted. A keyed pixel's piece entry is the destination
-    // itself, so that the copy leaves it as it is.
+    // Tinted in pieces, then written untinted; keyed pixels are told by their words before the
+    // tint.
     alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
     CColor* const piece = reinterpret_cast<CColor*>(storage);
     for (size_t done = 0; done < n; done += kPiece) {
         const size_t count = std::min(kPiece, n - done);
-        CColor* const to = d + done;
-        const CColor* const from = s + done;
-        if (write == CRowWrite::kKeyed) {
-            for (size_t k = 0; k < count; ++k)
-                piece[k] = from[k] == key ? to[k] : Tinted(from[k], tint);
-        } else {
-            for (size_t k = 0; k < count; ++k) piece[k] = Tinted(from[k], tint);
-        }
-        // The keyed pixels are already settled in the piece: it is copied whole.
-        const CRowWrite untinted = write == CRowWrite::kKeyed ? CRowWrite::kCopy : write;
-        SourceRowAt(to, piece, count, untinted, key, CColor(0xFFFFFFFFu));
+        kernels->rowTint(piece, s + done, count, tint);
+        if (write == CRowWrite::kKeyed)
+            kernels->rowKeyTinted(d + done, s + done, piece, count, key);
+        else
+            SourceRowAt(d + done, piece, count, write, key, CColor(0xFFFFFFFFu));
     }
 }
 
@@ -37,8 +31,8 @@ void CPixelSink::RepeatedRowsAt(CColor* d, i64 rows, const CColor* s, size_t n, 
     const CColor white(0xFFFFFFFFu);
     const bool tinted = tint != white;
     if (write != CRowWrite::kCopy || tinted) {
-        // In pieces: the piece's source pixels tinted (in the order they land), widened, then
-        // written into each row; a copy widens straight into the first row.
+        // In pieces: the piece's source pixels tinted, widened, then written into each row; a
+        // copy widens straight into the first row.
         alignas(CColor) unsigned char storage[3][sizeof(CColor) * kPiece];  // left uninitialised
         CColor* const wide = reinterpret_cast<CColor*>(storage[0]);
         CColor* const tintedSource = reinterpret_cast<CColor*>(storage[1]);
@@ -49,11 +43,14 @@ void CPixelSink::RepeatedRowsAt(CColor* d, i64 rows, const CColor* s, size_t n, 
             const size_t skip = at % scale;
             const CColor* const from = s + static_cast<ptrdiff_t>(at / scale) * repeat.step;
             if (tinted) {
+                // The piece's source pixels in memory order, tinted, then widened as they are.
                 const size_t sources = (skip + count - 1) / scale + 1;  // ≤ kPiece
-                for (size_t j = 0; j < sources; ++j)
-                    tintedSource[j] = Tinted(from[static_cast<ptrdiff_t>(j) * repeat.step], tint);
+                const bool rightwards = repeat.step == 1;
+                const auto last = static_cast<ptrdiff_t>(sources - 1);
+                kernels->rowTint(tintedSource, rightwards ? from : from - last, sources, tint);
                 CColor* const to = write == CRowWrite::kCopy ? d + done : tintedWide;
-                kernels->rowRepeat(to, tintedSource, count, scale, skip, 1);
+                kernels->rowRepeat(to, rightwards ? tintedSource : tintedSource + last, count,
+                                   scale, skip, repeat.step);
                 if (write == CRowWrite::kCopy) continue;
             }
             // Keyed pixels are told by their words before the tint.
