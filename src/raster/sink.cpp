@@ -11,8 +11,12 @@ constexpr size_t kPiece = 256;
 
 void CPixelSink::TintedRowAt(CColor* d, const CColor* s, size_t n, CRowWrite write, CColor key,
                              CColor tint) const {
-    // Tinted in pieces, then written untinted; keyed pixels are told by their words before the
-    // tint.
+    // A copy is tinted straight into the row. The rest tinted in pieces, then written untinted;
+    // keyed pixels are told by their words before the tint.
+    if (write == CRowWrite::kCopy) {
+        kernels->rowTint(d, s, n, tint);
+        return;
+    }
     alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
     CColor* const piece = reinterpret_cast<CColor*>(storage);
     for (size_t done = 0; done < n; done += kPiece) {
