@@ -19,7 +19,8 @@
 // fastest kernels of raster/blend_rows.h the machine runs. Its writes:
 //   solid spans and single pixels of one colour (Span, Pixel, Area, Mask8);
 //   rows of source pixels, one colour each, copied, keyed, blended or added, tinted first
-//   (SourceRow: what blits write);
+//   (SourceRow: what blits write), and such a row widened and put into several rows at once
+//   (RepeatedRowsAt: what scaled blits write);
 //   coverage spans, one colour with an 8-bit coverage per pixel (CoverageSpan: the colour's
 //   alpha × coverage / 255 rounded, MulDiv255, then the blend mode).
 // Walkers that step a pointer themselves (lines) take a pen (CStorePen, BlendPen()), which writes
