@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,8 +26,8 @@ std::string Named(Circle c) {
 }
 
 std::string Named(CRect r) {
-    return "rect{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
-           std::to_string(r.w) + ", " + std::to_string(r.h) + "}";
+    return "rect{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) +
+           ", " + std::to_string(r.h) + "}";
 }
 
 // Whether the two pixel sets share a pixel, by trying every pixel of the first's bounding box.
@@ -98,7 +98,8 @@ TEST(Collide, HugeCircleAndRectangleAreExact) {
         const long long x = cx + k;
         const long long y = std::max<long long>(
             INT_MIN, cy - std::llround(rise) + std::uniform_int_distribution<int>(-2, 2)(random));
-        const CRect rect{static_cast<int>(x), INT_MIN, static_cast<int>(std::min<long long>(INT_MAX, INT_MAX - x + 1)),
+        const CRect rect{static_cast<int>(x), INT_MIN,
+                         static_cast<int>(std::min<long long>(INT_MAX, INT_MAX - x + 1)),
                          static_cast<int>(y - INT_MIN + 1)};
         ASSERT_EQ(CircleIntersectsRect(cx, cy, r, rect), InCircle(x, y, cx, cy, r))
             << Named(Circle{cx, cy, r}) << " and " << Named(rect);
@@ -235,13 +236,15 @@ TEST(Collide, PolygonContainsThePixelsFillPolygonLights) {
         const int count = std::uniform_int_distribution<int>(3, 7)(random);
         std::vector<CPoint> points(count);
         for (CPoint& p : points) p = {RandomCoordinate(random, 64), RandomCoordinate(random, 64)};
-        const int x = RandomCoordinate(random, 64), y = points[0].y + (RandomCoordinate(random, 4) % 3);
+        const int x = RandomCoordinate(random, 64),
+                  y = points[0].y + (RandomCoordinate(random, 4) % 3);
         for (CFillRule rule : {CFillRule::kEvenOdd, CFillRule::kNonZero})
             ASSERT_EQ(PolygonContains(points.data(), count, rule, x, y),
                       InPolygon(points.data(), count, rule, x, y))
                 << "polygon " << i;
     }
-    const CPoint square[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
+    const CPoint square[] = {
+        {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
     EXPECT_TRUE(PolygonContains(square, 4, CFillRule::kNonZero, INT_MIN, INT_MIN));
     EXPECT_TRUE(PolygonContains(square, 4, CFillRule::kEvenOdd, INT_MAX - 1, INT_MAX - 1));
     EXPECT_FALSE(PolygonContains(square, 4, CFillRule::kNonZero, INT_MAX, 0));  // right edge

@@ -66,7 +66,8 @@ TEST(Rect, AgreesWithItsPixelsOnEveryPairOfSmallRectangles) {
             ASSERT_EQ(a.Intersects(b), both.any()) << Named(a) << " and " << Named(b);
             ASSERT_EQ(a.Intersection(b), BoundsOf(both)) << Named(a) << " and " << Named(b);
             ASSERT_EQ(a.Union(b), BoundsOf(sets[i] | sets[j])) << Named(a) << " and " << Named(b);
-            ASSERT_EQ(a.Contains(b), (sets[j] & ~sets[i]).none()) << Named(a) << " holds " << Named(b);
+            ASSERT_EQ(a.Contains(b), (sets[j] & ~sets[i]).none())
+                << Named(a) << " holds " << Named(b);
         }
     }
 }
@@ -112,13 +113,15 @@ TEST(Rect, ExtremeRectanglesAreExact) {
 
     const CRect wide{0, 0, INT_MAX, INT_MAX};
     EXPECT_TRUE(wide.Contains(CRect{INT_MAX - 1, 0, 1, 1}));
-    EXPECT_FALSE(wide.Contains(CRect{INT_MAX - 1, 0, 2, 1}));  // one column past
+    EXPECT_FALSE(wide.Contains(CRect{INT_MAX - 1, 0, 2, 1}));   // one column past
     EXPECT_TRUE(wide.Contains(CRect{INT_MIN, INT_MIN, 0, 5}));  // empty: held by every one
     EXPECT_FALSE((CRect{0, 0, 0, 0}).Contains(CRect{0, 0, 1, 1}));
 
     // A union wider than INT_MAX is held at INT_MAX from the smaller corner.
-    EXPECT_EQ((CRect{INT_MIN, 0, 1, 1}).Union(CRect{INT_MAX, 5, 1, 1}), (CRect{INT_MIN, 0, INT_MAX, 6}));
-    EXPECT_EQ(lower.Union(CRect{-1, -1, INT_MAX, INT_MAX}), (CRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}));
+    EXPECT_EQ((CRect{INT_MIN, 0, 1, 1}).Union(CRect{INT_MAX, 5, 1, 1}),
+              (CRect{INT_MIN, 0, INT_MAX, 6}));
+    EXPECT_EQ(lower.Union(CRect{-1, -1, INT_MAX, INT_MAX}),
+              (CRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}));
     EXPECT_EQ((CRect{3, 4, 0, 9}).Union(CRect{5, 6, -2, 1}), (CRect{0, 0, 0, 0}));
     EXPECT_EQ((CRect{3, 4, 0, 9}).Union(CRect{5, 6, 2, 1}), (CRect{5, 6, 2, 1}));
     EXPECT_EQ((CRect{5, 6, 2, 1}).Union(CRect{3, 4, 9, -9}), (CRect{5, 6, 2, 1}));
@@ -133,7 +136,9 @@ struct BoxCase {
 // Box() and FromBox() name the same pixels, up to INT_MAX, the column and row no surface has.
 const BoxCase kBoxes[] = {
     {"Plain", {1, 2, 3, 4}, {1, 2, 4, 6}},
-    {"FarEdgesHeldAtIntMax", {INT_MAX - 1, INT_MAX - 5, 9, 9}, {INT_MAX - 1, INT_MAX - 5, INT_MAX, INT_MAX}},
+    {"FarEdgesHeldAtIntMax",
+     {INT_MAX - 1, INT_MAX - 5, 9, 9},
+     {INT_MAX - 1, INT_MAX - 5, INT_MAX, INT_MAX}},
     {"WholeIntRange", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, -1, -1}},
 };
 

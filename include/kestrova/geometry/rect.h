@@ -19,9 +19,7 @@ struct CRect {
     constexpr bool Empty() const { return w <= 0 || h <= 0; }
 
     // Whether it covers the pixel (px, py): x ≤ px < x + w and y ≤ py < y + h.
-    constexpr bool Contains(int px, int py) const {
-        return Inside(px, x, w) && Inside(py, y, h);
-    }
+    constexpr bool Contains(int px, int py) const { return Inside(px, x, w) && Inside(py, y, h); }
 
     // Whether every pixel of o is one of this rectangle's. An empty o has none, so every
     // rectangle contains it, an empty one too; an empty rectangle contains only empty ones.
