@@ -129,29 +129,6 @@ TEST(Collide, SmallCirclesAgreeWithTheirPixels) {
     EXPECT_GT(missed, 10000);
 }
 
-// Whether the circles share a pixel, row by row over every row both reach: their runs on a row
-// are cx ± floor(√(r² + r − dy²)), found here by a search on InCircle.
-bool CirclesShareByRows(Circle a, Circle b) {
-    const auto halfWidth = [](Circle c, long long y) {
-        long long lo = 0, hi = c.r;  // InCircle(cx + lo, y) holds
-        while (lo < hi) {
-            const long long mid = hi - (hi - lo) / 2;
-            if (InCircle(c.cx + mid, y, c.cx, c.cy, c.r))
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        return lo;
-    };
-    const long long top = std::max<long long>(a.cy - a.r, b.cy - b.r);
-    const long long bottom = std::min<long long>(a.cy + a.r, b.cy + b.r);
-    for (long long y = top; y <= bottom; ++y) {
-        const long long wa = halfWidth(a, y), wb = halfWidth(b, y);
-        if (std::max(a.cx - wa, b.cx - wb) <= std::min(a.cx + wa, b.cx + wb)) return true;
-    }
-    return false;
-}
-
 // Large circles that only just meet or only just miss, in every direction: their discs
 // overlap by less than two pixels or miss by as little, so whether their pixels meet turns on
 // the lattice along a lens hundreds of pixels long.
@@ -167,7 +144,7 @@ TEST(Collide, LargeCirclesThatBarelyTouchAgreeWithTheirRows) {
         const Circle a{std::uniform_int_distribution<int>(-1000, 1000)(random), 0, r0};
         const Circle b{a.cx + static_cast<int>(std::lround(reach * std::cos(angle))),
                        static_cast<int>(std::lround(reach * std::sin(angle))), r1};
-        const bool expected = CirclesShareByRows(a, b);
+        const bool expected = CirclesShareARow(a.cx, a.cy, a.r, b.cx, b.cy, b.r);
         (expected ? met : missed) += 1;
         ASSERT_EQ(CirclesIntersect(a.cx, a.cy, a.r, b.cx, b.cy, b.r), expected)
             << Named(a) << " and " << Named(b);
@@ -236,8 +213,9 @@ TEST(Collide, PolygonContainsThePixelsFillPolygonLights) {
         const int count = std::uniform_int_distribution<int>(3, 7)(random);
         std::vector<CPoint> points(count);
         for (CPoint& p : points) p = {RandomCoordinate(random, 64), RandomCoordinate(random, 64)};
-        const int x = RandomCoordinate(random, 64),
-                  y = points[0].y + (RandomCoordinate(random, 4) % 3);
+        // Half of the rows through a vertex, where edges start and end.
+        const int x = RandomCoordinate(random, 64);
+        const int y = i % 2 ? points[i % count].y : RandomCoordinate(random, 64);
         for (CFillRule rule : {CFillRule::kEvenOdd, CFillRule::kNonZero})
             ASSERT_EQ(PolygonContains(points.data(), count, rule, x, y),
                       InPolygon(points.data(), count, rule, x, y))
