@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             const int r = Radius(data), cx = Coordinate(data, 40), cy = Coordinate(data, 40);
             const long long reach = r < 0 ? 0 : r;
             const CRect rect{Near(data, cx, reach), Near(data, cy, reach),
-                             data.ConsumeIntegralInRange(-2, 64), data.ConsumeIntegralInRange(-2, 64)};
+                             data.ConsumeIntegralInRange(-2, 64),
+                             data.ConsumeIntegralInRange(-2, 64)};
             bool expected = false;
             for (long long y = rect.y; y < static_cast<long long>(rect.y) + rect.h; ++y)
                 for (long long x = rect.x; x < static_cast<long long>(rect.x) + rect.w; ++x)
@@ -78,10 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             std::vector<CPoint> points(data.ConsumeIntegralInRange<size_t>(3, 8));
             for (CPoint& p : points) p = {Coordinate(data, 40), Coordinate(data, 40)};
             const int x = Coordinate(data, 40);
-            const int y = data.ConsumeBool() ? points[data.ConsumeIntegralInRange<size_t>(
-                                                   0, points.size() - 1)]
-                                                   .y
-                                             : Coordinate(data, 40);
+            const int y = data.ConsumeBool()
+                              ? points[data.ConsumeIntegralInRange<size_t>(0, points.size() - 1)].y
+                              : Coordinate(data, 40);
             for (CFillRule rule : {CFillRule::kEvenOdd, CFillRule::kNonZero}) {
                 const int count = static_cast<int>(points.size());
                 if (PolygonContains(points.data(), count, rule, x, y) !=
