@@ -60,22 +60,39 @@ struct CFont::CState {
     // Where its coverage is composed.
     std::vector<Uint8> band;
 
+    // The bytes Compose may touch past its rows' end (zeros ORed in).
+    static constexpr i64 kSlack = kGlyphPitch;
+
     // The line's coverage in its box's columns i0 … i1 − 1 of rows j0 … j1 − 1 (inside the box)
-    // into out, row after row: glyphs that overlap combined as SDL_ttf does, by OR.
+    // into out, row after row, out holding kSlack bytes more: glyphs that overlap combined as
+    // SDL_ttf does, by OR.
     void Compose(i64 i0, i64 i1, i64 j0, i64 j1, Uint8* out) const {
         const i64 width = i1 - i0;
-        std::memset(out, 0, static_cast<size_t>(width * (j1 - j0)));
+        std::memset(out, 0, static_cast<size_t>(width * (j1 - j0) + kSlack));
         for (const CPlaced& placed : line) {
             const CGlyph& g = glyphs.Glyph(placed.glyph);
             const i64 gx = xStart + placed.x + g.left, gy = yStart + g.top;
             const i64 c0 = std::max(gx, i0), c1 = std::min(gx + g.w, i1);
             const i64 r0 = std::max(gy, j0), r1 = std::min(gy + g.h, j1);
             if (c0 >= c1 || r0 >= r1) continue;
-            const Uint8* from = glyphs.Coverage(g) + (r0 - gy) * g.w + (c0 - gx);
+            const Uint8* from = glyphs.Coverage(g) + (r0 - gy) * g.pitch + (c0 - gx);
             Uint8* to = out + (r0 - j0) * width + (c0 - i0);
-            const i64 count = c1 - c0;
-            for (i64 r = r0; r < r1; ++r, from += g.w, to += width)
-                for (i64 k = 0; k < count; ++k) to[k] |= from[k];
+            if (c0 == gx && c1 == gx + g.w) {
+                // Whole rows, a word at a time: the zeros past w land on the next glyph's or
+                // the next row's bytes, or in the slack, and change nothing.
+                for (i64 r = r0; r < r1; ++r, from += g.pitch, to += width)
+                    for (int k = 0; k < g.pitch; k += 8) {
+                        uint64_t a, b;
+                        std::memcpy(&a, to + k, 8);
+                        std::memcpy(&b, from + k, 8);
+                        a |= b;
+                        std::memcpy(to + k, &a, 8);
+                    }
+            } else {
+                const i64 count = c1 - c0;
+                for (i64 r = r0; r < r1; ++r, from += g.pitch, to += width)
+                    for (i64 k = 0; k < count; ++k) to[k] |= from[k];
+            }
         }
     }
 };
@@ -166,9 +183,8 @@ CFont::CLayout CFont::LayOut(const char* text) const {
             p = NextCodePoint(p, &cp);
             if (!CGlyphCache::Alone(cp)) return CLayout::kBySdlTtf;
             uint32_t index = 0;
-            std::string reason;
-            if (!s.glyphs.Find(font, s.ascent, cp, &index, &reason)) {
-                Fail(reason);
+            if (std::string reason; !s.glyphs.Find(font, s.ascent, cp, &index, &reason)) {
+                Fail(std::move(reason));
                 return CLayout::kFailed;
             }
             if (s.glyphs.Flushes() != flushes) {
@@ -206,7 +222,7 @@ bool CFont::LinesMatchSdlTtf() const {
     bool same = rendered->format->format == SDL_PIXELFORMAT_ARGB8888 && rendered->w == s.w &&
                 rendered->h == s.h;
     if (same) {
-        std::vector<Uint8> composed(static_cast<size_t>(s.w * s.h));
+        std::vector<Uint8> composed(static_cast<size_t>(s.w * s.h + CState::kSlack));
         s.Compose(0, s.w, 0, s.h, composed.data());
         const Coverage coverage{static_cast<const Uint8*>(rendered->pixels), rendered->pitch};
         for (int j = 0; j < rendered->h && same; ++j)
@@ -256,7 +272,7 @@ bool CFont::Draw(CSurface& surface, int x, int y, const char* text, CColor color
     // Only the visible part is composed, a band of rows at a time, each row one coverage span.
     const i64 width = i1 - i0;
     const i64 rows = std::min(std::max<i64>(kBandBytes / width, 1), j1 - j0);
-    s.band.resize(static_cast<size_t>(rows * width));
+    s.band.resize(static_cast<size_t>(rows * width + CState::kSlack));
     for (i64 top = j0; top < j1; top += rows) {
         const i64 bottom = std::min(top + rows, j1);
         s.Compose(i0, i1, top, bottom, s.band.data());

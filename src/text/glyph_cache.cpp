@@ -23,7 +23,8 @@ struct CRange {
 constexpr CRange kAlone[] = {
     {0x0001, 0x007F},  // ASCII
     {0x00A0, 0x00AC},  // Latin-1, before the soft hyphen
-    {0x00AE, 0x02FF},  // Latin-1, Latin Extended-A and -B, IPA, spacing modifiers
+    {0x00AE, 0x02E4},  // Latin-1, Latin Extended-A and -B, IPA, spacing modifiers
+    {0x02EA, 0x02FF},  // the rest of them, past the tone letters (fonts join those)
     {0x0370, 0x0482},  // Greek and Coptic, Cyrillic up to its combining marks
     {0x048A, 0x052F},  // the rest of Cyrillic and its supplement
     {0x1E00, 0x1FFF},  // Latin Extended Additional, Greek Extended
@@ -50,12 +51,8 @@ void CGlyphCache::Empty() {
     bytes.clear();
 }
 
-bool CGlyphCache::Find(TTF_Font* font, int ascent, Uint32 cp, uint32_t* index,
-                       std::string* reason) {
-    if (cp < 128 && ascii[cp] != kNone) {
-        *index = static_cast<uint32_t>(ascii[cp]);
-        return true;
-    }
+bool CGlyphCache::FindElsewhere(TTF_Font* font, int ascent, Uint32 cp, uint32_t* index,
+                                std::string* reason) {
     if (cp >= 128) {
         const auto found = others.find(cp);
         if (found != others.end()) {
@@ -106,7 +103,8 @@ bool CGlyphCache::Find(TTF_Font* font, int ascent, Uint32 cp, uint32_t* index,
                     j1 = std::max(j1, j + 1);
                 }
         if (i0 < i1) {
-            const size_t size = static_cast<size_t>(i1 - i0) * static_cast<size_t>(j1 - j0);
+            const int pitch = (i1 - i0 + kGlyphPitch - 1) / kGlyphPitch * kGlyphPitch;
+            const size_t size = static_cast<size_t>(pitch) * static_cast<size_t>(j1 - j0);
             if (size > kMaxBytes) {
                 glyph.alone = false;  // kept by its metrics only: its lines go to SDL_ttf
             } else {
@@ -114,9 +112,11 @@ bool CGlyphCache::Find(TTF_Font* font, int ascent, Uint32 cp, uint32_t* index,
                 glyph.top = j0 - std::max(glyph.maxY - ascent, 0);
                 glyph.w = i1 - i0;
                 glyph.h = j1 - j0;
-                ink.reserve(size);
+                glyph.pitch = pitch;
+                ink.assign(size, 0);
                 for (int j = j0; j < j1; ++j)
-                    for (int i = i0; i < i1; ++i) ink.push_back(alpha(i, j));
+                    for (int i = i0; i < i1; ++i)
+                        ink[static_cast<size_t>((j - j0) * pitch + (i - i0))] = alpha(i, j);
             }
         }
         gSDL.FreeSurface(line);

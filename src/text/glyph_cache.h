@@ -10,6 +10,9 @@
 
 #include "geometry/integer.h"
 
+// The multiple a glyph's row step in the cache is rounded up to.
+constexpr int kGlyphPitch = 8;
+
 // One glyph of a font at its size as SDL_ttf draws it in a line: its metrics (TTF_GlyphMetrics32)
 // and its coverage, the alpha of its one-glyph line in opaque white cut to the bytes that are
 // not 0.
@@ -19,7 +22,10 @@ struct CGlyph {
     // The coverage's box: its first column from the pen position, its first row from the top
     // of the line (the ascent above the baseline), its size; 0 × 0 for a glyph with no ink.
     int left = 0, top = 0, w = 0, h = 0;
-    size_t at = 0;  // where its w × h bytes, row after row, start in the cache's store
+    // Its rows' step in the store: w rounded up to a multiple of kGlyphPitch, the bytes past w
+    // all 0, so that a row may be read in whole words.
+    int pitch = 0;
+    size_t at = 0;  // where its h rows of pitch bytes start in the cache's store
     // Whether a line places this glyph by the advances alone, as SDL_ttf's shaping leaves it;
     // false for a code point shaping may move, join, hide or take apart (CGlyphCache::Alone).
     bool alone = true;
@@ -42,9 +48,15 @@ public:
     // lines have their baseline ascent pixels below their top, when it is not held yet. false
     // when SDL_ttf cannot give its metrics or coverage: then reason says why. A glyph whose
     // coverage alone is larger than kMaxBytes is kept without it, as not alone.
-    bool Find(TTF_Font* font, int ascent, Uint32 cp, uint32_t* index, std::string* reason);
+    bool Find(TTF_Font* font, int ascent, Uint32 cp, uint32_t* index, std::string* reason) {
+        if (cp < 128 && ascii[cp] != kNone) {
+            *index = static_cast<uint32_t>(ascii[cp]);
+            return true;
+        }
+        return FindElsewhere(font, ascent, cp, index, reason);
+    }
     const CGlyph& Glyph(uint32_t index) const { return glyphs[index]; }
-    // The glyph's coverage: h rows of w bytes.
+    // The glyph's coverage: h rows of pitch bytes, the first w of each its ink.
     const Uint8* Coverage(const CGlyph& glyph) const { return bytes.data() + glyph.at; }
 
     // The glyphs and coverage bytes held.
@@ -62,6 +74,8 @@ public:
     static bool Alone(Uint32 cp);
 
 private:
+    // Find past the ASCII table: the hash map, or SDL_ttf for a glyph not held.
+    bool FindElsewhere(TTF_Font* font, int ascent, Uint32 cp, uint32_t* index, std::string* reason);
     void Empty();
 
     static constexpr int32_t kNone = -1;
