@@ -497,6 +497,40 @@ TEST(FontCache, EveryAsciiPairAsSdlTtf) {
     }
 }
 
+// DejaVu Serif is kerned by SDL_ttf's layout: its test line at Load shows it, and its lines
+// are SDL_ttf's, pixel for pixel, kerning pairs included.
+TEST(FontCache, AFontSdlTtfKernsIsLaidOutBySdlTtf) {
+    const char* const serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    CFont font;
+    ASSERT_TRUE(font.Load(serif, 16)) << font.Error();
+    EXPECT_FALSE(LaysLinesOutHere(font));
+    EXPECT_EQ(TTF_Init(), 0);
+    TTF_Font* ttf = TTF_OpenFont(serif, 16);
+    ASSERT_NE(ttf, nullptr);
+    for (const char* text : {"AV AT AW AY To Ty Va We Yo", "Kestrova", "fi fl ffi"}) {
+        int w = 0, h = 0, ttfW = 0, ttfH = 0;
+        ASSERT_TRUE(font.Measure(text, &w, &h));
+        ASSERT_EQ(TTF_SizeUTF8(ttf, text, &ttfW, &ttfH), 0);
+        EXPECT_EQ(w, ttfW) << text;
+        EXPECT_EQ(h, ttfH) << text;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(ttf, text, SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(s, nullptr);
+        Canvas canvas(s->w, s->h);
+        for (CColor& pixel : canvas.store) pixel = CColor(0, 0, 0, 255);
+        canvas.screen.SetBlend(CBlend::kAlpha);
+        ASSERT_TRUE(font.Draw(canvas.screen, 0, 0, text, kWhite));
+        for (int j = 0; j < s->h; ++j)
+            for (int i = 0; i < s->w; ++i) {
+                const int k = static_cast<const Uint32*>(s->pixels)[j * s->pitch / 4 + i] >> 24;
+                ASSERT_EQ(canvas.screen.pixels[j * s->w + i], CColor(k, k, k, 255))
+                    << text << " (" << i << ", " << j << ")";
+            }
+        SDL_FreeSurface(s);
+    }
+    TTF_CloseFont(ttf);
+    TTF_Quit();
+}
+
 // Every code point up to U+2FFF and from U+FB00 to U+FFFD, 24 to a line, whichever way each
 // line goes.
 TEST(FontCache, EveryCodePointAsSdlTtf) {
