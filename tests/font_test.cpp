@@ -585,8 +585,7 @@ const char* const kMalformed[] = {
     "\xf5\x80\x80\x80",
     "\x80\xbf\x80",
     "\xfe\xfe\xff",
-    "a\xe2\x82\xac"
-    "b\xe2\x82",
+    "a\xe2\x82\xac\x62\xe2\x82",  // a € b, then a cut sequence
 };
 
 TEST(FontUtf8, MalformedBytesAsSdlTtf) {

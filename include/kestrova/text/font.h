@@ -15,17 +15,18 @@
 // coverage (8-bit) and advances, at most kGlyphCacheGlyphs glyphs and kGlyphCacheBytes coverage
 // bytes. A glyph that would take it past either bound empties it first; a Load that replaces
 // the font and Destroy release it, and it moves with the CFont. A line is laid out once, from
-// those glyphs, as SDL_ttf lays it out: each glyph at the sum of the advances before it (SDL_ttf
-// shapes lines with HarfBuzz, with no script set: it kerns no pair of these glyphs), its
-// overlapping glyphs' coverage combined as SDL_ttf combines it (the larger bits of either, an
-// OR), the box from the first glyph's left bearing to the furthest of the last ink and the
-// advance. A line holding a code point that shaping may move, join, hide or take apart
-// (combining marks, invisible format characters, scripts that join; any code point above
-// ASCII whose glyph the font lacks), a glyph too large for the cache, or more glyphs than it
-// holds together, is laid out and rendered by SDL_ttf itself, as is every line of a font whose
-// test line, laid out here at Load, does not come out as SDL_ttf draws it (a font that kerns
-// or joins these glyphs), and every line when SDL_ttf is built without HarfBuzz. Either way a
-// line's pixels are SDL_ttf's TTF_RenderUTF8_Blended coverage, blended as Draw says.
+// those glyphs, as SDL_ttf's HarfBuzz layout (no script set) places glyphs it neither kerns nor
+// shapes: each at the sum of the advances before it, overlapping glyphs' coverage bytes
+// combined by bitwise OR as SDL_ttf combines them, the box from the leftmost ink or pen
+// position to the rightmost. A line is instead laid out and rendered by SDL_ttf itself when it
+// holds a code point shaping may move, join, hide or take apart (combining marks, invisible
+// format characters, scripts that join; any code point above ASCII whose glyph the font
+// lacks), a glyph too large for the cache or more glyphs than it holds together; so is every
+// line of a font whose test line (kerning pairs and ligatures), laid out here at Load, does not
+// come out as SDL_ttf renders it, and every line when SDL_ttf is built without HarfBuzz. Either
+// way a line's pixels are SDL_ttf's TTF_RenderUTF8_Blended coverage, blended as Draw says.
+// Measure and Draw fill the cache, const as they are: a CFont is used by one thread at a time,
+// as SDL_ttf's fonts are.
 //
 // Set-up and release: Load, then Destroy when done, or let the destructor release the font. A
 // CFont is moved, never copied (it may live in a std::vector): the moved-to CFont takes the font
@@ -43,6 +44,7 @@ public:
     static constexpr size_t kGlyphCacheGlyphs = 4096;
     static constexpr size_t kGlyphCacheBytes = size_t{4} << 20;
 
+    // Holds no font.
     CFont();
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
