@@ -443,19 +443,20 @@ const LineCase kShapedBySdlTtf[] = {
 
 class FontLines : public ::testing::TestWithParam<LineCase> {};
 
-// Whether font lays its lines out from its cache: a line of a glyph not held yet adds it.
+// Whether font lays its lines out from its cache: a line of a glyph not held yet adds it (to
+// what the cache holds, or to the cache emptied to make room).
 bool LaysLinesOutHere(const CFont& font) {
     Canvas canvas(8, 8);
-    const size_t before = font.CachedGlyphs();
-    return font.Draw(canvas.screen, 0, 0, "\xd0\x96", kWhite) &&  // Ж, in no test line
-           font.CachedGlyphs() == before + 1;
+    const size_t glyphs = font.CachedGlyphs(), bytes = font.CachedBytes();
+    return font.Draw(canvas.screen, 0, 0, "\xd0\x96", kWhite) &&  // Ж, in none of the test lines
+           (font.CachedGlyphs() != glyphs || font.CachedBytes() != bytes);
 }
 
 TEST_P(FontLines, DrawAsSdlTtfRendersThem) {
     const LineCase& c = GetParam();
     CFont font;
     ASSERT_TRUE(font.Load(kDejaVu, c.size)) << font.Error();
-    ASSERT_TRUE(LaysLinesOutHere(font)) << "the test line at Load came out otherwise";
+    ASSERT_TRUE(LaysLinesOutHere(font)) << "the test lines at Load came out otherwise";
     const SdlTtf ttf(c.size);
     EXPECT_TRUE(DrawsAsSdlTtf(font, ttf, c.text));
     // Drawn again from the cache, and cut by a clip through the middle of the glyphs.
@@ -477,7 +478,7 @@ TEST(FontCache, KeepsEachGlyphOnce) {
     Canvas canvas(200, 30);
     const size_t loaded = font.CachedGlyphs();
     ASSERT_TRUE(font.Draw(canvas.screen, 0, 0, "\xce\xa9\xd0\xbc\xd0\xb6 Qq Qq", kWhite));
-    EXPECT_EQ(font.CachedGlyphs(), loaded + 5);  // Ω м ж Q q, the space from the test line
+    EXPECT_EQ(font.CachedGlyphs(), loaded + 5);  // Ω м ж Q q, the space from the test lines
     const size_t bytes = font.CachedBytes();
     EXPECT_GT(bytes, 0u);
     ASSERT_TRUE(font.Draw(canvas.screen, 0, 0, "Qq \xce\xa9", kWhite));
@@ -497,7 +498,7 @@ TEST(FontCache, EveryAsciiPairAsSdlTtf) {
     }
 }
 
-// DejaVu Serif is kerned by SDL_ttf's layout: its test line at Load shows it, and its lines
+// DejaVu Serif is kerned by SDL_ttf's layout: its test lines at Load show it, and its lines
 // are SDL_ttf's, pixel for pixel, kerning pairs included.
 TEST(FontCache, AFontSdlTtfKernsIsLaidOutBySdlTtf) {
     const char* const serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
@@ -554,6 +555,7 @@ TEST(FontCache, EveryCodePointAsSdlTtf) {
 TEST(FontCache, EmptiesAtItsGlyphBound) {
     CFont font;
     ASSERT_TRUE(font.Load(kDejaVu, 6));
+    ASSERT_TRUE(LaysLinesOutHere(font));
     Canvas canvas(8, 8);
     bool emptied = false;
     for (char32_t c = 0xA0; c < 0x2C00; ++c) {
@@ -618,6 +620,7 @@ TEST(FontUtf8, RandomBytesAsSdlTtf) {
 TEST(FontCache, EmptiesAtItsByteBound) {
     CFont font;
     ASSERT_TRUE(font.Load(kDejaVu, 500));
+    ASSERT_TRUE(LaysLinesOutHere(font));
     const SdlTtf ttf(500);
     Canvas canvas(8, 8);
     bool emptied = false;
@@ -631,9 +634,10 @@ TEST(FontCache, EmptiesAtItsByteBound) {
     EXPECT_TRUE(DrawsAsSdlTtf(font, ttf, "Kestrova"));
 
     CFont huge;
-    ASSERT_TRUE(huge.Load(kDejaVu, 800));
-    const SdlTtf hugeTtf(800);
-    EXPECT_TRUE(DrawsAsSdlTtf(huge, hugeTtf, "ABCDEFGHIJKLMNOP"));
+    ASSERT_TRUE(huge.Load(kDejaVu, CFont::kMaxPixelSize));
+    ASSERT_TRUE(LaysLinesOutHere(huge));
+    const SdlTtf hugeTtf(CFont::kMaxPixelSize);
+    EXPECT_TRUE(DrawsAsSdlTtf(huge, hugeTtf, "ABCDEFGHIJ"));
     EXPECT_LE(huge.CachedBytes(), CFont::kGlyphCacheBytes);
 }
 

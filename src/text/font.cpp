@@ -24,9 +24,14 @@ constexpr i64 kPiece = 256;
 // A line's coverage is composed in bands of rows of at most this many bytes (one row at least).
 constexpr i64 kBandBytes = 64 * 1024;
 
-// The line laid out at Load and held to SDL_ttf's rendering of it: the pairs fonts kern most
-// and the letters they join most.
-constexpr char kTestLine[] = "AV AT AW AY FA LT LY PA Te To Ty Va We Yo r. y, fi fl ff ffi \"A 'A";
+// The lines laid out at Load and held to SDL_ttf's rendering of them: the pairs fonts kern
+// most and the letters they join most, a few glyphs each, so that even the largest size keeps
+// a line's glyphs in the cache together and SDL_ttf's surface of it small.
+constexpr const char* kTestLines[] = {
+    "AV", "AT", "AW", "AY", "Av", "Aw",  "Ay",  "FA",  "LT", "LV", "LY",  "PA",
+    "P.", "Te", "To", "Ty", "Tr", "Va",  "Ve",  "Vo",  "We", "Wo", "Ya",  "Yo",
+    "r.", "y,", "fi", "fl", "ff", "ffi", "ffl", "\"A", "'A", "A ", "1/2",
+};
 
 // A glyph of a line: its glyph in the cache and its pen position from the line's origin.
 struct CPlaced {
@@ -214,23 +219,27 @@ CFont::CLayout CFont::LayOut(const char* text) const {
 }
 
 bool CFont::LinesMatchSdlTtf() const {
-    if (LayOut(kTestLine) != CLayout::kHere) return false;
-    SDL_Surface* rendered =
-        gSDL.TTFRenderUTF8Blended(font, kTestLine, SDL_Color{255, 255, 255, 255});
-    if (!rendered) return false;
     const CState& s = *state;
-    bool same = rendered->format->format == SDL_PIXELFORMAT_ARGB8888 && rendered->w == s.w &&
-                rendered->h == s.h;
-    if (same) {
-        std::vector<Uint8> composed(static_cast<size_t>(s.w * s.h + CState::kSlack));
-        s.Compose(0, s.w, 0, s.h, composed.data());
-        const Coverage coverage{static_cast<const Uint8*>(rendered->pixels), rendered->pitch};
-        for (int j = 0; j < rendered->h && same; ++j)
-            for (int i = 0; i < rendered->w && same; ++i)
-                same = coverage.At(i, j) == composed[static_cast<size_t>(j * s.w + i)];
+    std::vector<Uint8> composed;
+    for (const char* line : kTestLines) {
+        if (LayOut(line) != CLayout::kHere) return false;
+        SDL_Surface* rendered =
+            gSDL.TTFRenderUTF8Blended(font, line, SDL_Color{255, 255, 255, 255});
+        if (!rendered) return false;
+        bool same = rendered->format->format == SDL_PIXELFORMAT_ARGB8888 && rendered->w == s.w &&
+                    rendered->h == s.h;
+        if (same) {
+            composed.resize(static_cast<size_t>(s.w * s.h + CState::kSlack));
+            s.Compose(0, s.w, 0, s.h, composed.data());
+            const Coverage coverage{static_cast<const Uint8*>(rendered->pixels), rendered->pitch};
+            for (int j = 0; j < rendered->h && same; ++j)
+                for (int i = 0; i < rendered->w && same; ++i)
+                    same = coverage.At(i, j) == composed[static_cast<size_t>(j * s.w + i)];
+        }
+        gSDL.FreeSurface(rendered);
+        if (!same) return false;
     }
-    gSDL.FreeSurface(rendered);
-    return same;
+    return true;
 }
 
 bool CFont::Measure(const char* text, int* w, int* h) const {

@@ -22,11 +22,11 @@
 // holds a code point shaping may move, join, hide or take apart (combining marks, invisible
 // format characters, scripts that join; any code point above ASCII whose glyph the font
 // lacks), a glyph too large for the cache or more glyphs than it holds together; so is every
-// line of a font whose test line (kerning pairs and ligatures), laid out here at Load, does not
-// come out as SDL_ttf renders it, and every line when SDL_ttf is built without HarfBuzz. Either
-// way a line's pixels are SDL_ttf's TTF_RenderUTF8_Blended coverage, blended as Draw says.
-// Measure and Draw fill the cache, const as they are: a CFont is used by one thread at a time,
-// as SDL_ttf's fonts are.
+// line of a font whose test lines (short lines of kerning pairs and ligatures), laid out here
+// at Load, do not come out as SDL_ttf renders them, and every line when SDL_ttf is built without
+// HarfBuzz. Either way a line's pixels are SDL_ttf's TTF_RenderUTF8_Blended coverage, blended as
+// Draw says. Measure and Draw fill the cache, const as they are: a CFont is used by one thread at a
+// time, as SDL_ttf's fonts are.
 //
 // Set-up and release: Load, then Destroy when done, or let the destructor release the font. A
 // CFont is moved, never copied (it may live in a std::vector): the moved-to CFont takes the font
@@ -104,7 +104,7 @@ private:
     // Lays text (not empty) out from the cache into the state's line, or says it is SDL_ttf's
     // to lay out; kFailed (Error() says why) when a glyph cannot be read.
     CLayout LayOut(const char* text) const;
-    // Whether the test line laid out here comes out as SDL_ttf renders it.
+    // Whether the test lines laid out here come out as SDL_ttf renders them.
     bool LinesMatchSdlTtf() const;
     // Draw with the line measured and rendered by SDL_ttf.
     bool DrawBySdlTtf(CSurface& surface, int x, int y, const char* text, CColor color) const;
