@@ -209,12 +209,33 @@ void CSDL::TTFCloseFont(TTF_Font* font) { TTF_CloseFont(font); }
 
 int CSDL::TTFFontHeight(const TTF_Font* font) { return TTF_FontHeight(font); }
 
+int CSDL::TTFFontAscent(const TTF_Font* font) { return TTF_FontAscent(font); }
+
+bool CSDL::TTFGlyphIsProvided32(TTF_Font* font, Uint32 ch) {
+    return TTF_GlyphIsProvided32(font, ch) != 0;
+}
+
+int CSDL::TTFGlyphMetrics32(TTF_Font* font, Uint32 ch, int* minx, int* maxx, int* miny, int* maxy,
+                            int* advance) {
+    return TTF_GlyphMetrics32(font, ch, minx, maxx, miny, maxy, advance);
+}
+
+bool CSDL::TTFShapesWithHarfBuzz() {
+    int major = 0, minor = 0, patch = 0;
+    TTF_GetHarfBuzzVersion(&major, &minor, &patch);
+    return major != 0 || minor != 0 || patch != 0;
+}
+
 int CSDL::TTFSizeUTF8(TTF_Font* font, const char* text, int* w, int* h) {
     return TTF_SizeUTF8(font, text, w, h);
 }
 
 SDL_Surface* CSDL::TTFRenderUTF8Blended(TTF_Font* font, const char* text, SDL_Color fg) {
     return TTF_RenderUTF8_Blended(font, text, fg);
+}
+
+SDL_Surface* CSDL::TTFRenderGlyph32Blended(TTF_Font* font, Uint32 ch, SDL_Color fg) {
+    return TTF_RenderGlyph32_Blended(font, ch, fg);
 }
 
 std::string CSDL::GetBasePath() {

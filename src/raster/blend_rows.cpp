@@ -534,6 +534,14 @@ KESTROVA_TARGET void CoverAlpha(CColor* d, const Uint8* cover, size_t n, CColor 
     const __m256i rgb = _mm256_set1_epi32(static_cast<int>(color.Word() & 0xFFFFFFu));
     const __m256i alpha = _mm256_set1_epi16(static_cast<short>(color.a));
     size_t k = 0;
+    if (color.a == 255) {  // MulDiv255(255, k) = k: the coverage is the alpha
+        for (; k + 8 <= n; k += 8) {
+            const uint64_t eight = EightBytes(cover + k);
+            if (eight == 0) continue;
+            const __m256i src = _mm256_or_si256(rgb, _mm256_slli_epi32(CoverLanes(eight), 24));
+            Store(d + k, Over(src, Load(d + k)));
+        }
+    }
     for (; k + 8 <= n; k += 8) {
         const uint64_t eight = EightBytes(cover + k);
         if (eight == 0) continue;
