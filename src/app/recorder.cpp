@@ -34,3 +34,9 @@ bool CRecorder::Close() {
     failed = !writer.Close();
     return !failed;
 }
+
+bool CRecorder::Abandon() {
+    if (failed) return false;
+    failed = true;
+    return writer.Abandon();
+}

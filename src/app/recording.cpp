@@ -445,6 +445,7 @@ void CRecordingWriter::Reserve(size_t bytes) {
 bool CRecordingWriter::Open(const char* path, Uint64 frequency, Uint64 startCounter) {
     error.clear();
     errno = 0;
+    writtenFrames = 0;
     file = gSDL.RWFromFile(path, "wb");
     if (!file) {
         error = std::string("cannot create ") + path + ": " + StreamReason();
@@ -458,6 +459,7 @@ bool CRecordingWriter::Open(const char* path, Uint64 frequency, Uint64 startCoun
     S32(p, RecordingChecksum(buffer.data(), kRecordingHeaderBytes - 4));
     pending = kRecordingHeaderBytes;
     used = pending + kFrameHead;
+    this->path = path;
     if (!WriteBlock()) {
         error = std::string("cannot write the header: ") + StreamReason();
         gSDL.RWclose(file);
@@ -480,6 +482,7 @@ bool CRecordingWriter::WriteBlock() {
     errno = 0;
     const bool written = (pending == 0 || gSDL.RWwrite(file, buffer.data(), pending, 1) == 1) &&
                          gSDL.RWseek(file, 0, RW_SEEK_CUR) >= 0;
+    if (written) writtenFrames += pendingFrames;
     // The record being made moves to the front.
     std::memmove(buffer.data(), buffer.data() + pending, used - pending);
     used -= pending;
@@ -553,4 +556,15 @@ bool CRecordingWriter::Close() {
     file = nullptr;
     if (written && !closed) error = "cannot close the file: " + StreamReason();
     return written && closed;
+}
+
+bool CRecordingWriter::Abandon() {
+    if (!file) return false;
+    used = pending;  // the frame being made is dropped
+    const bool written = WriteBlock();
+    if (!written) error = "cannot write a frame: " + StreamReason();
+    gSDL.RWclose(file);
+    file = nullptr;
+    if (writtenFrames == 0) std::remove(path.c_str());
+    return written;
 }

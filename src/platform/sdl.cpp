@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 CSDL gSDL;
 
@@ -23,6 +24,20 @@ bool ListNames(const char* list, const char* driver) {
     return false;
 }
 
+// The displays the environment named and SDL could not open, for the "no display found" line:
+// ": cannot open the X display :99", "… nor the Wayland display wayland-0"; empty when it named
+// none. Read for the message alone: which driver runs is SDL's choice.
+std::string DisplaysTried() {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool hasX = x && *x, hasWayland = wayland && *wayland;
+    std::string tried;
+    if (hasX) tried = std::string(": cannot open the X display ") + x;
+    if (hasWayland)
+        tried += std::string(hasX ? " nor" : ": cannot open") + " the Wayland display " + wayland;
+    return tried;
+}
+
 }  // namespace
 
 void CSDL::Error(const char* where) {
@@ -39,10 +54,11 @@ void CSDL::Init(Uint32 flags) {
     const char* driver = GetCurrentVideoDriver();
     if (driver && SDL_strcasecmp(driver, kOffscreen) == 0 &&
         !ListNames(GetHint(SDL_HINT_VIDEODRIVER), kOffscreen)) {
-        SetError(
-            "no display found (SDL could open only its offscreen driver, whose windows "
+        SDL_SetError(
+            "no display found%s (SDL could open only its offscreen driver, whose windows "
             "nobody sees): run under X11 or Wayland (DISPLAY or WAYLAND_DISPLAY), or name a "
-            "headless driver with SDL_VIDEODRIVER=offscreen or SDL_VIDEODRIVER=dummy");
+            "headless driver with SDL_VIDEODRIVER=offscreen or SDL_VIDEODRIVER=dummy",
+            DisplaysTried().c_str());
         Error("CSDL::Init");
     }
 }

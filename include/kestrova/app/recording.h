@@ -116,6 +116,11 @@ public:
     // Writes the waiting frames and the end record (the readings since the last frame) and
     // closes the file: true when the whole recording is in the file.
     bool Close();
+    // Ends the recording without its end record, as a process that ends while recording leaves
+    // it: the waiting whole frames are written (the frame being made is dropped) and the file
+    // closed, so it reads as cut short at its last frame; a file that would hold no frame is
+    // removed instead. True when the waiting frames were written (or there were none).
+    bool Abandon();
     // Why the last Open or write failed; empty when none did.
     const char* Error() const { return error.c_str(); }
 
@@ -126,6 +131,8 @@ private:
     void Reserve(size_t bytes);  // room for `bytes` more after `used`
 
     SDL_RWops* file = nullptr;
+    std::string path;          // the file's, for Abandon
+    size_t writtenFrames = 0;  // whole frames in the file
     std::vector<Uint64> counters, frequencies;
     size_t eventCount = 0;
     // The waiting whole records (bytes 0 … pending − 1), then the record being made: its head,

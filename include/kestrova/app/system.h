@@ -156,7 +156,15 @@ public:
     // recording or the write failed (then the recording ends as a failed block ends it, and
     // StopRecording returns false too).
     bool FlushRecording();
-    // True from a successful StartRecording until StopRecording or a failed write.
+    // Ends the recording without its end record, as the end of the process does to a recording
+    // that was not stopped (main returning, std::exit: a call the program cannot do without
+    // failed, or the X server's error handler ending it): the waiting whole frames are written
+    // and the file reads as cut short at its last frame, or, holding no frame at all (a start
+    // that failed before the first poll call), it is removed. True when the waiting frames were
+    // written; false, with the reason in Error(), when not recording or the write failed.
+    bool AbandonRecording();
+    // True from a successful StartRecording until StopRecording, AbandonRecording or a failed
+    // write.
     bool Recording() const;
 
     // ---- replay
