@@ -22,6 +22,12 @@ Uint64 CRecorder::Frequency() {
     return value;
 }
 
+Uint64 CRecorder::Seed() {
+    const Uint64 value = source->Seed();
+    if (!failed) writer.AddSeed(value);
+    return value;
+}
+
 bool CRecorder::Flush() {
     if (failed) return false;
     if (writer.Flush()) return true;

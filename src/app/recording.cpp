@@ -274,7 +274,9 @@ bool TakeFrame(CCursor in, bool end, CRecording* recording, CRecordedFrame* fram
     if (!TakeReadings(in, "counter readings", recording->counters, &frame->firstCounter,
                       &frame->counters, why) ||
         !TakeReadings(in, "frequency readings", recording->frequencies, &frame->firstFrequency,
-                      &frame->frequencies, why))
+                      &frame->frequencies, why) ||
+        (recording->version >= 3 &&
+         !TakeReadings(in, "seeds", recording->seeds, &frame->firstSeed, &frame->seeds, why)))
         return false;
     if (in.left != 0) {
         *why = "has " + std::to_string(in.left) + " bytes after its last reading";
@@ -430,6 +432,14 @@ CResult LoadRecording(const char* path, CRecording* recording) {
     return ReadRecording(bytes.data(), bytes.size(), recording);
 }
 
+CResult RecordingFrames(const char* path, Uint64* frames, bool* complete) {
+    CRecording recording;
+    CResult read = LoadRecording(path, &recording);
+    *frames = read ? recording.frames.size() : 0;
+    if (complete) *complete = read && recording.complete;
+    return read;
+}
+
 // ---- the writer
 
 namespace {
@@ -502,16 +512,20 @@ void CRecordingWriter::Fail(const std::string& why) {
 bool CRecordingWriter::WriteRecord(unsigned char tag) {
     // The events are in place after the head; the readings follow them, then the checksum, then
     // room for the next record's head.
-    Reserve(8 + 8 * (counters.size() + frequencies.size()) + kRecordTail + kFrameHead);
+    Reserve(12 + 8 * (counters.size() + frequencies.size() + seeds.size()) + kRecordTail +
+            kFrameHead);
     unsigned char* const head = buffer.data() + pending;
     unsigned char* p = S32(buffer.data() + used, static_cast<Uint32>(counters.size()));
     for (Uint64 value : counters) p = S64(p, value);
     p = S32(p, static_cast<Uint32>(frequencies.size()));
     for (Uint64 value : frequencies) p = S64(p, value);
+    p = S32(p, static_cast<Uint32>(seeds.size()));
+    for (Uint64 value : seeds) p = S64(p, value);
     const size_t length = static_cast<size_t>(p - head) - kRecordHead;
     S32(S32(S8(head, tag), static_cast<Uint32>(length)), static_cast<Uint32>(eventCount));
     counters.clear();
     frequencies.clear();
+    seeds.clear();
     eventCount = 0;
     if (length > kMaxRecordBytes) {
         used = pending;  // the frame is dropped; the whole ones before it are written

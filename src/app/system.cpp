@@ -160,6 +160,8 @@ Uint64 CSystem::PerformanceCounter() { return Source().Counter(); }
 
 Uint64 CSystem::PerformanceFrequency() { return Source().Frequency(); }
 
+Uint64 CSystem::RandomSeed() { return Source().Seed(); }
+
 Uint64 CSystem::PollCalls() const { return pollCalls; }
 
 bool CSystem::StartGamepads() {

@@ -28,6 +28,7 @@ public:
     void EndFrame() override;
     Uint64 Counter() override;
     Uint64 Frequency() override;
+    Uint64 Seed() override;
     // Not recorded: the readings hold the time pauses took.
     void Pause(Uint32 ms) override { source->Pause(ms); }
 

@@ -111,6 +111,11 @@ public:
     Uint64 PerformanceCounter();
     Uint64 PerformanceFrequency();
 
+    // A seed for random numbers, taken through the input source: live, from the system's
+    // entropy and the counter; recorded with the frame's readings; while replaying, the
+    // recorded one (CRandom::SeedFromInput takes it).
+    Uint64 RandomSeed();
+
     // Poll calls made so far.
     Uint64 PollCalls() const;
 
