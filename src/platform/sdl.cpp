@@ -1,19 +1,11 @@
 #include <kestrova/platform/sdl.h>
 
-// On X11 the window's own id, from SDL's window information, and Xlib's error handler, from the
-// libX11 SDL has loaded, for a window destroyed from outside (below).
-#if defined(__linux__) && __has_include(<X11/Xlib.h>) && __has_include(<dlfcn.h>)
-#define KESTROVA_X11_WINDOW_WATCH 1
-#define SDL_VIDEO_DRIVER_X11 1
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <dlfcn.h>
-#endif
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/x11_window_watch.h"
 
 CSDL gSDL;
 
@@ -47,89 +39,6 @@ std::string DisplaysTried() {
         tried += std::string(hasX ? " nor" : ": cannot open") + " the Wayland display " + wayland;
     return tried;
 }
-
-#ifdef KESTROVA_X11_WINDOW_WATCH
-// A window destroyed by another client (xdotool windowclose, a window manager's kill) is gone
-// without the close request SDL turns into a quit: every later request on it fails with
-// BadWindow or BadDrawable, and Xlib's default handler ends the process with status 1. Those
-// errors on the toolkit's window are taken as the window closed instead: one quit event is
-// queued and the program ends as after a close, its recording written whole. Every other X
-// error goes to the handler that was there before (SDL's, then Xlib's).
-using CXErrorHandler = int (*)(Display*, XErrorEvent*);
-CXErrorHandler gEarlierXHandler = nullptr;
-SDL_Window* gWatchedWindow = nullptr;
-bool gWatchedWindowGone = false;
-unsigned long gGoneXWindow = 0;  // the X window of a watched window gone and then destroyed
-Display* gWatchedDisplay = nullptr;
-int (*gXSync)(Display*, Bool) = nullptr;
-
-// The X window behind an SDL window now (SDL makes it anew when a renderer needs another
-// visual), and its display; 0 when it is not an X11 window. SDL copies them from its own
-// records, asking X nothing.
-unsigned long XWindowOf(SDL_Window* window, Display** display = nullptr) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-        info.subsystem != SDL_SYSWM_X11)
-        return 0;
-    if (display) *display = info.info.x11.display;
-    return info.info.x11.window;
-}
-
-int OnXError(Display* display, XErrorEvent* error) {
-    const unsigned long id = error->resourceid;
-    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && id != 0 &&
-        (id == XWindowOf(gWatchedWindow) || id == gGoneXWindow)) {
-        if (!gWatchedWindowGone) {
-            gWatchedWindowGone = true;
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
-        return 0;
-    }
-    return gEarlierXHandler ? gEarlierXHandler(display, error) : 0;
-}
-
-void WatchXWindow(SDL_Window* window) {
-    Display* display = nullptr;
-    if (XWindowOf(window, &display) == 0) return;
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    const auto setHandler =
-        x11 ? reinterpret_cast<CXErrorHandler (*)(CXErrorHandler)>(dlsym(x11, "XSetErrorHandler"))
-            : nullptr;
-    if (setHandler) {
-        const CXErrorHandler earlier = setHandler(OnXError);
-        if (earlier != OnXError) gEarlierXHandler = earlier;
-        gXSync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(x11, "XSync"));
-        gWatchedWindow = window;
-        gWatchedDisplay = display;
-        gWatchedWindowGone = false;
-    }
-    if (x11) dlclose(x11);
-}
-
-// Before SDL destroys the window: the errors its destruction brings on a window already gone
-// are not the program's end either.
-void ForgetXWindow(SDL_Window* window) {
-    if (window != gWatchedWindow) return;
-    if (gWatchedWindowGone) gGoneXWindow = XWindowOf(window);
-    gWatchedWindow = nullptr;
-}
-
-// After SDL destroyed a window that was gone: its requests' errors are taken now, while the
-// handler is in place (SDL puts Xlib's back as it shuts down, and the errors would otherwise
-// come in then).
-void SettleXWindow() {
-    if (gGoneXWindow != 0 && gWatchedDisplay && gXSync) gXSync(gWatchedDisplay, False);
-    gGoneXWindow = 0;
-    gWatchedDisplay = nullptr;
-}
-#else
-void WatchXWindow(SDL_Window*) {}
-void ForgetXWindow(SDL_Window*) {}
-void SettleXWindow() {}
-#endif
 
 }  // namespace
 
