@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "process.h"
+#include "sanitizer.h"
 
 namespace {
 
@@ -146,6 +147,8 @@ TEST(Run, AStartWithoutADisplayNamesItAndLeavesNoRecording) {
     if (Exists("/tmp/.X11-unix/X99")) GTEST_SKIP() << "an X server runs on :99";
     ChangedVariables variables{"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     variables.Set("DISPLAY", ":99");
+    // The offscreen driver SDL falls back to keeps allocations to the end of the process.
+    if (kAddressSanitizer) variables.Set("ASAN_OPTIONS", "detect_leaks=0");
     const std::string recording = MakeTempDir() + "/never.krec";
     const ProcessResult result = RunCommand(FOLLOW_PATH, {"--record", recording}, {});
     ASSERT_TRUE(result.exited);
