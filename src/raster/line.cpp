@@ -85,11 +85,6 @@ struct Axis {
     i64 LastInside() const { return sign > 0 ? extent - 1 - start : start; }
 };
 
-// x-major lines at least this flat (M ≥ 3m) and this long (in visible pixels) are walked run
-// by run; below that the per-run work costs more than it saves.
-constexpr i64 kRunSliceSlope = 3;
-constexpr i64 kRunSliceLength = 16;
-
 // A walk along a sloped line: the pixel k about to be written and the error term e of that
 // pixel before its increment, −2M ≤ e < 0. Stepping from k to k + 1 moves the minor
 // coordinate too exactly when e + 2m ≥ 0.
@@ -107,15 +102,15 @@ struct Steps {
     i64 minor;
 };
 
-// One step of the walk from the pixel just written to the next.
+// One step of the walk from the pixel just written to the next. The minor step is taken as
+// often as the slope says, in no pattern a predictor follows: both outcomes are worked out and
+// one is picked, without a branch.
 KESTROVA_INLINE void Step(CColor*& pixel, i64& e, const Steps& s, i64 diagonal) {
-    e += s.twoM;
-    if (e >= 0) {
-        e -= s.twoBigM;
-        pixel += diagonal;
-    } else {
-        pixel += s.major;
-    }
+    const i64 next = e + s.twoM;
+    const i64 stepped = next - s.twoBigM;
+    const bool minor = next >= 0;
+    e = minor ? stepped : next;
+    pixel += minor ? diagonal : s.major;
 }
 
 // Writes pixels walk.k … last, one at a time, four to a turn of the loop.
@@ -142,48 +137,78 @@ KESTROVA_INLINE void PixelByPixel(Walk walk, i64 last, Steps s, Ink ink) {
     ink.Put(pixel);
 }
 
-// Run-slice, for x-major lines: the pixels come in runs of q = floor(M / m) or q + 1 pixels
-// on the same row, so the walk decides once per run instead of once per pixel and writes each
-// run as a span.
+// Run-slice, for x-major lines with M ≥ 2m: the pixels come in runs of q = floor(M / m) ≥ 2 or
+// q + 1 pixels on the same row, so the walk decides once per run instead of once per pixel and
+// writes each run with the two overlapping block stores of FillBetween<kBlock>, inline and
+// without a branch (kBlock ≤ q and q + 1 ≤ 2·kBlock; kBlock 0 for q ≥ 16, a loop of blocks).
 // With E = e + 2M at the first pixel of a run (0 ≤ E < 2m) and r = M mod m, the run is long
 // exactly when E < 2r, and the next run starts with E' = E − 2r, plus 2m after a long run.
-// Each run writes its first q pixels, then pixel q: the run's last pixel when the run is
-// long, the next run's first pixel when it is short (that run writes it again).
-// Starts anywhere in a run and stops before a run that could pass `last`; returns the walk
-// at the first pixel it has not written for good (k = last + 1 when the line is done).
-KESTROVA_INLINE Walk RunByRun(Walk walk, i64 last, Steps s, CStorePen ink) {
-    CColor* pixel = walk.pixel;
-    i64 k = walk.k;
-    i64 e = walk.e;
-    // The rest of the run the walk starts in.
-    for (;;) {
-        ink.Put(pixel);
-        if (k == last) return {pixel, last + 1, e};
-        ++k;
-        e += s.twoM;
-        if (e >= 0) break;
-        pixel += s.major;
-    }
-    pixel += s.major + s.minor;
+// The walk starts anywhere in a run: `first` pixels (1 ≤ first ≤ q + 1) are left in it. The
+// pixels after the last whole run all lie in the next run's row, which holds at least q: one
+// span. Every pixel walk.k … last is written once; nothing else is.
+struct Runs {
+    i64 q;
+    i64 twoR;
+    i64 first;
+};
 
-    const i64 m = s.twoM / 2;
-    const i64 bigM = s.twoBigM / 2;
-    const i64 q = bigM / m;
-    const i64 twoR = 2 * (bigM % m);
-    const i64 spanStart = s.major < 0 ? -(q - 1) : 0;  // leftwards, a span ends at the pixel
-    i64 bigE = e;  // pixel k starts a run: its e is the e above less 2M, so its E is that e
-    while (k + q <= last) {
-        const i64 d = bigE - twoR;
-        const i64 longRun = -static_cast<i64>(d < 0);  // all ones when the run has q + 1 pixels
-        ink.Run(pixel + spanStart, static_cast<size_t>(q));
-        ink.Put(pixel + q * s.major + (s.minor & ~longRun));
-        const i64 length = q - longRun;
-        k += length;
-        if (k > last) return {pixel, k, 0};  // the line ended with this run
-        pixel += length * s.major + s.minor;
-        bigE = d + (s.twoM & longRun);
+// Stores pixels[0 … count − 1], 1 ≤ count: the start or the end of a run-sliced line.
+KESTROVA_INLINE void FillPart(CColor* pixels, i64 count, const CFillWord& fill) {
+    if (count <= 16)
+        FillShort(pixels, static_cast<size_t>(count), fill);
+    else
+        FillLong(pixels, static_cast<size_t>(count), fill);
+}
+
+template <size_t kBlock, bool kLeft>
+KESTROVA_INLINE void RunByRun(Walk walk, i64 last, const Steps& s, Runs runs, CColor color) {
+    const CFillWord fill(color);
+    CColor* pixel = walk.pixel;    // the first pixel of the run, its left end when rightwards
+    i64 rest = last - walk.k + 1;  // pixels still to write
+    // The first run, or what of it the walk starts in.
+    if (runs.first >= rest) {
+        FillPart(kLeft ? pixel - (rest - 1) : pixel, rest, fill);
+        return;
     }
-    return {pixel, k, bigE - s.twoBigM};
+    FillPart(kLeft ? pixel - (runs.first - 1) : pixel, runs.first, fill);
+    pixel += (kLeft ? -runs.first : runs.first) + s.minor;
+    rest -= runs.first;
+    i64 bigE = walk.e + runs.first * s.twoM;
+
+    const i64 q = runs.q;
+    const i64 shortStep = (kLeft ? -q : q) + s.minor;  // from a run's first pixel to the next's
+    const i64 longStep = shortStep + (kLeft ? -1 : 1);
+    const i64 twoMLessTwoR = s.twoM - runs.twoR;
+    while (rest > q) {
+        const i64 d = bigE - runs.twoR;
+        const bool isLong = d < 0;  // the run has q + 1 pixels
+        const i64 length = q + isLong;
+        CColor* const left = kLeft ? pixel - (length - 1) : pixel;
+        if constexpr (kBlock == 0) {
+            FillLong(left, static_cast<size_t>(length), fill);
+        } else {
+            FillBetween<kBlock>(left, static_cast<size_t>(length), fill);
+        }
+        pixel += isLong ? longStep : shortStep;
+        rest -= length;
+        bigE = isLong ? bigE + twoMLessTwoR : d;
+    }
+    if (rest > 0) FillPart(kLeft ? pixel - (rest - 1) : pixel, rest, fill);
+}
+
+// The run-slice walk with its block size and direction chosen once for the line.
+template <bool kLeft>
+KESTROVA_INLINE void RunByRunOf(Walk walk, i64 last, const Steps& s, Runs runs, CColor color) {
+    if (runs.q >= 8) {
+        if (runs.q >= 16)
+            RunByRun<0, kLeft>(walk, last, s, runs, color);
+        else
+            RunByRun<8, kLeft>(walk, last, s, runs, color);
+    } else if (runs.q >= 4) {
+        RunByRun<4, kLeft>(walk, last, s, runs, color);
+    } else {
+        RunByRun<2, kLeft>(walk, last, s, runs, color);
+    }
 }
 
 // The walk's first visible pixel for a line that crosses the buffer's edge, or false when no
@@ -277,12 +302,28 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
                      (y0 + ySign * (xMajor ? minorSteps : majorSteps)) * row;
     }
 
-    // Runs pay for rows once they are a few pixels long and there are several of them. They
-    // write a pixel twice now and then, which only a store may do.
+    // x-major lines with runs of two pixels or more go run by run. The runs' blocks overlap,
+    // storing a pixel twice now and then, which only a store may do.
     if constexpr (Ink::kMayRewrite) {
-        if (xMajor && bigM >= kRunSliceSlope * m && kLast - walk.k >= kRunSliceLength) {
-            walk = RunByRun(walk, kLast, s, ink);
-            if (walk.k > kLast) return;
+        if (xMajor && bigM >= 2 * m) {
+            // M, m < 2^32: the run length in 32 bits.
+            const auto q32 = static_cast<uint32_t>(bigM) / static_cast<uint32_t>(m);
+            const i64 q = q32;
+            const i64 r = bigM - q * m;
+            Runs runs{q, 2 * r, 0};
+            if (walk.e == -bigM) {
+                // At the first end point: f(k) = 0 while 2·k·m < M, so ceil(M / 2m) pixels.
+                runs.first = (q + 1) / 2 + ((q & 1) == 0 && r > 0);
+            } else {
+                // The least j ≥ 1 with e + 2m·j ≥ 0.
+                runs.first =
+                    static_cast<i64>(static_cast<u64>(-walk.e - 1) / static_cast<u64>(s.twoM)) + 1;
+            }
+            if (s.major < 0)
+                RunByRunOf<true>(walk, kLast, s, runs, ink.color);
+            else
+                RunByRunOf<false>(walk, kLast, s, runs, ink.color);
+            return;
         }
     }
     PixelByPixel(walk, kLast, s, ink);
