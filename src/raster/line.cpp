@@ -103,14 +103,30 @@ struct Steps {
 };
 
 // One step of the walk from the pixel just written to the next. The minor step is taken as
-// often as the slope says, in no pattern a predictor follows: both outcomes are worked out and
-// one is picked, without a branch.
+// often as the slope says, in no pattern a predictor follows, so both outcomes are worked out
+// and one is picked without a branch: on x86-64 by two conditional moves on the flags of the
+// error's own addition (compilers turn the plain form below back into a branch), which keeps
+// the walk's chain at two operations a pixel.
 KESTROVA_INLINE void Step(CColor*& pixel, i64& e, const Steps& s, i64 diagonal) {
-    const i64 next = e + s.twoM;
-    const i64 stepped = next - s.twoBigM;
+    i64 next = e;
+    const i64 stepped = e + (s.twoM - s.twoBigM);  // the error after a minor step
+    CColor* along = pixel + s.major;
+    CColor* const across = pixel + diagonal;
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("add %[twoM], %[next]\n\t"
+        "cmovns %[stepped], %[next]\n\t"
+        "cmovns %[across], %[along]"
+        : [next] "+&r"(next), [along] "+r"(along)
+        : [twoM] "r"(s.twoM), [stepped] "r"(stepped), [across] "r"(across)
+        : "cc");
+#else
+    next += s.twoM;
     const bool minor = next >= 0;
-    e = minor ? stepped : next;
-    pixel += minor ? diagonal : s.major;
+    next = minor ? stepped : next;
+    along = minor ? across : along;
+#endif
+    e = next;
+    pixel = along;
 }
 
 // Writes pixels walk.k … last, one at a time, four to a turn of the loop.
@@ -211,6 +227,77 @@ KESTROVA_INLINE void RunByRunOf(Walk walk, i64 last, const Steps& s, Runs runs, 
     }
 }
 
+// Run-slice with a stride, for the lines whose runs are not rows: the pixels come in runs of
+// `base` or base + 1 pixels, each pixel of a run `along` from the last, and the next run starts
+// `across` from a run's last pixel. Steep lines with M ≥ 2m have columns for runs (base q, along
+// a major step, across a diagonal one); lines with 2m > M, steep or flat, diagonal runs (along
+// a diagonal step, across a major one). A run is long exactly when h < 0, and the next run's h
+// is h − c, plus g after a long run (see DrawSloped for each kind's h, c and g).
+// Each run writes its first `base` pixels in a loop whose count is the line's, then one more:
+// the run's last pixel when it is long, the next run's first when it is short (which that run
+// writes again). The walk starts with `first` pixels (1 ≤ first ≤ base + 1) left in its run;
+// the pixels after the last whole run lie in the next one.
+struct StridedRuns {
+    i64 base;
+    i64 along;
+    i64 across;
+    i64 first;
+    i64 h;
+    i64 c;
+    i64 g;
+};
+
+// kBase is the run's base length when it is small enough to write the run's pixels as straight
+// code, 0 for a loop of r.base.
+template <int kBase>
+KESTROVA_INLINE void RunByRunStrided(CColor* pixel, i64 rest, const StridedRuns& r, CColor color) {
+    const CFillWord fill(color);
+    const i64 along = r.along;
+    const auto part = [along, &fill](CColor* at, i64 count) {
+        for (; count > 0; --count, at += along) StoreBlock<1>(at, fill);
+    };
+    if (r.first >= rest) {
+        part(pixel, rest);
+        return;
+    }
+    part(pixel, r.first);
+    pixel += (r.first - 1) * along + r.across;
+    rest -= r.first;
+    const i64 base = kBase > 0 ? kBase : r.base;
+    i64 h = r.h;
+    const i64 shortStep = r.across - along;  // from past a run's base pixels to the next run
+    const i64 longStep = r.across;
+    const i64 gLessC = r.g - r.c;
+    while (rest > base) {
+        CColor* at = pixel;
+        if constexpr (kBase > 0) {
+            for (int j = 0; j < kBase; ++j) StoreBlock<1>(at + j * along, fill);
+            at += kBase * along;
+        } else {
+            for (i64 count = base; count > 0; --count, at += along) StoreBlock<1>(at, fill);
+        }
+        const bool isLong = h < 0;  // the run has base + 1 pixels
+        const i64 step = isLong ? longStep : shortStep;
+        StoreBlock<1>(isLong ? at : at + shortStep, fill);
+        pixel = at + step;
+        rest -= base + isLong;
+        h = isLong ? h + gLessC : h - r.c;
+    }
+    part(pixel, rest);
+}
+
+// The strided walk with short runs written as straight code.
+KESTROVA_INLINE void RunByRunStridedOf(CColor* pixel, i64 rest, const StridedRuns& r,
+                                       CColor color) {
+    switch (r.base) {
+        case 2: RunByRunStrided<2>(pixel, rest, r, color); break;
+        case 3: RunByRunStrided<3>(pixel, rest, r, color); break;
+        case 4: RunByRunStrided<4>(pixel, rest, r, color); break;
+        case 5: RunByRunStrided<5>(pixel, rest, r, color); break;
+        default: RunByRunStrided<0>(pixel, rest, r, color); break;
+    }
+}
+
 // The walk's first visible pixel for a line that crosses the buffer's edge, or false when no
 // pixel of it is inside. major and minor are the line's axes, M and m their lengths.
 bool EnterBuffer(const Axis& major, const Axis& minor, i64 bigM, i64 m, i64& kFirst, i64& kLast,
@@ -302,29 +389,65 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
                      (y0 + ySign * (xMajor ? minorSteps : majorSteps)) * row;
     }
 
-    // x-major lines with runs of two pixels or more go run by run. The runs' blocks overlap,
-    // storing a pixel twice now and then, which only a store may do.
+    // Stores go run by run: rows as spans of overlapping blocks, other runs pixel by pixel.
+    // Both write a pixel twice now and then, which only a store may do. M, m < 2^32: the run
+    // lengths are found in 32 bits.
     if constexpr (Ink::kMayRewrite) {
-        if (xMajor && bigM >= 2 * m) {
-            // M, m < 2^32: the run length in 32 bits.
-            const auto q32 = static_cast<uint32_t>(bigM) / static_cast<uint32_t>(m);
-            const i64 q = q32;
-            const i64 r = bigM - q * m;
-            Runs runs{q, 2 * r, 0};
-            if (walk.e == -bigM) {
-                // At the first end point: f(k) = 0 while 2·k·m < M, so ceil(M / 2m) pixels.
-                runs.first = (q + 1) / 2 + ((q & 1) == 0 && r > 0);
-            } else {
-                // The least j ≥ 1 with e + 2m·j ≥ 0.
-                runs.first =
-                    static_cast<i64>(static_cast<u64>(-walk.e - 1) / static_cast<u64>(s.twoM)) + 1;
-            }
-            if (s.major < 0)
-                RunByRunOf<true>(walk, kLast, s, runs, ink.color);
-            else
-                RunByRunOf<false>(walk, kLast, s, runs, ink.color);
+        const i64 diagonal = s.major + s.minor;
+        const i64 rest = kLast - walk.k + 1;
+        if (m == bigM) {  // one diagonal run
+            RunByRunStrided<0>(walk.pixel, rest, {rest, diagonal, 0, rest, 0, 0, 0}, ink.color);
             return;
         }
+        if (bigM >= 2 * m) {
+            // Runs of q = floor(M / m) or q + 1 pixels along the major axis, a minor step
+            // between them: E = e + 2M at a run's first pixel, long when E < 2r (r = M mod m).
+            const i64 q = static_cast<uint32_t>(bigM) / static_cast<uint32_t>(m);
+            const i64 r = bigM - q * m;
+            i64 first = 0;
+            if (walk.e == -bigM) {
+                // At the first end point: f(k) = 0 while 2·k·m < M, so ceil(M / 2m) pixels.
+                first = (q + 1) / 2 + ((q & 1) == 0 && r > 0);
+            } else {
+                // The least j ≥ 1 with e + 2m·j ≥ 0.
+                first =
+                    static_cast<i64>(static_cast<u64>(-walk.e - 1) / static_cast<u64>(s.twoM)) + 1;
+            }
+            if (xMajor) {
+                const Runs runs{q, 2 * r, first};
+                if (s.major < 0)
+                    RunByRunOf<true>(walk, kLast, s, runs, ink.color);
+                else
+                    RunByRunOf<false>(walk, kLast, s, runs, ink.color);
+                return;
+            }
+            // h = E − 2r; a run moves E by −2r, and by 2m more when long.
+            const i64 bigE = walk.e + first * s.twoM;
+            RunByRunStridedOf(walk.pixel, rest,
+                              {q, s.major, diagonal, first, bigE - 2 * r, 2 * r, s.twoM},
+                              ink.color);
+            return;
+        }
+        // 2m > M: diagonal runs of Q + 1 or Q + 2 pixels, Q = floor(m / n), n = M − m the
+        // major-only steps between them. A diagonal step lowers e by 2n, a major step raises it
+        // by 2m. With G = e + 4m − 2n·Q at a run's first pixel, the run is long when G ≥ 0, and
+        // the next run's G is G + 2ρ (ρ = m mod n), less 2n after a long run; h = −G − 1.
+        const i64 n = bigM - m;
+        const i64 bigQ = static_cast<uint32_t>(m) / static_cast<uint32_t>(n);
+        const i64 rho = m - bigQ * n;
+        // The run the walk starts in ends at the least j ≥ 0 with e − 2n·j < −2m.
+        i64 lastOfFirst = 0;
+        if (walk.e == -bigM) {
+            lastOfFirst = (bigQ - 1) / 2 + 1;  // (2m − M) / 2n = (Q − 1) / 2 + ρ / 2n
+        } else if (walk.e + s.twoM >= 0) {
+            lastOfFirst =
+                static_cast<i64>(static_cast<u64>(walk.e + s.twoM) / static_cast<u64>(2 * n)) + 1;
+        }
+        const i64 bigG = walk.e - 2 * n * lastOfFirst + 2 * s.twoM - 2 * n * bigQ;
+        RunByRunStridedOf(walk.pixel, rest,
+                          {bigQ + 1, diagonal, s.major, lastOfFirst + 1, -bigG - 1, 2 * rho, 2 * n},
+                          ink.color);
+        return;
     }
     PixelByPixel(walk, kLast, s, ink);
 }
