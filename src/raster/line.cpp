@@ -74,6 +74,29 @@ u64 FirstStepReaching(u64 n, u64 m, u64 major) {
     return q - (major - 2 * r) / (2 * m);
 }
 
+// a when value < 0, b otherwise, picked without a branch. The runs' choices follow the slope's
+// digits, in no pattern a predictor learns, and compilers turn the plain form back into a
+// branch; on x86-64 a conditional move keeps it a pick.
+template <typename T>
+KESTROVA_INLINE T PickIfNegative(i64 value, T a, T b) {
+    static_assert(sizeof(T) == sizeof(i64), "a register's worth");
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("test %[value], %[value]\n\t"
+        "cmovs %[a], %[b]"
+        : [b] "+r"(b)
+        : [value] "r"(value), [a] "r"(a)
+        : "cc");
+    return b;
+#else
+    return value < 0 ? a : b;
+#endif
+}
+
+// 1 when value < 0, else 0.
+KESTROVA_INLINE i64 IsNegative(i64 value) {
+    return static_cast<i64>(static_cast<u64>(value) >> 63);
+}
+
 // The pixels of one axis of the line: its start, its direction (±1) and the buffer's extent.
 struct Axis {
     i64 start;
@@ -189,25 +212,24 @@ KESTROVA_INLINE void RunByRun(Walk walk, i64 last, const Steps& s, Runs runs, CC
     FillPart(kLeft ? pixel - (runs.first - 1) : pixel, runs.first, fill);
     pixel += (kLeft ? -runs.first : runs.first) + s.minor;
     rest -= runs.first;
-    i64 bigE = walk.e + runs.first * s.twoM;
+    // h = E − 2r: the run is long when h < 0; a run moves h by −2r, and by 2m more when long.
+    i64 h = walk.e + runs.first * s.twoM - runs.twoR;
 
     const i64 q = runs.q;
     const i64 shortStep = (kLeft ? -q : q) + s.minor;  // from a run's first pixel to the next's
     const i64 longStep = shortStep + (kLeft ? -1 : 1);
-    const i64 twoMLessTwoR = s.twoM - runs.twoR;
+    const i64 afterLong = s.twoM - runs.twoR;
     while (rest > q) {
-        const i64 d = bigE - runs.twoR;
-        const bool isLong = d < 0;  // the run has q + 1 pixels
-        const i64 length = q + isLong;
+        const i64 length = q + IsNegative(h);
         CColor* const left = kLeft ? pixel - (length - 1) : pixel;
         if constexpr (kBlock == 0) {
             FillLong(left, static_cast<size_t>(length), fill);
         } else {
             FillBetween<kBlock>(left, static_cast<size_t>(length), fill);
         }
-        pixel += isLong ? longStep : shortStep;
+        pixel += PickIfNegative(h, longStep, shortStep);
         rest -= length;
-        bigE = isLong ? bigE + twoMLessTwoR : d;
+        h = PickIfNegative(h, h + afterLong, h - runs.twoR);
     }
     if (rest > 0) FillPart(kLeft ? pixel - (rest - 1) : pixel, rest, fill);
 }
@@ -265,23 +287,43 @@ KESTROVA_INLINE void RunByRunStrided(CColor* pixel, i64 rest, const StridedRuns&
     rest -= r.first;
     const i64 base = kBase > 0 ? kBase : r.base;
     i64 h = r.h;
-    const i64 shortStep = r.across - along;  // from past a run's base pixels to the next run
-    const i64 longStep = r.across;
+    // From a run's first pixel to past its base pixels, and to the next run's first pixel.
+    // Every address of a run is worked out from its first pixel, so the walk's own chain is
+    // one addition a run.
+    const i64 baseSpan = base * along;
+    const i64 shortStep = baseSpan - along + r.across;
+    const i64 longStep = baseSpan + r.across;
     const i64 gLessC = r.g - r.c;
+    CColor scratch;
     while (rest > base) {
-        CColor* at = pixel;
         if constexpr (kBase > 0) {
-            for (int j = 0; j < kBase; ++j) StoreBlock<1>(at + j * along, fill);
-            at += kBase * along;
+            for (int j = 0; j < kBase; ++j) StoreBlock<1>(pixel + j * along, fill);
         } else {
+            CColor* at = pixel;
             for (i64 count = base; count > 0; --count, at += along) StoreBlock<1>(at, fill);
         }
-        const bool isLong = h < 0;  // the run has base + 1 pixels
-        const i64 step = isLong ? longStep : shortStep;
-        StoreBlock<1>(isLong ? at : at + shortStep, fill);
-        pixel = at + step;
-        rest -= base + isLong;
-        h = isLong ? h + gLessC : h - r.c;
+        // h < 0: the run has base + 1 pixels. A short run's extra store goes to the scratch
+        // word, not to a pixel: storing the next run's first pixel there instead would touch
+        // its cache line twice.
+        CColor* extra = &scratch;
+        i64 step = shortStep;
+        i64 next = h - r.c;
+#if defined(__GNUC__) && defined(__x86_64__)
+        asm("test %[h], %[h]\n\t"
+            "cmovs %[end], %[extra]\n\t"
+            "cmovs %[longStep], %[step]\n\t"
+            "cmovs %[nextLong], %[next]"
+            : [extra] "+r"(extra), [step] "+r"(step), [next] "+r"(next)
+            : [h] "r"(h), [end] "r"(pixel + baseSpan), [longStep] "r"(longStep),
+              [nextLong] "r"(h + gLessC)
+            : "cc");
+#else
+        if (h < 0) extra = pixel + baseSpan, step = longStep, next = h + gLessC;
+#endif
+        StoreBlock<1>(extra, fill);
+        pixel += step;
+        rest -= base + IsNegative(h);
+        h = next;
     }
     part(pixel, rest);
 }
@@ -290,7 +332,6 @@ KESTROVA_INLINE void RunByRunStrided(CColor* pixel, i64 rest, const StridedRuns&
 KESTROVA_INLINE void RunByRunStridedOf(CColor* pixel, i64 rest, const StridedRuns& r,
                                        CColor color) {
     switch (r.base) {
-        case 2: RunByRunStrided<2>(pixel, rest, r, color); break;
         case 3: RunByRunStrided<3>(pixel, rest, r, color); break;
         case 4: RunByRunStrided<4>(pixel, rest, r, color); break;
         case 5: RunByRunStrided<5>(pixel, rest, r, color); break;
@@ -399,7 +440,9 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
             RunByRunStrided<0>(walk.pixel, rest, {rest, diagonal, 0, rest, 0, 0, 0}, ink.color);
             return;
         }
-        if (bigM >= 2 * m) {
+        // Runs of two pixels cost more than they save off the rows: steep lines with q = 2 and
+        // lines with Q = 1 (2M > 3m > 1.5M) are walked pixel by pixel.
+        if (xMajor ? bigM >= 2 * m : bigM >= 3 * m) {
             // Runs of q = floor(M / m) or q + 1 pixels along the major axis, a minor step
             // between them: E = e + 2M at a run's first pixel, long when E < 2r (r = M mod m).
             const i64 q = static_cast<uint32_t>(bigM) / static_cast<uint32_t>(m);
@@ -426,6 +469,10 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
             RunByRunStridedOf(walk.pixel, rest,
                               {q, s.major, diagonal, first, bigE - 2 * r, 2 * r, s.twoM},
                               ink.color);
+            return;
+        }
+        if (3 * m < 2 * bigM) {
+            PixelByPixel(walk, kLast, s, ink);
             return;
         }
         // 2m > M: diagonal runs of Q + 1 or Q + 2 pixels, Q = floor(m / n), n = M − m the
