@@ -74,27 +74,25 @@ u64 FirstStepReaching(u64 n, u64 m, u64 major) {
     return q - (major - 2 * r) / (2 * m);
 }
 
-// a when value < 0, b otherwise, picked without a branch. The runs' choices follow the slope's
-// digits, in no pattern a predictor learns, and compilers turn the plain form back into a
-// branch; on x86-64 a conditional move keeps it a pick.
-template <typename T>
-KESTROVA_INLINE T PickIfNegative(i64 value, T a, T b) {
-    static_assert(sizeof(T) == sizeof(i64), "a register's worth");
+// By the sign of h: each of `chosen` … takes its value `ifNegative` … when h < 0 and keeps its
+// own otherwise, without a branch. The runs' choices follow the slope's digits, in no pattern a
+// predictor learns, and compilers turn the plain form back into branches; on x86-64 it is one
+// test and three conditional moves.
+template <typename A, typename B, typename C>
+KESTROVA_INLINE void PickIfNegative(i64 h, A& chosenA, A ifNegativeA, B& chosenB, B ifNegativeB,
+                                    C& chosenC, C ifNegativeC) {
+    static_assert(sizeof(A) == 8 && sizeof(B) == 8 && sizeof(C) == 8, "a register each");
 #if defined(__GNUC__) && defined(__x86_64__)
-    asm("test %[value], %[value]\n\t"
-        "cmovs %[a], %[b]"
-        : [b] "+r"(b)
-        : [value] "r"(value), [a] "r"(a)
+    asm("test %[h], %[h]\n\t"
+        "cmovs %[a], %[chosenA]\n\t"
+        "cmovs %[b], %[chosenB]\n\t"
+        "cmovs %[c], %[chosenC]"
+        : [chosenA] "+r"(chosenA), [chosenB] "+r"(chosenB), [chosenC] "+r"(chosenC)
+        : [h] "r"(h), [a] "r"(ifNegativeA), [b] "r"(ifNegativeB), [c] "r"(ifNegativeC)
         : "cc");
-    return b;
 #else
-    return value < 0 ? a : b;
+    if (h < 0) chosenA = ifNegativeA, chosenB = ifNegativeB, chosenC = ifNegativeC;
 #endif
-}
-
-// 1 when value < 0, else 0.
-KESTROVA_INLINE i64 IsNegative(i64 value) {
-    return static_cast<i64>(static_cast<u64>(value) >> 63);
 }
 
 // The pixels of one axis of the line: its start, its direction (±1) and the buffer's extent.
@@ -220,16 +218,19 @@ KESTROVA_INLINE void RunByRun(Walk walk, i64 last, const Steps& s, Runs runs, CC
     const i64 longStep = shortStep + (kLeft ? -1 : 1);
     const i64 afterLong = s.twoM - runs.twoR;
     while (rest > q) {
-        const i64 length = q + IsNegative(h);
+        i64 length = q;
+        i64 step = shortStep;
+        i64 next = h - runs.twoR;
+        PickIfNegative(h, length, q + 1, step, longStep, next, h + afterLong);
         CColor* const left = kLeft ? pixel - (length - 1) : pixel;
         if constexpr (kBlock == 0) {
             FillLong(left, static_cast<size_t>(length), fill);
         } else {
             FillBetween<kBlock>(left, static_cast<size_t>(length), fill);
         }
-        pixel += PickIfNegative(h, longStep, shortStep);
+        pixel += step;
         rest -= length;
-        h = PickIfNegative(h, h + afterLong, h - runs.twoR);
+        h = next;
     }
     if (rest > 0) FillPart(kLeft ? pixel - (rest - 1) : pixel, rest, fill);
 }
@@ -308,21 +309,10 @@ KESTROVA_INLINE void RunByRunStrided(CColor* pixel, i64 rest, const StridedRuns&
         CColor* extra = &scratch;
         i64 step = shortStep;
         i64 next = h - r.c;
-#if defined(__GNUC__) && defined(__x86_64__)
-        asm("test %[h], %[h]\n\t"
-            "cmovs %[end], %[extra]\n\t"
-            "cmovs %[longStep], %[step]\n\t"
-            "cmovs %[nextLong], %[next]"
-            : [extra] "+r"(extra), [step] "+r"(step), [next] "+r"(next)
-            : [h] "r"(h), [end] "r"(pixel + baseSpan), [longStep] "r"(longStep),
-              [nextLong] "r"(h + gLessC)
-            : "cc");
-#else
-        if (h < 0) extra = pixel + baseSpan, step = longStep, next = h + gLessC;
-#endif
+        PickIfNegative(h, extra, pixel + baseSpan, step, longStep, next, h + gLessC);
         StoreBlock<1>(extra, fill);
         pixel += step;
-        rest -= base + IsNegative(h);
+        rest -= base - (h >> 63);  // h >> 63: −1 when h < 0
         h = next;
     }
     part(pixel, rest);
@@ -332,6 +322,7 @@ KESTROVA_INLINE void RunByRunStrided(CColor* pixel, i64 rest, const StridedRuns&
 KESTROVA_INLINE void RunByRunStridedOf(CColor* pixel, i64 rest, const StridedRuns& r,
                                        CColor color) {
     switch (r.base) {
+        case 2: RunByRunStrided<2>(pixel, rest, r, color); break;
         case 3: RunByRunStrided<3>(pixel, rest, r, color); break;
         case 4: RunByRunStrided<4>(pixel, rest, r, color); break;
         case 5: RunByRunStrided<5>(pixel, rest, r, color); break;
@@ -440,9 +431,7 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
             RunByRunStrided<0>(walk.pixel, rest, {rest, diagonal, 0, rest, 0, 0, 0}, ink.color);
             return;
         }
-        // Runs of two pixels cost more than they save off the rows: steep lines with q = 2 and
-        // lines with Q = 1 (2M > 3m > 1.5M) are walked pixel by pixel.
-        if (xMajor ? bigM >= 2 * m : bigM >= 3 * m) {
+        if (bigM >= 2 * m) {
             // Runs of q = floor(M / m) or q + 1 pixels along the major axis, a minor step
             // between them: E = e + 2M at a run's first pixel, long when E < 2r (r = M mod m).
             const i64 q = static_cast<uint32_t>(bigM) / static_cast<uint32_t>(m);
@@ -469,10 +458,6 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
             RunByRunStridedOf(walk.pixel, rest,
                               {q, s.major, diagonal, first, bigE - 2 * r, 2 * r, s.twoM},
                               ink.color);
-            return;
-        }
-        if (3 * m < 2 * bigM) {
-            PixelByPixel(walk, kLast, s, ink);
             return;
         }
         // 2m > M: diagonal runs of Q + 1 or Q + 2 pixels, Q = floor(m / n), n = M − m the
