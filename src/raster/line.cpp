@@ -95,6 +95,21 @@ KESTROVA_INLINE void PickIfNegative(i64 h, A& chosenA, A ifNegativeA, B& chosenB
 #endif
 }
 
+// chosen takes ifNegative when h < 0 and keeps its own value otherwise, without a branch.
+template <typename A>
+KESTROVA_INLINE void PickIfNegative(i64 h, A& chosen, A ifNegative) {
+    static_assert(sizeof(A) == 8, "a register");
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("test %[h], %[h]\n\t"
+        "cmovs %[a], %[chosen]"
+        : [chosen] "+r"(chosen)
+        : [h] "r"(h), [a] "r"(ifNegative)
+        : "cc");
+#else
+    if (h < 0) chosen = ifNegative;
+#endif
+}
+
 // The pixels of one axis of the line: its start, its direction (±1) and the buffer's extent.
 struct Axis {
     i64 start;
@@ -189,64 +204,97 @@ struct Runs {
     i64 first;
 };
 
-// Stores pixels[0 … count − 1], 1 ≤ count: the start or the end of a run-sliced line.
+// Stores pixels[0 … count − 1] for 1 ≤ count ≤ 2·kBlock (any count ≥ 1 for kBlock 0): the
+// start or the end of a run-sliced line, with as few tests as the block size allows.
+template <size_t kBlock>
 KESTROVA_INLINE void FillPart(CColor* pixels, i64 count, const CFillWord& fill) {
-    if (count <= 16)
-        FillShort(pixels, static_cast<size_t>(count), fill);
-    else
-        FillLong(pixels, static_cast<size_t>(count), fill);
+    const auto n = static_cast<size_t>(count);
+    if constexpr (kBlock == 2) {
+        if (n >= 2)
+            FillBetween<2>(pixels, n, fill);
+        else
+            StoreBlock<1>(pixels, fill);
+    } else if constexpr (kBlock == 4 || kBlock == 8) {
+        FillShort(pixels, n, fill);
+    } else {
+        if (n <= 16)
+            FillShort(pixels, n, fill);
+        else
+            FillLong(pixels, n, fill);
+    }
 }
 
-template <size_t kBlock, bool kLeft>
+// kBlock as for FillBetween, 0 for runs longer than 16. The direction is the sign of the major
+// step, taken without a branch: leftwards, a run's first pixel is its right end, and its left
+// end lies length − 1 before it.
+template <size_t kBlock>
 KESTROVA_INLINE void RunByRun(Walk walk, i64 last, const Steps& s, Runs runs, CColor color) {
     const CFillWord fill(color);
-    CColor* pixel = walk.pixel;    // the first pixel of the run, its left end when rightwards
+    const i64 leftwards = s.major >> 63;  // all ones leftwards
+    const auto leftEnd = [leftwards](CColor* first, i64 length) {
+        return first - ((length - 1) & leftwards);
+    };
+    CColor* pixel = walk.pixel;    // the first pixel of the run
     i64 rest = last - walk.k + 1;  // pixels still to write
     // The first run, or what of it the walk starts in.
     if (runs.first >= rest) {
-        FillPart(kLeft ? pixel - (rest - 1) : pixel, rest, fill);
+        FillPart<kBlock>(leftEnd(pixel, rest), rest, fill);
         return;
     }
-    FillPart(kLeft ? pixel - (runs.first - 1) : pixel, runs.first, fill);
-    pixel += (kLeft ? -runs.first : runs.first) + s.minor;
+    FillPart<kBlock>(leftEnd(pixel, runs.first), runs.first, fill);
+    pixel += runs.first * s.major + s.minor;
     rest -= runs.first;
     // h = E − 2r: the run is long when h < 0; a run moves h by −2r, and by 2m more when long.
     i64 h = walk.e + runs.first * s.twoM - runs.twoR;
 
     const i64 q = runs.q;
-    const i64 shortStep = (kLeft ? -q : q) + s.minor;  // from a run's first pixel to the next's
-    const i64 longStep = shortStep + (kLeft ? -1 : 1);
+    const i64 shortStep = q * s.major + s.minor;  // from a run's first pixel to the next's
+    const i64 longStep = shortStep + s.major;
     const i64 afterLong = s.twoM - runs.twoR;
-    while (rest > q) {
-        i64 length = q;
-        i64 step = shortStep;
-        i64 next = h - runs.twoR;
-        PickIfNegative(h, length, q + 1, step, longStep, next, h + afterLong);
-        CColor* const left = kLeft ? pixel - (length - 1) : pixel;
-        if constexpr (kBlock == 0) {
-            FillLong(left, static_cast<size_t>(length), fill);
-        } else {
-            FillBetween<kBlock>(left, static_cast<size_t>(length), fill);
+    if constexpr (kBlock == 0) {
+        while (rest > q) {
+            i64 length = q;
+            i64 step = shortStep;
+            i64 next = h - runs.twoR;
+            PickIfNegative(h, length, q + 1, step, longStep, next, h + afterLong);
+            FillLong(leftEnd(pixel, length), static_cast<size_t>(length), fill);
+            pixel += step;
+            rest -= length;
+            h = next;
         }
-        pixel += step;
-        rest -= length;
-        h = next;
+    } else {
+        // FillBetween's two blocks, placed from the run's first pixel: one at a fixed offset,
+        // the other's offset picked with the run's length.
+        constexpr i64 kWords = static_cast<i64>(kBlock);
+        const i64 fixed = leftwards & (1 - kWords);
+        const i64 shortOffset = leftwards ? 1 - q : q - kWords;
+        const i64 longOffset = leftwards ? -q : q + 1 - kWords;
+        while (rest > q) {
+            i64 offset = shortOffset;
+            i64 step = shortStep;
+            i64 next = h - runs.twoR;
+            PickIfNegative(h, offset, longOffset, step, longStep, next, h + afterLong);
+            StoreBlock<kBlock>(pixel + fixed, fill);
+            StoreBlock<kBlock>(pixel + offset, fill);
+            pixel += step;
+            rest -= q - (h >> 63);  // h >> 63: −1 when h < 0
+            h = next;
+        }
     }
-    if (rest > 0) FillPart(kLeft ? pixel - (rest - 1) : pixel, rest, fill);
+    if (rest > 0) FillPart<kBlock>(leftEnd(pixel, rest), rest, fill);
 }
 
-// The run-slice walk with its block size and direction chosen once for the line.
-template <bool kLeft>
+// The run-slice walk with its block size chosen once for the line.
 KESTROVA_INLINE void RunByRunOf(Walk walk, i64 last, const Steps& s, Runs runs, CColor color) {
     if (runs.q >= 8) {
         if (runs.q >= 16)
-            RunByRun<0, kLeft>(walk, last, s, runs, color);
+            RunByRun<0>(walk, last, s, runs, color);
         else
-            RunByRun<8, kLeft>(walk, last, s, runs, color);
+            RunByRun<8>(walk, last, s, runs, color);
     } else if (runs.q >= 4) {
-        RunByRun<4, kLeft>(walk, last, s, runs, color);
+        RunByRun<4>(walk, last, s, runs, color);
     } else {
-        RunByRun<2, kLeft>(walk, last, s, runs, color);
+        RunByRun<2>(walk, last, s, runs, color);
     }
 }
 
@@ -276,8 +324,19 @@ template <int kBase>
 KESTROVA_INLINE void RunByRunStrided(CColor* pixel, i64 rest, const StridedRuns& r, CColor color) {
     const CFillWord fill(color);
     const i64 along = r.along;
-    const auto part = [along, &fill](CColor* at, i64 count) {
-        for (; count > 0; --count, at += along) StoreBlock<1>(at, fill);
+    CColor scratch;
+    // count pixels from at: for short runs, 0 ≤ count ≤ kBase + 1, as kBase + 1 stores with no
+    // branch, those past the count into the scratch word.
+    const auto part = [along, &fill, &scratch](CColor* at, i64 count) {
+        if constexpr (kBase > 0) {
+            for (int j = 0; j <= kBase; ++j) {
+                CColor* target = &scratch;
+                PickIfNegative(j - count, target, at + j * along);
+                StoreBlock<1>(target, fill);
+            }
+        } else {
+            for (; count > 0; --count, at += along) StoreBlock<1>(at, fill);
+        }
     };
     if (r.first >= rest) {
         part(pixel, rest);
@@ -295,7 +354,6 @@ KESTROVA_INLINE void RunByRunStrided(CColor* pixel, i64 rest, const StridedRuns&
     const i64 shortStep = baseSpan - along + r.across;
     const i64 longStep = baseSpan + r.across;
     const i64 gLessC = r.g - r.c;
-    CColor scratch;
     while (rest > base) {
         if constexpr (kBase > 0) {
             for (int j = 0; j < kBase; ++j) StoreBlock<1>(pixel + j * along, fill);
@@ -446,11 +504,7 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
                     static_cast<i64>(static_cast<u64>(-walk.e - 1) / static_cast<u64>(s.twoM)) + 1;
             }
             if (xMajor) {
-                const Runs runs{q, 2 * r, first};
-                if (s.major < 0)
-                    RunByRunOf<true>(walk, kLast, s, runs, ink.color);
-                else
-                    RunByRunOf<false>(walk, kLast, s, runs, ink.color);
+                RunByRunOf(walk, kLast, s, {q, 2 * r, first}, ink.color);
                 return;
             }
             // h = E − 2r; a run moves E by −2r, and by 2m more when long.
