@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include <kestrova/raster/surface.h>
@@ -440,7 +441,18 @@ template <typename Target, typename Ink>
 KESTROVA_INLINE void DrawColumn(const Target& t, i64 x, i64 y0, i64 y1, Ink ink) {
     const Span y(y0, y1, t.h);
     CColor* pixel = t.origin + x + y.first * Stride(t);
-    for (i64 count = y.last - y.first; count >= 0; --count, pixel += Stride(t)) ink.Put(pixel);
+    if constexpr (std::is_same_v<Ink, CStorePen>) {
+        // From a general register: the runs keep the colour in a vector register too, and
+        // stores from there measured slower down a column.
+        uint32_t word = ink.color.Word();
+#if defined(__GNUC__)
+        asm("" : "+r"(word));
+#endif
+        for (i64 count = y.last - y.first; count >= 0; --count, pixel += Stride(t))
+            std::memcpy(static_cast<void*>(pixel), &word, sizeof word);
+    } else {
+        for (i64 count = y.last - y.first; count >= 0; --count, pixel += Stride(t)) ink.Put(pixel);
+    }
 }
 
 // A line with dx ≠ 0 and dy ≠ 0 whose bounding box meets the buffer.
@@ -497,7 +509,7 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
             i64 first = 0;
             if (walk.e == -bigM) {
                 // At the first end point: f(k) = 0 while 2·k·m < M, so ceil(M / 2m) pixels.
-                first = (q + 1) / 2 + ((q & 1) == 0 && r > 0);
+                first = ((q + 1) >> 1) + ((q & 1) == 0 && r > 0);
             } else {
                 // The least j ≥ 1 with e + 2m·j ≥ 0.
                 first =
@@ -524,7 +536,7 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
         // The run the walk starts in ends at the least j ≥ 0 with e − 2n·j < −2m.
         i64 lastOfFirst = 0;
         if (walk.e == -bigM) {
-            lastOfFirst = (bigQ - 1) / 2 + 1;  // (2m − M) / 2n = (Q − 1) / 2 + ρ / 2n
+            lastOfFirst = ((bigQ - 1) >> 1) + 1;  // (2m − M) / 2n = (Q − 1) / 2 + ρ / 2n
         } else if (walk.e + s.twoM >= 0) {
             lastOfFirst =
                 static_cast<i64>(static_cast<u64>(walk.e + s.twoM) / static_cast<u64>(2 * n)) + 1;
