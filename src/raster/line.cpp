@@ -225,77 +225,58 @@ KESTROVA_INLINE void FillPart(CColor* pixels, i64 count, const CFillWord& fill) 
     }
 }
 
-// kBlock as for FillBetween, 0 for runs longer than 16. The direction is the sign of the major
-// step, taken without a branch: leftwards, a run's first pixel is its right end, and its left
-// end lies length − 1 before it.
-template <size_t kBlock>
+// kBlock as for FillBetween, 0 for runs longer than 16; kLeft for leftward lines, whose runs
+// end at their first pixel.
+template <size_t kBlock, bool kLeft>
 KESTROVA_INLINE void RunByRun(Walk walk, i64 last, const Steps& s, Runs runs, CColor color) {
     const CFillWord fill(color);
-    const i64 leftwards = s.major >> 63;  // all ones leftwards
-    const auto leftEnd = [leftwards](CColor* first, i64 length) {
-        return first - ((length - 1) & leftwards);
-    };
-    CColor* pixel = walk.pixel;    // the first pixel of the run
+    CColor* pixel = walk.pixel;    // the first pixel of the run, its left end when rightwards
     i64 rest = last - walk.k + 1;  // pixels still to write
     // The first run, or what of it the walk starts in.
     if (runs.first >= rest) {
-        FillPart<kBlock>(leftEnd(pixel, rest), rest, fill);
+        FillPart<kBlock>(kLeft ? pixel - (rest - 1) : pixel, rest, fill);
         return;
     }
-    FillPart<kBlock>(leftEnd(pixel, runs.first), runs.first, fill);
-    pixel += runs.first * s.major + s.minor;
+    FillPart<kBlock>(kLeft ? pixel - (runs.first - 1) : pixel, runs.first, fill);
+    pixel += (kLeft ? -runs.first : runs.first) + s.minor;
     rest -= runs.first;
     // h = E − 2r: the run is long when h < 0; a run moves h by −2r, and by 2m more when long.
     i64 h = walk.e + runs.first * s.twoM - runs.twoR;
 
     const i64 q = runs.q;
-    const i64 shortStep = q * s.major + s.minor;  // from a run's first pixel to the next's
-    const i64 longStep = shortStep + s.major;
+    const i64 shortStep = (kLeft ? -q : q) + s.minor;  // from a run's first pixel to the next's
+    const i64 longStep = shortStep + (kLeft ? -1 : 1);
     const i64 afterLong = s.twoM - runs.twoR;
-    if constexpr (kBlock == 0) {
-        while (rest > q) {
-            i64 length = q;
-            i64 step = shortStep;
-            i64 next = h - runs.twoR;
-            PickIfNegative(h, length, q + 1, step, longStep, next, h + afterLong);
-            FillLong(leftEnd(pixel, length), static_cast<size_t>(length), fill);
-            pixel += step;
-            rest -= length;
-            h = next;
+    while (rest > q) {
+        i64 length = q;
+        i64 step = shortStep;
+        i64 next = h - runs.twoR;
+        PickIfNegative(h, length, q + 1, step, longStep, next, h + afterLong);
+        CColor* const left = kLeft ? pixel - (length - 1) : pixel;
+        if constexpr (kBlock == 0) {
+            FillLong(left, static_cast<size_t>(length), fill);
+        } else {
+            FillBetween<kBlock>(left, static_cast<size_t>(length), fill);
         }
-    } else {
-        // FillBetween's two blocks, placed from the run's first pixel: one at a fixed offset,
-        // the other's offset picked with the run's length.
-        constexpr i64 kWords = static_cast<i64>(kBlock);
-        const i64 fixed = leftwards & (1 - kWords);
-        const i64 shortOffset = leftwards ? 1 - q : q - kWords;
-        const i64 longOffset = leftwards ? -q : q + 1 - kWords;
-        while (rest > q) {
-            i64 offset = shortOffset;
-            i64 step = shortStep;
-            i64 next = h - runs.twoR;
-            PickIfNegative(h, offset, longOffset, step, longStep, next, h + afterLong);
-            StoreBlock<kBlock>(pixel + fixed, fill);
-            StoreBlock<kBlock>(pixel + offset, fill);
-            pixel += step;
-            rest -= q - (h >> 63);  // h >> 63: −1 when h < 0
-            h = next;
-        }
+        pixel += step;
+        rest -= length;
+        h = next;
     }
-    if (rest > 0) FillPart<kBlock>(leftEnd(pixel, rest), rest, fill);
+    if (rest > 0) FillPart<kBlock>(kLeft ? pixel - (rest - 1) : pixel, rest, fill);
 }
 
-// The run-slice walk with its block size chosen once for the line.
+// The run-slice walk with its block size and direction chosen once for the line.
+template <bool kLeft>
 KESTROVA_INLINE void RunByRunOf(Walk walk, i64 last, const Steps& s, Runs runs, CColor color) {
     if (runs.q >= 8) {
         if (runs.q >= 16)
-            RunByRun<0>(walk, last, s, runs, color);
+            RunByRun<0, kLeft>(walk, last, s, runs, color);
         else
-            RunByRun<8>(walk, last, s, runs, color);
+            RunByRun<8, kLeft>(walk, last, s, runs, color);
     } else if (runs.q >= 4) {
-        RunByRun<4>(walk, last, s, runs, color);
+        RunByRun<4, kLeft>(walk, last, s, runs, color);
     } else {
-        RunByRun<2>(walk, last, s, runs, color);
+        RunByRun<2, kLeft>(walk, last, s, runs, color);
     }
 }
 
@@ -433,7 +414,14 @@ struct Span {
 template <typename Target, typename Ink>
 KESTROVA_INLINE void DrawRow(const Target& t, i64 x0, i64 x1, i64 y, Ink ink) {
     const Span x(x0, x1, t.w);
-    ink.Run(t.origin + y * Stride(t) + x.first, static_cast<size_t>(x.last - x.first + 1));
+    CColor* const first = t.origin + y * Stride(t) + x.first;
+    const i64 count = x.last - x.first + 1;
+    if constexpr (std::is_same_v<Ink, CStorePen>) {
+        // Inline, as a row-sliced line's runs are: most rows are short.
+        FillPart<0>(first, count, CFillWord(ink.color));
+    } else {
+        ink.Run(first, static_cast<size_t>(count));
+    }
 }
 
 // A column from y0 to y1 on column x, which is inside: the part inside.
@@ -516,7 +504,11 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
                     static_cast<i64>(static_cast<u64>(-walk.e - 1) / static_cast<u64>(s.twoM)) + 1;
             }
             if (xMajor) {
-                RunByRunOf(walk, kLast, s, {q, 2 * r, first}, ink.color);
+                const Runs runs{q, 2 * r, first};
+                if (s.major < 0)
+                    RunByRunOf<true>(walk, kLast, s, runs, ink.color);
+                else
+                    RunByRunOf<false>(walk, kLast, s, runs, ink.color);
                 return;
             }
             // h = E − 2r; a run moves E by −2r, and by 2m more when long.
