@@ -317,6 +317,7 @@ KESTROVA_INLINE void RunByRunStrided(CColor* pixel, i64 rest, const StridedRuns&
                 StoreBlock<1>(target, fill);
             }
         } else {
+            static_cast<void>(scratch);  // long runs' ends go pixel by pixel
             for (; count > 0; --count, at += along) StoreBlock<1>(at, fill);
         }
     };
