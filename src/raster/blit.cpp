@@ -101,6 +101,7 @@ void SourceRows(const CPixelSink& sink, const Plan& p, const Source& src, const 
     const i64 n = p.dx1 - p.dx0;
     const i64 rows = p.dy1 - p.dy0;
     const CColor* s = src.base + src.Row(p.V(p.dy0)) + p.U(p.dx0);
+    sink.MarkRows(p.dy0, p.dy1);
     CColor* d = sink.At(p.dx0, p.dy0);
     if (write == CRowWrite::kCopy && n == sink.Stride() && n == src.stride && !p.flipY) {
         // Whole rows on both sides: one block.

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include <kestrova/platform/sdl.h>
+#include "raster/letterbox.h"
 
 namespace {
 
@@ -43,6 +45,12 @@ void CPresenter::Create(const char* title, int width, int height, CWindowOptions
     if (letterbox && !WindowOptionsValid(width, height, options))
         RefuseWindow(width, height, options);
     gSDL.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    // The offscreen driver otherwise builds a window's surface through a GL rasteriser in
+    // software, eight times slower than its plain memory; a program's own setting stands.
+    const char* driver = gSDL.GetCurrentVideoDriver();
+    if (letterbox && driver && std::strcmp(driver, "offscreen") == 0 &&
+        !gSDL.GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+        gSDL.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 windowFlags = SDL_WINDOW_SHOWN;
     if (options.resizable) windowFlags |= SDL_WINDOW_RESIZABLE;
     if (options.highDpi) windowFlags |= SDL_WINDOW_ALLOW_HIGHDPI;
@@ -53,8 +61,17 @@ void CPresenter::Create(const char* title, int width, int height, CWindowOptions
     if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     renderer = gSDL.CreateRenderer(window, -1, rendererFlags);
     scaled = letterbox;
+    software = false;
+    vsync = options.vsync;
+    lost = false;
+    shown = nullptr;
     error.clear();
     if (!letterbox) return;
+    SDL_RendererInfo info{};
+    software = gSDL.GetRendererInfo(renderer, &info) == 0 && info.name &&
+               std::strcmp(info.name, "software") == 0;
+    windowId = gSDL.GetWindowID(window);
+    gSDL.AddEventWatch(Watch, this);
     // Some renderers (SDL's software one on a window) wait for the retrace unasked.
     if (!options.vsync) gSDL.RenderSetVSync(renderer, 0);
     // From here on the renderer counts in framebuffer pixels, and so do SDL's pointer events.
@@ -66,12 +83,15 @@ void CPresenter::Create(const char* title, int width, int height, CWindowOptions
 
 void CPresenter::Destroy() {
     if (!window && !renderer) return;
+    if (scaled) gSDL.DelEventWatch(Watch, this);
     gSDL.DestroyRenderer(renderer);
     gSDL.DestroyWindow(window);
     gSDL.Quit();
     window = nullptr;
     renderer = nullptr;
     scaled = false;
+    software = false;
+    shown = nullptr;
 }
 
 void CPresenter::PrepareTexture(SDL_Texture* texture) const {
@@ -85,6 +105,88 @@ void CPresenter::Present(SDL_Texture* texture) const {
         gSDL.RenderCopy(renderer, texture, nullptr, nullptr);
     }
     gSDL.RenderPresent(renderer);
+}
+
+int CPresenter::Watch(void* presenter, SDL_Event* event) {
+    auto* self = static_cast<CPresenter*>(presenter);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == self->windowId &&
+        (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         event->window.event == SDL_WINDOWEVENT_EXPOSED))
+        self->lost = true;
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
+        self->lost = true;
+    return 1;
+}
+
+bool CPresenter::TakeLost() {
+    const bool was = lost;
+    lost = false;
+    return was;
+}
+
+namespace {
+
+// A 32-bit layout whose bytes are the framebuffer's, alpha or not.
+bool FramebufferBytes(Uint32 format) {
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+Uint32 CPresenter::TextureFormat() const {
+    if (!scaled) return Uint32{SDL_PIXELFORMAT_ARGB8888};
+    const Uint32 format = gSDL.GetWindowPixelFormat(window);
+    return FramebufferBytes(format) ? format : Uint32{SDL_PIXELFORMAT_ARGB8888};
+}
+
+bool CPresenter::PresentOnWindowSurface(const CColor* pixels, int width, int height,
+                                        unsigned char* rows, bool whole) {
+    SDL_Surface* surface = gSDL.GetWindowSurface(window);
+    if (!surface || !FramebufferBytes(surface->format->format)) return false;
+    whole = whole || surface != shown;
+    shown = surface;
+    const int outW = surface->w, outH = surface->h;
+    if (outW <= 0 || outH <= 0) {
+        std::memset(rows, 0, static_cast<size_t>(height));
+        return true;
+    }
+    const CLetterbox box = LetterboxOf(outW, outH, width, height);
+    scratch.resize(static_cast<size_t>(outW));
+    if (whole) {
+        // The bars black, as the renderer clears them, then the whole picture.
+        const Uint32 black = surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u;
+        for (int y = 0; y < outH; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface->pixels) +
+                                                  static_cast<size_t>(y) * surface->pitch);
+            std::fill_n(row, outW, black);
+        }
+        CopyLetterboxRows(pixels, width, 0, height, box, surface->pixels, surface->pitch, outW,
+                          outH, scratch.data());
+        std::memset(rows, 0, static_cast<size_t>(height));
+        const SDL_Rect all{0, 0, outW, outH};
+        if (gSDL.UpdateWindowSurfaceRects(window, &all, 1) != 0) lost = true;
+        return true;
+    }
+    // Each run of changed rows: copied, and its rectangle sent.
+    rects.clear();
+    for (int y = 0; y < height;) {
+        const auto* next = static_cast<const unsigned char*>(
+            std::memchr(rows + y, 1, static_cast<size_t>(height - y)));
+        if (!next) break;
+        const int y0 = static_cast<int>(next - rows);
+        int y1 = y0 + 1;
+        while (y1 < height && rows[y1]) ++y1;
+        std::memset(rows + y0, 0, static_cast<size_t>(y1 - y0));
+        CopyLetterboxRows(pixels, width, y0, y1, box, surface->pixels, surface->pitch, outW, outH,
+                          scratch.data());
+        const SDL_Rect r = LetterboxRows(box, outW, outH, width, y0, y1);
+        if (r.w > 0) rects.push_back(r);
+        y = y1;
+    }
+    if (!rects.empty() &&
+        gSDL.UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) != 0)
+        lost = true;
+    return true;
 }
 
 bool CPresenter::Answer(bool done, const char* what) {
@@ -103,6 +205,7 @@ bool CPresenter::SetFullscreen(bool on) {
 
 bool CPresenter::SetVsync(bool on) {
     const bool done = gSDL.RenderSetVSync(renderer, on ? 1 : 0) == 0;
+    if (done) vsync = on;
     return Answer(done, on ? "cannot turn vsync on" : "cannot turn vsync off");
 }
 
