@@ -126,6 +126,17 @@ bool CPresenter::TakeLost() {
 
 namespace {
 
+// The first row from y on (y itself included) whose mark is set; height when there is none.
+int NextMarked(const unsigned char* rows, int y, int height) {
+    for (; y + 8 <= height; y += 8) {  // eight marks at a time
+        Uint64 word = 0;
+        std::memcpy(&word, rows + y, sizeof word);
+        if (word) break;
+    }
+    while (y < height && !rows[y]) ++y;
+    return y;
+}
+
 // A 32-bit layout whose bytes are the framebuffer's, alpha or not.
 bool FramebufferBytes(Uint32 format) {
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
@@ -140,7 +151,7 @@ Uint32 CPresenter::TextureFormat() const {
 }
 
 bool CPresenter::PresentOnWindowSurface(const CColor* pixels, int width, int height,
-                                        unsigned char* rows, bool whole) {
+                                        unsigned char* rows, bool whole, CColor clearColor) {
     SDL_Surface* surface = gSDL.GetWindowSurface(window);
     if (!surface || !FramebufferBytes(surface->format->format)) return false;
     whole = whole || surface != shown;
@@ -162,26 +173,49 @@ bool CPresenter::PresentOnWindowSurface(const CColor* pixels, int width, int hei
         }
         CopyLetterboxRows(pixels, width, 0, height, box, surface->pixels, surface->pitch, outW,
                           outH, scratch.data());
+        shownClear.resize(static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) shownClear[y] = rows[y] == kRowCleared;
+        shownColor = clearColor;
         std::memset(rows, 0, static_cast<size_t>(height));
         const SDL_Rect all{0, 0, outW, outH};
         if (gSDL.UpdateWindowSurfaceRects(window, &all, 1) != 0) lost = true;
         return true;
     }
-    // Each run of changed rows: copied, and its rectangle sent.
+    // Each run of changed rows: copied, and its rectangle sent. A cleared row is filled with
+    // the clear colour instead, and not sent at all when the window shows that colour alone
+    // there already.
+    if (clearColor != shownColor) {
+        std::fill(shownClear.begin(), shownClear.end(), 0);
+        shownColor = clearColor;
+    }
     rects.clear();
-    for (int y = 0; y < height;) {
-        const auto* next = static_cast<const unsigned char*>(
-            std::memchr(rows + y, 1, static_cast<size_t>(height - y)));
-        if (!next) break;
-        const int y0 = static_cast<int>(next - rows);
+    for (int y0 = NextMarked(rows, 0, height); y0 < height; y0 = NextMarked(rows, y0, height)) {
+        const unsigned char mark = rows[y0];
+        const bool cleared = mark == kRowCleared;
         int y1 = y0 + 1;
-        while (y1 < height && rows[y1]) ++y1;
+        // A run of cleared rows is also one of the window's rows either showing the colour
+        // already or not.
+        while (y1 < height && rows[y1] == mark && (!cleared || shownClear[y1] == shownClear[y0]))
+            ++y1;
         std::memset(rows + y0, 0, static_cast<size_t>(y1 - y0));
-        CopyLetterboxRows(pixels, width, y0, y1, box, surface->pixels, surface->pitch, outW, outH,
-                          scratch.data());
+        if (cleared && shownClear[y0]) {
+            y0 = y1;  // rows the window shows as they are
+            continue;
+        }
+        std::memset(&shownClear[y0], cleared ? 1 : 0, static_cast<size_t>(y1 - y0));
         const SDL_Rect r = LetterboxRows(box, outW, outH, width, y0, y1);
+        if (cleared) {
+            for (int y = r.y; y < r.y + r.h; ++y)
+                std::fill_n(reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface->pixels) +
+                                                      static_cast<size_t>(y) * surface->pitch) +
+                                r.x,
+                            r.w, clearColor.Word());
+        } else {
+            CopyLetterboxRows(pixels, width, y0, y1, box, surface->pixels, surface->pitch, outW,
+                              outH, scratch.data());
+        }
         if (r.w > 0) rects.push_back(r);
-        y = y1;
+        y0 = y1;
     }
     if (!rects.empty() &&
         gSDL.UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) != 0)

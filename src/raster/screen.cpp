@@ -88,6 +88,10 @@ void CScreen::Destroy() {
 void CScreen::Clear(CColor color) {
     if (pixels) {
         CSurface::Clear(color);
+        if (rowFlags) {  // every row holds the colour alone until it is written again
+            std::memset(rowFlags, CPresenter::kRowCleared, static_cast<size_t>(height));
+            clearColor = color;
+        }
     } else {
         gSDL.SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
         gSDL.RenderClear(renderer);
@@ -107,7 +111,8 @@ void CScreen::Present() {
     // A frame after a change of road, or after the window lost its picture, is sent whole.
     const bool lost = presenter.TakeLost();
     if (presenter.OnWindowSurface() &&
-        presenter.PresentOnWindowSurface(pixels, width, height, rowFlags, lost || !lastOnSurface)) {
+        presenter.PresentOnWindowSurface(pixels, width, height, rowFlags, lost || !lastOnSurface,
+                                         clearColor)) {
         lastOnSurface = true;
         return;
     }
@@ -123,10 +128,9 @@ void CScreen::PresentByTexture(bool whole) {
     if (whole) std::memset(rowFlags, 1, static_cast<size_t>(height));
     const int pitch = width * static_cast<int>(sizeof(CColor));
     for (int y = 0; y < height;) {
-        const auto* next = static_cast<const unsigned char*>(
-            std::memchr(rowFlags + y, 1, static_cast<size_t>(height - y)));
-        if (!next) break;
-        const int y0 = static_cast<int>(next - rowFlags);
+        int y0 = y;
+        while (y0 < height && !rowFlags[y0]) ++y0;
+        if (y0 == height) break;
         int y1 = y0 + 1;
         while (y1 < height && rowFlags[y1]) ++y1;
         std::memset(rowFlags + y0, 0, static_cast<size_t>(y1 - y0));

@@ -63,12 +63,16 @@ public:
     // The framebuffer texture's format: letterboxed, the window's own when it holds the
     // framebuffer's bytes (SDL_PIXELFORMAT_RGB888, or ARGB8888), else ARGB8888.
     Uint32 TextureFormat() const;
-    // Sends the rows of a width × height framebuffer whose flags in rows (height of them) are
+    // A row's mark when it holds the clear colour alone, written by nothing since the Clear;
+    // any other mark but 0 says the row was written.
+    static constexpr unsigned char kRowCleared = 2;
+    // Sends the rows of a width × height framebuffer whose marks in rows (height of them) are
     // set, or every row with whole, to the window's surface, the bars black, and clears the
-    // flags. False, with nothing sent and the flags kept, when the window has no surface in
-    // one of those two formats.
+    // marks: a row marked kRowCleared is filled with clearColor there, any other copied.
+    // False, with nothing sent and the marks kept, when the window has no surface in one of
+    // those two formats.
     bool PresentOnWindowSurface(const CColor* pixels, int width, int height, unsigned char* rows,
-                                bool whole);
+                                bool whole, CColor clearColor);
     // True once after the window's picture was lost or remade (the window resized, exposed,
     // or the renderer's textures reset): the next frame is to be sent whole.
     bool TakeLost();
@@ -105,8 +109,10 @@ private:
     bool vsync = false;     // presenting waits for the retrace, as last asked
     bool lost = false;      // set by the event watch: the window's picture must be sent whole
     Uint32 windowId = 0;
-    SDL_Surface* shown = nullptr;  // the window surface the last frame went to
-    std::vector<Uint32> scratch;   // one scaled output row
-    std::vector<SDL_Rect> rects;   // the rectangles of a frame
+    SDL_Surface* shown = nullptr;           // the window surface the last frame went to
+    std::vector<Uint32> scratch;            // one scaled output row
+    std::vector<unsigned char> shownClear;  // 1: the window shows the row as shownColor alone
+    CColor shownColor;
+    std::vector<SDL_Rect> rects;  // the rectangles of a frame
     std::string error;
 };

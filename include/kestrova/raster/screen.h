@@ -105,6 +105,7 @@ private:
     CColor* framebuffer = nullptr;      // the array CreateFramebuffer made, which Destroy releases
     unsigned char* rowFlags = nullptr;  // the options form's changed rows (changedRows)
     bool lastOnSurface = false;         // the last frame went to the window's surface
+    CColor clearColor;                  // the colour of the last Clear
     mutable std::string error;          // a save records its answer, the screen unchanged
 };
 
