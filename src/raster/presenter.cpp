@@ -217,8 +217,8 @@ bool CPresenter::PresentOnWindowSurface(const CColor* pixels, int width, int hei
         if (r.w > 0) rects.push_back(r);
         y0 = y1;
     }
-    if (!rects.empty() &&
-        gSDL.UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) != 0)
+    // Called with no rectangle too: the frame is presented, with nothing to send.
+    if (gSDL.UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) != 0)
         lost = true;
     return true;
 }
