@@ -45,11 +45,14 @@ void MemoryTheirs(benchmark::State& state) {
 
 // A screen of the options form, default options, of w × h with its framebuffer, made at its
 // first use and kept to the end of the run (releasing it would shut SDL down under gScreen).
-template <int W, int H>
+template <int W, int H, bool kPlain = false>
 CScreen& OptionsScreen() {
     static CScreen* screen = [] {
         auto* made = new CScreen;
-        made->Create("Kestrova", W, H, CWindowOptions());
+        if (kPlain)
+            made->Create("Kestrova", W, H);
+        else
+            made->Create("Kestrova", W, H, CWindowOptions());
         made->CreateFramebuffer();
         made->Present();
         return made;
@@ -73,6 +76,28 @@ struct Array {
 template <int W, int H>
 void ClearPresentOurs(benchmark::State& state) {
     CScreen& screen = OptionsScreen<W, H>();
+    for (auto _ : state) {
+        screen.Clear(kBlack);
+        screen.Present();
+    }
+}
+
+// The same frame with every row written after the clear (a line down the first column): the
+// whole array copied to the window.
+template <int W, int H>
+void DrawnPresentOurs(benchmark::State& state) {
+    CScreen& screen = OptionsScreen<W, H>();
+    for (auto _ : state) {
+        screen.Clear(kBlack);
+        screen.DrawLine(0, 0, 0, H - 1, kCyan);
+        screen.Present();
+    }
+}
+
+// The plain form's frame: the whole array uploaded, converted and copied every Present.
+template <int W, int H>
+void PlainPresentOurs(benchmark::State& state) {
+    CScreen& screen = OptionsScreen<W, H, true>();
     for (auto _ : state) {
         screen.Clear(kBlack);
         screen.Present();
@@ -138,6 +163,24 @@ void RegisterFrameRows() {
     RegisterRow({"Present1920", clearPresent, fillCopy, 1.00}, ClearPresentOurs<1920, 1080>,
                 FillCopyTheirs<1920, 1080>);
     RegisterRow({"Present3840", clearPresent, fillCopy, 1.00}, ClearPresentOurs<3840, 2160>,
+                FillCopyTheirs<3840, 2160>);
+    const char* const drawn = "Clear, a line through every row, Present; options form";
+    RegisterRow({"PresentDrawn640", drawn, fillCopy, 0}, DrawnPresentOurs<640, 480>,
+                FillCopyTheirs<640, 480>);
+    RegisterRow({"PresentDrawn1280", drawn, fillCopy, 0}, DrawnPresentOurs<1280, 720>,
+                FillCopyTheirs<1280, 720>);
+    RegisterRow({"PresentDrawn1920", drawn, fillCopy, 0}, DrawnPresentOurs<1920, 1080>,
+                FillCopyTheirs<1920, 1080>);
+    RegisterRow({"PresentDrawn3840", drawn, fillCopy, 0}, DrawnPresentOurs<3840, 2160>,
+                FillCopyTheirs<3840, 2160>);
+    const char* const plain = "Clear + Present, plain form (the whole array every frame)";
+    RegisterRow({"PresentPlain640", plain, fillCopy, 0}, PlainPresentOurs<640, 480>,
+                FillCopyTheirs<640, 480>);
+    RegisterRow({"PresentPlain1280", plain, fillCopy, 0}, PlainPresentOurs<1280, 720>,
+                FillCopyTheirs<1280, 720>);
+    RegisterRow({"PresentPlain1920", plain, fillCopy, 0}, PlainPresentOurs<1920, 1080>,
+                FillCopyTheirs<1920, 1080>);
+    RegisterRow({"PresentPlain3840", plain, fillCopy, 0}, PlainPresentOurs<3840, 2160>,
                 FillCopyTheirs<3840, 2160>);
     const char* const whole = "Present of a frame all of whose rows changed";
     RegisterRow({"PresentSame640", "Present of an unchanged 640 x 480 frame", whole, 0.05},
