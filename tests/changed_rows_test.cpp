@@ -5,6 +5,7 @@
 // operation marks the rows it writes: after each, the window equals the framebuffer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -194,7 +195,9 @@ const DrawCase kDraws[] = {
     {"BlitOntoItself", [] { gScreen.Blit(gScreen, 0, 24, CBlit().Rect(0, 0, kWidth, 12)); }},
     {"SmoothCircle", [] { gScreen.FillSmoothCircle(CVec2(20.5f, 33.25f), 6.3f, kRed); }},
     {"StrokeLine",
-     [] { gScreen.StrokeLine(CVec2(1, 1), CVec2(60, 12.5f), CStroke(2.5f), CColor(0, 0, 255, 200)); }},
+     [] {
+         gScreen.StrokeLine(CVec2(1, 1), CVec2(60, 12.5f), CStroke(2.5f), CColor(0, 0, 255, 200));
+     }},
 };
 
 class EveryOperation : public ChangedRowsTest, public ::testing::WithParamInterface<DrawCase> {};
@@ -230,9 +233,7 @@ TEST_F(ChangedRowsTest, ScaledWindowTakesTheChangedBlock) {
         for (int x = 0; x < s->w; ++x) {
             const bool block = x >= 29 + 30 && x < 29 + 33 && y >= 8 + 15 && y < 8 + 18;
             const bool picture = x >= 29 && x < 29 + 192 && y >= 8 + 15 && y < 8 + 18;
-            const Uint32 want = block     ? 0xFF0000u
-                                : picture ? kTeal.Word() & 0xFFFFFFu
-                                          : kUntouched;
+            const Uint32 want = block ? 0xFF0000u : picture ? kTeal.Word() & 0xFFFFFFu : kUntouched;
             ASSERT_EQ(ShownAt(x, y), want) << "window pixel (" << x << ", " << y << ")";
         }
     }
@@ -278,20 +279,25 @@ TEST(PlainForm, SendsEveryRowEveryFrame) {
     gScreen.Destroy();
 }
 
+// The hint SDL holds after the options form opened a window on the offscreen driver, own
+// being the program's own setting (null: none), in the child process of a death test: Mesa,
+// which that driver loads, keeps blocks to the end of the process, and _Exit leaves them be.
+[[noreturn]] void OffscreenHint(const char* own, const char* want) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    gScreen = CScreen();
+    if (own) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, own);
+    gScreen.Create("offscreen", kWidth, kHeight, CWindowOptions());
+    const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const bool same = hint && std::strcmp(hint, want) == 0;
+    if (!same) std::fprintf(stderr, "the hint is %s\n", hint ? hint : "unset");
+    std::_Exit(same ? 0 : 1);
+}
+
 // Under the offscreen driver the options form asks for SDL's plain window surface, unless the
 // program chose for itself.
 TEST(OffscreenDriver, OptionsFormAsksForThePlainFramebufferUnlessSet) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    for (const char* own : {static_cast<const char*>(nullptr), "1"}) {
-        gScreen = CScreen();
-        if (own) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, own);
-        gScreen.Create("offscreen", kWidth, kHeight, CWindowOptions());
-        const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-        ASSERT_NE(hint, nullptr);
-        EXPECT_STREQ(hint, own ? own : "0");
-        gScreen.Destroy();
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EXIT(OffscreenHint(nullptr, "0"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(OffscreenHint("1", "1"), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -68,9 +68,10 @@ public:
     static constexpr unsigned char kRowCleared = 2;
     // Sends the rows of a width × height framebuffer whose marks in rows (height of them) are
     // set, or every row with whole, to the window's surface, the bars black, and clears the
-    // marks: a row marked kRowCleared is filled with clearColor there, any other copied.
-    // False, with nothing sent and the marks kept, when the window has no surface in one of
-    // those two formats.
+    // marks: a row marked kRowCleared is filled with clearColor there (and left alone where the
+    // window shows that colour alone already), any other copied. The frame is presented with
+    // the rectangles written, none when nothing changed. False, with nothing sent and the marks
+    // kept, when the window has no surface in one of those two formats.
     bool PresentOnWindowSurface(const CColor* pixels, int width, int height, unsigned char* rows,
                                 bool whole, CColor clearColor);
     // True once after the window's picture was lost or remade (the window resized, exposed,
