@@ -279,25 +279,37 @@ TEST(PlainForm, SendsEveryRowEveryFrame) {
     gScreen.Destroy();
 }
 
-// The hint SDL holds after the options form opened a window on the offscreen driver, own
-// being the program's own setting (null: none), in the child process of a death test: Mesa,
-// which that driver loads, keeps blocks to the end of the process, and _Exit leaves them be.
-[[noreturn]] void OffscreenHint(const char* own, const char* want) {
+// What SDL holds after the options form opened a window on the offscreen driver, with or
+// without the program's own settings, in the child process of a death test: Mesa, which that
+// driver loads, keeps blocks to the end of the process, and _Exit leaves them be.
+[[noreturn]] void OffscreenSettings(bool own) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    unsetenv("SDL_RENDER_DRIVER");
     gScreen = CScreen();
-    if (own) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, own);
+    if (own) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "no such renderer");  // SDL then takes the first
+    }
     gScreen.Create("offscreen", kWidth, kHeight, CWindowOptions());
-    const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-    const bool same = hint && std::strcmp(hint, want) == 0;
-    if (!same) std::fprintf(stderr, "the hint is %s\n", hint ? hint : "unset");
-    std::_Exit(same ? 0 : 1);
+    const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const char* renderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool kept = acceleration && renderer && std::strcmp(acceleration, own ? "1" : "0") == 0 &&
+                      std::strcmp(renderer, own ? "no such renderer" : "software") == 0;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(gScreen.renderer, &info);
+    const bool software = std::strcmp(info.name, "software") == 0;
+    if (!kept || (!own && !software))
+        std::fprintf(stderr, "acceleration %s, render driver %s, renderer %s\n",
+                     acceleration ? acceleration : "unset", renderer ? renderer : "unset",
+                     info.name);
+    std::_Exit(kept && (own || software) ? 0 : 1);
 }
 
-// Under the offscreen driver the options form asks for SDL's plain window surface, unless the
-// program chose for itself.
-TEST(OffscreenDriver, OptionsFormAsksForThePlainFramebufferUnlessSet) {
-    EXPECT_EXIT(OffscreenHint(nullptr, "0"), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(OffscreenHint("1", "1"), ::testing::ExitedWithCode(0), "");
+// Under the offscreen driver the options form asks for SDL's plain window surface and its
+// software renderer, unless the program chose for itself.
+TEST(OffscreenDriver, OptionsFormKeepsThePictureInMemoryUnlessSetOtherwise) {
+    EXPECT_EXIT(OffscreenSettings(false), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(OffscreenSettings(true), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

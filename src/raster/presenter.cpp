@@ -45,12 +45,15 @@ void CPresenter::Create(const char* title, int width, int height, CWindowOptions
     if (letterbox && !WindowOptionsValid(width, height, options))
         RefuseWindow(width, height, options);
     gSDL.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    // The offscreen driver otherwise builds a window's surface through a GL rasteriser in
-    // software, eight times slower than its plain memory; a program's own setting stands.
+    // The offscreen driver otherwise builds a window's surface, and picks a renderer, through
+    // GL (in software where there is no GPU: ten times slower than plain memory at 4K); nobody
+    // sees its windows, so the picture stays in main memory. A program's own settings stand.
     const char* driver = gSDL.GetCurrentVideoDriver();
-    if (letterbox && driver && std::strcmp(driver, "offscreen") == 0 &&
-        !gSDL.GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
-        gSDL.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (letterbox && driver && std::strcmp(driver, "offscreen") == 0) {
+        if (!gSDL.GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+            gSDL.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!gSDL.GetHint(SDL_HINT_RENDER_DRIVER)) gSDL.SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
     Uint32 windowFlags = SDL_WINDOW_SHOWN;
     if (options.resizable) windowFlags |= SDL_WINDOW_RESIZABLE;
     if (options.highDpi) windowFlags |= SDL_WINDOW_ALLOW_HIGHDPI;
