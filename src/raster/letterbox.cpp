@@ -13,8 +13,8 @@ CLetterbox LetterboxOf(int outW, int outH, int width, int height) {
 
 SDL_Rect LetterboxRows(const CLetterbox& box, int outW, int outH, int width, int y0, int y1) {
     const long long left = std::max<long long>(box.x, 0);
-    const long long right = std::min<long long>(box.x + static_cast<long long>(width) * box.scale,
-                                                outW);
+    const long long right =
+        std::min<long long>(box.x + static_cast<long long>(width) * box.scale, outW);
     const long long top = std::max<long long>(box.y + static_cast<long long>(y0) * box.scale, 0);
     const long long bottom =
         std::min<long long>(box.y + static_cast<long long>(y1) * box.scale, outH);
@@ -54,7 +54,7 @@ void CopyLetterboxRows(const CColor* pixels, int width, int y0, int y1, const CL
             }
             built = fy;
         }
-        std::memcpy(base + static_cast<size_t>(oy) * pitch + static_cast<size_t>(r.x) * 4,
-                    scratch, bytes);
+        std::memcpy(base + static_cast<size_t>(oy) * pitch + static_cast<size_t>(r.x) * 4, scratch,
+                    bytes);
     }
 }
