@@ -575,12 +575,14 @@ void CSurface::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
     // The default: stores, and a clip that covers the whole surface.
     if (blend == CBlend::kReplace && clip.x0 == 0 && clip.y0 == 0 && clip.x1 >= width &&
         clip.y1 >= height && width > 0 && height > 0) {
+        CPixelSink::MarkRows(*this, std::min(y0, y1), i64{std::max(y0, y1)} + 1);
         DrawIn(Whole{pixels, width, height}, x0, y0, x1, y1, CStorePen{color});
         return;
     }
     const CPixelSink sink(*this);
     const CBox& box = sink.Clip();
     if (box.Empty()) return;
+    sink.MarkRows(std::min(y0, y1), i64{std::max(y0, y1)} + 1);
     const Boxed t{sink.At(box.x0, box.y0), box.x1 - box.x0, box.y1 - box.y0, sink.Stride()};
     const i64 ax = x0 - i64{box.x0}, ay = y0 - i64{box.y0};
     const i64 bx = x1 - i64{box.x0}, by = y1 - i64{box.y0};
