@@ -70,9 +70,9 @@ private:
         while (count > 0) {
             size_t part = 0;
             if (at < prefix.size() + sizeof kPngSignature) {
-                const unsigned char* from =
-                    at < sizeof kPngSignature ? kPngSignature + at
-                                              : prefix.data() + (at - sizeof kPngSignature);
+                const unsigned char* from = at < sizeof kPngSignature
+                                                ? kPngSignature + at
+                                                : prefix.data() + (at - sizeof kPngSignature);
                 const size_t end = at < sizeof kPngSignature ? sizeof kPngSignature
                                                              : prefix.size() + sizeof kPngSignature;
                 part = end - at < count ? end - at : count;

@@ -91,7 +91,8 @@ CPngReader::CStep CPngReader::Advance() {
                              : "corrupt PNG: a second IHDR chunk"),
                    CStep::kFailed;
         if (isData) {
-            if (idat == kAfter) return Say("corrupt PNG: IDAT chunks not consecutive"), CStep::kFailed;
+            if (idat == kAfter)
+                return Say("corrupt PNG: IDAT chunks not consecutive"), CStep::kFailed;
             if (layout.colour == 3 && paletteBytes == 0)
                 return Say("corrupt PNG: no PLTE chunk before the image data of a palette image"),
                        CStep::kFailed;
@@ -117,7 +118,8 @@ CPngReader::CStep CPngReader::Advance() {
         if (!ReadWhole(head, length, first)) return CStep::kFailed;
         first = false;
         if (Is(kind, "IEND")) {
-            if (idat == kBefore) return Say("corrupt PNG: no image data before IEND"), CStep::kFailed;
+            if (idat == kBefore)
+                return Say("corrupt PNG: no image data before IEND"), CStep::kFailed;
             return CStep::kEnd;
         }
     }
@@ -253,8 +255,9 @@ bool CPngReader::Rows(const unsigned char* made, uint64_t count) {
         return Say("corrupt PNG: too much image data, more than the %llu bytes the header needs",
                    static_cast<unsigned long long>(need));
     if (made[0] > 4 && rowLeft == layout.RowBytes(PassColumns()) + 1)
-        return Say("corrupt PNG: row %llu of the image data has filter type %u (0 to 4 are defined)",
-                   static_cast<unsigned long long>(row), made[0]);
+        return Say(
+            "corrupt PNG: row %llu of the image data has filter type %u (0 to 4 are defined)",
+            static_cast<unsigned long long>(row), made[0]);
     got += count;
     rowLeft -= count;
     if (rowLeft == 0) {
@@ -299,7 +302,9 @@ bool CPngReader::Pour(unsigned char* out, size_t room, size_t& made) {
         ended = true;
         if (got < need) return Short(), Drain();
     } else if (status != Z_OK) {
-        Broken(stream.msg ? stream.msg : status == Z_NEED_DICT ? "a preset dictionary" : "zlib failed");
+        Broken(stream.msg              ? stream.msg
+               : status == Z_NEED_DICT ? "a preset dictionary"
+                                       : "zlib failed");
         return Drain();
     }
     return true;

@@ -113,6 +113,6 @@ private:
     unsigned pass = 0;
 
     char failure[160] = "";
-    unsigned char block[8192];    // of the file, as read
+    unsigned char block[8192];   // of the file, as read
     unsigned char spare[16384];  // inflated data nobody asked for
 };
