@@ -84,17 +84,20 @@ private:
                 headShown += part;
             } else if (blockLeft > 0) {
                 part = blockLeft < count ? blockLeft : count;
-                if (!reader.Inflate(out, part)) return SPNG_IO_ERROR;
+                std::memcpy(out, block.data() + (blockSize - blockLeft), part);
                 blockLeft -= static_cast<uint32_t>(part);
             } else if (left > 0) {
-                // The next stored block: its header, then its data.
-                blockLeft = left < kStoredBlock ? static_cast<uint32_t>(left) : kStoredBlock;
-                left -= blockLeft;
+                // The next stored block: its header, then its data, inflated whole (libspng
+                // asks for 8 KiB at a time; inflate runs faster on longer stretches).
+                blockSize = left < kStoredBlock ? static_cast<uint32_t>(left) : kStoredBlock;
+                if (!reader.Inflate(block.data(), blockSize)) return SPNG_IO_ERROR;
+                blockLeft = blockSize;
+                left -= blockSize;
                 head[0] = left == 0 ? 1 : 0;  // the final block, or not; type 0: stored
-                head[1] = static_cast<unsigned char>(blockLeft);
-                head[2] = static_cast<unsigned char>(blockLeft >> 8);
-                head[3] = static_cast<unsigned char>(~blockLeft);
-                head[4] = static_cast<unsigned char>(~blockLeft >> 8);
+                head[1] = static_cast<unsigned char>(blockSize);
+                head[2] = static_cast<unsigned char>(blockSize >> 8);
+                head[3] = static_cast<unsigned char>(~blockSize);
+                head[4] = static_cast<unsigned char>(~blockSize >> 8);
                 headShown = 0;
                 continue;
             } else if (suffixShown < suffix.size()) {
@@ -117,6 +120,8 @@ private:
     uint64_t left;                      // bytes of data not yet in a block
     unsigned char head[5] = {};         // of the current block
     size_t headShown = sizeof head;
+    std::vector<unsigned char> block = std::vector<unsigned char>(kStoredBlock);  // its data
+    uint32_t blockSize = 0;
     uint32_t blockLeft = 0;  // bytes of the current block's data still to show
     size_t suffixShown = 0;
 };
