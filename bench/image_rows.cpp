@@ -117,6 +117,45 @@ void AlphaTheirs(benchmark::State& state) {
     pixman_image_unref(target);
 }
 
+// Where the sprites go at a scale: wholly on the screen.
+const std::vector<Line>& ScaledPlaces(int scale) {
+    static const auto two = RandomLines(kSprites, 5, 0, kWidth - 2 * kSide, 0, kHeight - 2 * kSide);
+    static const auto three =
+        RandomLines(kSprites, 7, 0, kWidth - 3 * kSide, 0, kHeight - 3 * kSide);
+    return scale == 2 ? two : three;
+}
+
+// The keyed ball drawn as an opaque sprite (its key pixels copied like the rest).
+template <int kScale>
+void ScaledOurs(benchmark::State& state) {
+    const CImage& sprite = Sprite(KeyedPixel);
+    const CBlit scaled = CBlit().Scale(kScale);
+    for (auto _ : state) {
+        for (const Line& p : ScaledPlaces(kScale)) gScreen.Blit(sprite, p.x0, p.y0, scaled);
+        benchmark::ClobberMemory();
+    }
+}
+
+// SDL's scaled blit between ARGB8888 surfaces, SDL_BLENDMODE_NONE on the sprite (its fast path:
+// the same format and no blending).
+template <int kScale>
+void ScaledTheirs(benchmark::State& state) {
+    const CImage& sprite = Sprite(KeyedPixel);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(sprite.pixels, kSide, kSide, 32,
+                                                             kSide * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Surface* target = Reference().surface;
+    for (auto _ : state) {
+        for (const Line& p : ScaledPlaces(kScale)) {
+            SDL_Rect place{p.x0, p.y0, kSide * kScale, kSide * kScale};
+            SDL_BlitScaled(source, nullptr, target, &place);
+        }
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(source);
+    if (!ReferenceDrewAndClear()) state.SkipWithError("SDL drew nothing");
+}
+
 CImage& Picture() {
     static CImage picture;
     if (!picture.pixels) {
@@ -251,6 +290,12 @@ void RegisterImageRows() {
     RegisterRow({"SpritesAlpha", "1000 32 x 32 sprites, Blit with per-pixel alpha (exact)",
                  "pixman_image_composite32 PIXMAN_OP_OVER, premultiplied a8r8g8b8", 1.0},
                 AlphaOurs, AlphaTheirs);
+    RegisterRow({"SpritesScale2", "1000 32 x 32 sprites, opaque Blit at scale 2",
+                 "SDL_BlitScaled, SDL_BLENDMODE_NONE, ARGB8888 surfaces", 0.7},
+                ScaledOurs<2>, ScaledTheirs<2>);
+    RegisterRow({"SpritesScale3", "1000 32 x 32 sprites, opaque Blit at scale 3",
+                 "SDL_BlitScaled, SDL_BLENDMODE_NONE, ARGB8888 surfaces", 0.7},
+                ScaledOurs<3>, ScaledTheirs<3>);
     RegisterRow({"BlitScreen", "one opaque Blit of a 640 x 480 image onto the screen",
                  "memcpy of the same 1.2 MB", 1.1},
                 OpaqueOurs, OpaqueTheirs);

@@ -1,9 +1,11 @@
 #include <SDL2_gfxPrimitives.h>
+#include <SDL_ttf.h>
 
 #include <string>
 #include <vector>
 
 #include <kestrova/raster/screen.h>
+#include <kestrova/text/font.h>
 
 #include "pair.h"
 #include "rows.h"
@@ -66,10 +68,68 @@ void TextTheirs(benchmark::State& state) {
     if (!ReferenceDrewAndClear()) state.SkipWithError("SDL2_gfx drew nothing");
 }
 
+// The TrueType lines: DejaVu Sans at 12 pixels (lines 14 pixels high, at most 300 wide), 50 lines
+// 9 pixels apart in each of two columns, so that neighbouring lines overlap a little.
+const char* const kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kFontSize = 12;
+
+CPoint FontLinePlace(int i) { return {i / 50 * 320, i % 50 * 9}; }
+
+void FontOurs(benchmark::State& state) {
+    CFont font;
+    if (!font.Load(kFontFile, kFontSize)) {
+        state.SkipWithError(font.Error());
+        return;
+    }
+    for (auto _ : state) {
+        int i = 0;
+        for (const TextLine& line : Lines()) {
+            const CPoint at = FontLinePlace(i++);
+            font.Draw(gScreen, at.x, at.y, line.text.c_str(), kCyan);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// SDL_ttf's own road to a surface: each line rendered blended (a new ARGB8888 surface, its
+// alpha the coverage), blitted with SDL's alpha blend and freed.
+void FontTheirs(benchmark::State& state) {
+    if (TTF_Init() != 0) {
+        state.SkipWithError(TTF_GetError());
+        return;
+    }
+    TTF_Font* font = TTF_OpenFont(kFontFile, kFontSize);
+    if (!font) {
+        state.SkipWithError(TTF_GetError());
+        TTF_Quit();
+        return;
+    }
+    SDL_Surface* target = Reference().surface;
+    const SDL_Color cyan{kCyan.r, kCyan.g, kCyan.b, kCyan.a};
+    for (auto _ : state) {
+        int i = 0;
+        for (const TextLine& line : Lines()) {
+            const CPoint at = FontLinePlace(i++);
+            SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.text.c_str(), cyan);
+            SDL_Rect place{at.x, at.y, 0, 0};
+            SDL_BlitSurface(rendered, nullptr, target, &place);
+            SDL_FreeSurface(rendered);
+        }
+        benchmark::ClobberMemory();
+    }
+    TTF_CloseFont(font);
+    TTF_Quit();
+    if (!ReferenceDrewAndClear()) state.SkipWithError("SDL_ttf drew nothing");
+}
+
 }  // namespace
 
 void RegisterTextRows() {
     RegisterRow({"Text", "100 lines of 40 characters, DrawText in the built-in 8 x 8 font",
                  "SDL2_gfx stringColor of the same lines on SDL's software renderer", 0.10},
                 TextOurs, TextTheirs);
+    RegisterRow(
+        {"TrueType", "100 lines of 40 characters, CFont::Draw, DejaVu Sans at 12 pixels, blended",
+         "TTF_RenderUTF8_Blended of each line and SDL_BlitSurface (alpha blend)", 0.50},
+        FontOurs, FontTheirs);
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the recording fuzzer into fuzz/corpus/recording/: small recordings
 written from the format in docs/recording.md alone (every kind of event, a recording cut short,
-a torn last record, an empty tail; version 1 and version 2 with its game controller and drop
-events) and a few that the reader refuses."""
+a torn last record, an empty tail; version 1, version 2 with its game controller and drop
+events, version 3 with its seeds) and a few that the reader refuses."""
 import os
 import struct
 
@@ -38,11 +38,19 @@ def event(kind, stamp, fields=b""):
     return struct.pack("<II", kind, stamp) + fields
 
 
-def record(tag, counters, frequencies, events):
+def record(tag, counters, frequencies, events, seeds=None):
+    """A record; `seeds` (a list) only for version 3 and later, whose records hold them."""
     payload = struct.pack("<I", len(events)) + b"".join(events)
     payload += struct.pack("<I", len(counters)) + b"".join(struct.pack("<Q", c) for c in counters)
     payload += struct.pack("<I", len(frequencies)) + b"".join(struct.pack("<Q", f) for f in frequencies)
+    if seeds is not None:
+        payload += struct.pack("<I", len(seeds)) + b"".join(struct.pack("<Q", s) for s in seeds)
     body = tag + struct.pack("<I", len(payload)) + payload
+    return body + struct.pack("<I", checksum(body))
+
+
+def sealed(body):
+    """A record's tag, length and payload as given, then its checksum."""
     return body + struct.pack("<I", checksum(body))
 
 
@@ -88,7 +96,12 @@ def main():
         "empty-tail": header() + record(b"F", [], [], []) + record(b"E", [], [], []),
         "cut-short": (header() + b"".join(frames))[:-7],
         "torn-last": header() + frames[0] + frames[1][:-1] + b"\x00",
-        "newer-version": header(version=3),
+        "version-3": header(version=3)
+        + record(b"F", [1000], [1000000], EVENTS[:2] + EVENTS_2[:2], [0x0123456789ABCDEF, 7])
+        + record(b"F", [1016], [], [event(QUIT, 20)], [])
+        + record(b"E", [1032], [], [], [2**64 - 1]),
+        "version-3-absurd-seeds": header(version=3) + sealed(b"F" + struct.pack("<IIIII", 16, 0, 0, 0, 0x7FFFFFFF)),
+        "newer-version": header(version=4),
         "bad-frequency": header(frequency=0),
         "absurd-count": header() + record(b"F", [], [], [])[:5] + struct.pack("<I", 0xFFFFFFFF) + b"\x00" * 12,
     }

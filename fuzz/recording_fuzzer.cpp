@@ -19,15 +19,16 @@ void Check(bool holds, const char* what) {
 }
 
 void CheckFrame(const CRecording& r, const CRecordedFrame& frame, size_t* counters,
-                size_t* frequencies, size_t* events) {
+                size_t* frequencies, size_t* seeds, size_t* events) {
     Check(frame.firstCounter == *counters && frame.firstFrequency == *frequencies &&
-              frame.firstEvent == *events,
+              frame.firstSeed == *seeds && frame.firstEvent == *events,
           "frames out of order");
     *counters += frame.counters;
     *frequencies += frame.frequencies;
+    *seeds += frame.seeds;
     *events += frame.events;
     Check(*counters <= r.counters.size() && *frequencies <= r.frequencies.size() &&
-              *events <= r.events.size(),
+              *seeds <= r.seeds.size() && *events <= r.events.size(),
           "a frame beyond its arrays");
 }
 
@@ -43,16 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "a version it does not read");
     Check(recording.frequency >= 1 && recording.frequency <= kMaxRecordedFrequency,
           "an absurd frequency");
-    size_t counters = 0, frequencies = 0, events = 0;
+    size_t counters = 0, frequencies = 0, seeds = 0, events = 0;
     for (const CRecordedFrame& frame : recording.frames)
-        CheckFrame(recording, frame, &counters, &frequencies, &events);
+        CheckFrame(recording, frame, &counters, &frequencies, &seeds, &events);
     if (recording.complete) {
-        CheckFrame(recording, recording.tail, &counters, &frequencies, &events);
+        CheckFrame(recording, recording.tail, &counters, &frequencies, &seeds, &events);
         Check(recording.tail.events == 0, "events after the last poll call");
     }
     Check(counters == recording.counters.size() && frequencies == recording.frequencies.size() &&
-              events == recording.events.size(),
+              seeds == recording.seeds.size() && events == recording.events.size(),
           "readings or events outside every frame");
+    Check(recording.version >= 3 || recording.seeds.empty(), "seeds before version 3");
     size_t strings = 0;
     for (const SDL_Event& event : recording.events) {
         if (event.type == SDL_TEXTINPUT)
@@ -70,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Check(strings == recording.strings.size(), "strings no event points to");
     // What was read is at most what the bytes can hold.
-    Check(recording.events.size() * 8 +
-                  (recording.counters.size() + recording.frequencies.size()) * 8 <=
+    Check(recording.events.size() * 8 + (recording.counters.size() + recording.frequencies.size() +
+                                         recording.seeds.size()) *
+                                            8 <=
               size,
           "more read than the bytes hold");
     return 0;

@@ -141,6 +141,12 @@ CColor CoverageRule(CBlend mode, CColor c, int k, CColor d) {
     return Rule(mode, CColor(c.r, c.g, c.b, Nearest255(1LL * c.a * k)), d);
 }
 
+// c with each channel multiplied by the tint's, rounded to nearest.
+CColor TintRule(CColor c, CColor t) {
+    return CColor(Nearest255(c.r * t.r), Nearest255(c.g * t.g), Nearest255(c.b * t.b),
+                  Nearest255(c.a * t.a));
+}
+
 const char* LevelName(CBlendLevel level) {
     switch (level) {
         case CBlendLevel::kScalar: return "Scalar";
@@ -216,6 +222,22 @@ TEST_P(BlendKernels, SourceRowsFollowTheRuleForEveryTriple) {
     }
 }
 
+// Tinting: every (c, t) pair in every channel, a row whose channels each take every value under
+// tints whose channels each run over every value.
+TEST_P(BlendKernels, TintsFollowTheRuleForEveryPair) {
+    Mismatches wrong;
+    std::vector<CColor> source(256), row(256);
+    for (int i = 0; i < 256; ++i) source[i] = Source(i, (i * 3) & 255);
+    for (int t = 0; t < 256; ++t) {
+        const CColor tint(t, 255 - t, t ^ 0x3C, (t * 7) & 255);
+        Kernels().rowTint(row.data(), source.data(), row.size(), tint);
+        for (int i = 0; i < 256; ++i)
+            wrong.Check(row[i], TintRule(source[i], tint),
+                        "tint " + std::to_string(t) + ", pixel " + std::to_string(i));
+    }
+    EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
+}
+
 // Coverage spans: every (a, coverage) pair, for a sample of colours and destinations, in each
 // mode: the colour's alpha scaled by the coverage and rounded, then the mode's rule.
 TEST_P(BlendKernels, CoverageSpansScaleTheAlphaThenFollowTheRule) {
@@ -244,8 +266,9 @@ TEST_P(BlendKernels, CoverageSpansScaleTheAlphaThenFollowTheRule) {
     }
 }
 
-// Every kernel for every length 1 … 64 at every start 0 … 7 pixels past a 32-byte boundary,
-// against the rule, with nothing written before or after the row.
+// Every row kernel but the widening (tested on its own below) for every length 1 … 64 at every
+// start 0 … 7 pixels past a 32-byte boundary, against the rule, with nothing written before or
+// after the row.
 TEST_P(BlendKernels, EveryLengthAtEveryAlignment) {
     constexpr int kLongest = 64, kOffsets = 8, kGuard = 8;
     constexpr int kSize = kGuard + kOffsets + kLongest + kGuard;
@@ -263,17 +286,19 @@ TEST_P(BlendKernels, EveryLengthAtEveryAlignment) {
     const CColor key{0x80112233u};
     const CColor solid{90, 160, 220, 77};
     const CBlendKernels& k = Kernels();
-    for (int kind = 0; kind < 8; ++kind)
+    const CColor tint{200, 3, 255, 128};
+    for (int kind = 0; kind < 10; ++kind)
         for (int length = 1; length <= kLongest; ++length)
             for (int offset = 0; offset < kOffsets; ++offset) {
                 alignas(32) std::array<CColor, kSize> row;
-                std::array<CColor, kLongest> source;
+                std::array<CColor, kLongest> source, tinted;
                 std::array<Uint8, kLongest> cover;
                 for (CColor& pixel : row) pixel = kGuardWord;
                 CColor* const d = row.data() + kGuard + offset;
                 for (int i = 0; i < length; ++i) {
                     d[i] = anyColor();
                     source[i] = i % 5 == 2 ? key : anyColor();
+                    tinted[i] = i % 7 == 3 ? key : anyColor();  // a tinted pixel may be the key
                     cover[i] = static_cast<Uint8>(i % 3 == 0 ? 0 : word(random));
                 }
                 std::array<CColor, kSize> want = row;
@@ -288,7 +313,9 @@ TEST_P(BlendKernels, EveryLengthAtEveryAlignment) {
                         case 4: w[i] = Rule(CBlend::kAdd, source[i], w[i]); break;
                         case 5: w[i] = CoverageRule(CBlend::kReplace, solid, cover[i], w[i]); break;
                         case 6: w[i] = CoverageRule(CBlend::kAlpha, solid, cover[i], w[i]); break;
-                        default: w[i] = CoverageRule(CBlend::kAdd, solid, cover[i], w[i]); break;
+                        case 7: w[i] = CoverageRule(CBlend::kAdd, solid, cover[i], w[i]); break;
+                        case 8: w[i] = source[i] == key ? w[i] : tinted[i]; break;
+                        default: w[i] = TintRule(source[i], tint); break;
                     }
                 }
                 switch (kind) {
@@ -299,12 +326,66 @@ TEST_P(BlendKernels, EveryLengthAtEveryAlignment) {
                     case 4: k.rowAdd(d, source.data(), n); break;
                     case 5: k.coverReplace(d, cover.data(), n, solid); break;
                     case 6: k.coverAlpha(d, cover.data(), n, solid); break;
-                    default: k.coverAdd(d, cover.data(), n, solid); break;
+                    case 7: k.coverAdd(d, cover.data(), n, solid); break;
+                    case 8: k.rowKeyTinted(d, source.data(), tinted.data(), n, key); break;
+                    default: k.rowTint(d, source.data(), n, tint); break;
                 }
                 for (int i = 0; i < kSize; ++i)
                     ASSERT_EQ(row[i], want[i]) << "kernel " << kind << ", length " << length
                                                << ", offset " << offset << ", element " << i;
             }
+}
+
+// A row widened: every scale up to 17 with every skip, and large scales with a few, rightwards
+// and leftwards, every length up to 80 at every start past a 32-byte boundary. The source is an
+// array of exactly the pixels the row needs, so that a read beyond them is caught (under the
+// address sanitizer); nothing before or after the row is written.
+TEST_P(BlendKernels, RepeatedRowsAtEveryScaleSkipAndLength) {
+    constexpr int kLongest = 80, kOffsets = 8, kGuard = 8;
+    constexpr int kSize = kGuard + kOffsets + kLongest + kGuard;
+    const CColor kGuardWord{0xA5A5A5A5u};
+    const CBlendKernels& k = Kernels();
+    std::vector<size_t> scales;
+    for (size_t scale = 1; scale <= 17; ++scale) scales.push_back(scale);
+    for (const size_t scale : {31, 40, 64, 79, 1000}) scales.push_back(scale);
+    for (const size_t scale : scales) {
+        std::vector<size_t> skips;
+        if (scale <= 17)
+            for (size_t skip = 0; skip < scale; ++skip) skips.push_back(skip);
+        else
+            skips = {0, 1, scale / 2, scale - 9, scale - 1};
+        for (const size_t skip : skips)
+            for (const int step : {1, -1})
+                for (int length = 0; length <= kLongest; ++length)
+                    for (int offset = 0; offset < kOffsets; ++offset) {
+                        const size_t n = static_cast<size_t>(length);
+                        const size_t pixels = n == 0 ? 0 : (skip + n - 1) / scale + 1;
+                        std::vector<CColor> source(pixels);
+                        for (size_t i = 0; i < pixels; ++i)
+                            source[i] = CColor(static_cast<Uint32>(0x01030507u * (i + 1)));
+                        // The first pixel read: the array's first, or its last leftwards (a
+                        // row of no pixels reads none).
+                        const CColor none[1] = {kGuardWord};
+                        const CColor* const s = pixels == 0 ? none
+                                                : step == 1 ? source.data()
+                                                            : source.data() + pixels - 1;
+                        alignas(32) std::array<CColor, kSize> row;
+                        for (CColor& pixel : row) pixel = kGuardWord;
+                        CColor* const d = row.data() + kGuard + offset;
+                        k.rowRepeat(d, s, n, scale, skip, step);
+                        for (int i = 0; i < kSize; ++i) {
+                            const long long at = i - kGuard - offset;  // the row's column
+                            CColor want = kGuardWord;
+                            if (at >= 0 && at < length) {
+                                const size_t j = (static_cast<size_t>(at) + skip) / scale;
+                                want = source[step == 1 ? j : pixels - 1 - j];
+                            }
+                            ASSERT_EQ(row[i], want) << "scale " << scale << ", skip " << skip
+                                                    << ", step " << step << ", length " << length
+                                                    << ", offset " << offset << ", element " << i;
+                        }
+                    }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BlendKernels,

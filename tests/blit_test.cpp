@@ -67,26 +67,28 @@ std::string Describe(const CBlit& o, int x, int y, const ClipCase& clip) {
     return text.str();
 }
 
-// Blits source onto a fresh destination and compares every pixel and the guards with the
-// reference; returns what went wrong, or "" when nothing did.
-std::string Check(const Board& source, const CBlit& o, int x, int y, const ClipCase& clip) {
-    Board dest(kDW, kDH, 5);
+// Blits source onto a fresh destination (dw × dh, kDW × kDH unless given) and compares every
+// pixel and the guards with the reference; returns what went wrong, or "" when nothing did.
+std::string Check(const Board& source, const CBlit& o, int x, int y, const ClipCase& clip,
+                  int dw = kDW, int dh = kDH) {
+    const int w = source.surface.width, h = source.surface.height;
+    const auto before = source.Pixels();
+    Board dest(dw, dh, 5);
     if (clip.set) dest.surface.SetClip(clip.x, clip.y, clip.w, clip.h);
-    const auto expected =
-        reference_blit::Blit(source.Pixels(), kW, kH, dest.Pixels(), kDW, kDH, x, y, o,
-                             [&clip](int dx, int dy) { return InClip(clip, dx, dy, kDW, kDH); });
+    const auto expected = reference_blit::Blit(
+        before, w, h, dest.Pixels(), dw, dh, x, y, o,
+        [&clip, dw, dh](int dx, int dy) { return InClip(clip, dx, dy, dw, dh); });
     dest.surface.Blit(source.surface, x, y, o);
     const auto actual = dest.Pixels();
     for (size_t i = 0; i < actual.size(); ++i)
         if (actual[i] != expected[i]) {
             std::ostringstream text;
-            text << Describe(o, x, y, clip) << ": pixel (" << i % kDW << ", " << i / kDW << ") is "
+            text << Describe(o, x, y, clip) << ": pixel (" << i % dw << ", " << i / dw << ") is "
                  << std::hex << actual[i].Word() << ", the rule gives " << expected[i].Word();
             return text.str();
         }
     if (!dest.GuardsIntact()) return Describe(o, x, y, clip) + ": wrote outside the surface";
-    if (source.Pixels() != Source().Pixels())
-        return Describe(o, x, y, clip) + ": changed the source";
+    if (source.Pixels() != before) return Describe(o, x, y, clip) + ": changed the source";
     return "";
 }
 
@@ -190,6 +192,57 @@ TEST_P(BlitModes, IntExtremes) {
                     }
 }
 
+// A source row wide enough for the vector paths of the widening, the key at every fifth pixel.
+Board WideSource(int width, int height) {
+    Board source(width, height, 6);
+    for (int i = 2; i < width * height; i += 5) source.surface.pixels[i] = kKey;
+    return source;
+}
+
+// Scales 1 to 13 (the widening's whole vectors, their remainders and single runs), both flips,
+// a tint, on rows wide enough for the vector paths: placed at every offset left of the surface's
+// edge and of a clip's, and so ending at every offset before the right edges, the first and last
+// rows and columns partial pixels of the source.
+TEST_P(BlitModes, WideRowsAtEveryScale) {
+    constexpr int kWide = 21, kTall = 3, kDestW = 72, kDestH = 7;
+    const Board source = WideSource(kWide, kTall);
+    const ClipCase clips[] = {kNoClip, {"Band", true, 1, 1, kDestW - 3, kDestH - 3}};
+    const CBlit rects[] = {CBlit(), CBlit().Rect(3, 1, 15, 2)};
+    for (const int scale : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13})
+        for (int flips = 0; flips < 4; ++flips)
+            for (const CColor tint : {CColor(0xFFFFFFFFu), kTint})
+                for (const CBlit& rect : rects)
+                    for (const ClipCase& clip : clips)
+                        for (int x = -2 * scale - 1; x <= 3; x += kStep)
+                            for (const int y : {-scale, -1, 0, 2}) {
+                                const CBlit o = WithMode(GetParam())
+                                                    .Rect(rect.sx, rect.sy, rect.sw, rect.sh)
+                                                    .Scale(scale)
+                                                    .FlipX(flips & 1)
+                                                    .FlipY(flips & 2)
+                                                    .Tint(tint);
+                                ASSERT_EQ(Check(source, o, x, y, clip, kDestW, kDestH), "");
+                            }
+}
+
+// Rows longer than the pieces the sink widens a row in (256 pixels), a piece starting inside a
+// source pixel's run.
+TEST_P(BlitModes, RowsLongerThanAPiece) {
+    constexpr int kWide = 110, kDestW = 340, kDestH = 4;
+    const Board source = WideSource(kWide, 2);
+    for (const int scale : {1, 3})
+        for (int flips = 0; flips < 4; ++flips)
+            for (const CColor tint : {CColor(0xFFFFFFFFu), kTint})
+                for (const int x : {-2, -1, 0, 1}) {
+                    const CBlit o = WithMode(GetParam())
+                                        .Scale(scale)
+                                        .FlipX(flips & 1)
+                                        .FlipY(flips & 2)
+                                        .Tint(tint);
+                    ASSERT_EQ(Check(source, o, x, 0, kNoClip, kDestW, kDestH), "");
+                }
+}
+
 std::string ModeName(const ::testing::TestParamInfo<BlitMode>& info) {
     static const char* const kNames[] = {"Opaque", "Key", "Alpha", "Add"};
     return kNames[static_cast<int>(info.param)];
@@ -202,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Blit, BlitModes, ::testing::ValuesIn(kModes), ModeName)
 TEST(Blit, OntoItselfAsFromACopy) {
     constexpr int kSize = 6;
     for (const BlitMode mode : kModes)
-        for (int scale = 1; scale <= 2; ++scale)
+        for (int scale = 1; scale <= 3; ++scale)
             for (int flips = 0; flips < 4; ++flips)
                 for (int sx = -1; sx <= 3; ++sx)
                     for (int sy = -1; sy <= 3; ++sy)

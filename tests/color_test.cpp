@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <kestrova/raster/color.h>
+#include <kestrova/raster/colors.h>
+#include <kestrova/raster/surface.h>
 
 namespace {
 
@@ -35,6 +37,20 @@ const ColorCase kColors[] = {
      {0x00, 0xFF, 0xAB, 0x80},
      0x80ABFF00u},
     {"FromWordStoredWhole", CColor(0x80402010u), {0x10, 0x20, 0x40, 0x80}, 0x80402010u},
+    {"ThreeChannelsAreOpaque", CColor(0x11, 0x22, 0x33), {0x33, 0x22, 0x11, 0xFF}, 0xFF112233u},
+    {"ThreeChannelsKeepLowEightBits",
+     CColor(0x1AB, -1, 256),
+     {0x00, 0xFF, 0xAB, 0xFF},
+     0xFFABFF00u},
+    {"WithAlphaKeepsTheChannels",
+     CColor(0x11, 0x22, 0x33, 0x44).WithAlpha(0x80),
+     {0x33, 0x22, 0x11, 0x80},
+     0x80112233u},
+    {"WithAlphaKeepsItsLowEightBits",
+     kWhite.WithAlpha(0x17F),
+     {0xFF, 0xFF, 0xFF, 0x7F},
+     0x7FFFFFFFu},
+    {"WithAlphaZero", kRed.WithAlpha(0), {0x00, 0x00, 0xFF, 0x00}, 0x00FF0000u},
 };
 
 class ColorTable : public ::testing::TestWithParam<ColorCase> {};
@@ -48,6 +64,36 @@ TEST_P(ColorTable, HasTheSdlArgb8888Layout) {
 
 INSTANTIATE_TEST_SUITE_P(Colors, ColorTable, ::testing::ValuesIn(kColors),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The named colours against CSS's values, written as its hex notation (#RRGGBB, opaque).
+struct NamedColor {
+    const char* name;
+    CColor color;
+    Uint32 css;  // 0xRRGGBB
+};
+
+constexpr NamedColor kNamed[] = {
+    {"black", kBlack, 0x000000},   {"silver", kSilver, 0xC0C0C0},   {"gray", kGray, 0x808080},
+    {"white", kWhite, 0xFFFFFF},   {"maroon", kMaroon, 0x800000},   {"red", kRed, 0xFF0000},
+    {"purple", kPurple, 0x800080}, {"fuchsia", kFuchsia, 0xFF00FF}, {"green", kGreen, 0x008000},
+    {"lime", kLime, 0x00FF00},     {"olive", kOlive, 0x808000},     {"yellow", kYellow, 0xFFFF00},
+    {"navy", kNavy, 0x000080},     {"blue", kBlue, 0x0000FF},       {"teal", kTeal, 0x008080},
+    {"aqua", kAqua, 0x00FFFF},     {"magenta", kMagenta, 0xFF00FF}, {"cyan", kCyan, 0x00FFFF},
+    {"orange", kOrange, 0xFFA500},
+};
+
+TEST(Color, NamedColoursHaveTheirCssValues) {
+    for (const NamedColor& n : kNamed) {
+        EXPECT_EQ(n.color.Word(), 0xFF000000u | n.css) << n.name;
+        EXPECT_EQ(n.color,
+                  CColor(static_cast<int>(n.css >> 16), static_cast<int>(n.css >> 8 & 0xFF),
+                         static_cast<int>(n.css & 0xFF)))
+            << n.name;
+    }
+    EXPECT_EQ(kTransparent.Word(), 0u);
+    EXPECT_EQ(kTransparent, CSurface::kOutside);
+    static_assert(kRed.WithAlpha(128) == CColor(255, 0, 0, 128), "usable in constant expressions");
+}
 
 TEST(Color, DecodesAsArgb8888ThroughSdl) {
     const CColor c(0x12, 0x34, 0x56, 0x78);

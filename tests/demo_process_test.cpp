@@ -268,30 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
                                           "Error in CSDL::RenderClear : no colour\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Takes variables out of this process's environment, so that the programs it starts run
-// without them; puts them back afterwards.
-class WithoutVariables {
-public:
-    explicit WithoutVariables(std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            const char* value = getenv(name);
-            saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-            unsetenv(name);
-        }
-    }
-    ~WithoutVariables() {
-        for (const auto& [name, value] : saved)
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-};
-
 // Nowhere to show a window and no driver named: SDL 2.26 would fall back to its offscreen
 // driver and the demo would run unseen. It fails as a failed Init does.
 TEST(NoDisplay, WithoutADriverNamedTheDemoFailsLikeAFailedInit) {
-    const WithoutVariables without{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const ChangedVariables without{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     const DemoRun run = RunDemo({});
     ASSERT_TRUE(run.result.exited);
     EXPECT_EQ(run.result.status, 1);
@@ -307,7 +287,7 @@ TEST(NoDisplay, WithoutADriverNamedTheDemoFailsLikeAFailedInit) {
 // Asked for by name, alone or in SDL's list form, in any case, the offscreen driver runs the
 // demo until the interposer's scripted quit.
 TEST(NoDisplay, TheOffscreenDriverNamedStillRuns) {
-    const WithoutVariables without{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const ChangedVariables without{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     for (const char* driver : {"offscreen", "x11,offscreen", "OffScreen"}) {
         SCOPED_TRACE(driver);
         Environment env = {{"SDL_VIDEODRIVER", driver}, {"SHIM_QUIT_AFTER", "2"}};

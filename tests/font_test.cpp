@@ -2,9 +2,11 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ void Paint(Canvas& canvas) {
                 (x * 7 + y) & 255, (y * 13 + 40) & 255, (x * y + 3) & 255, (x * 3 + y * 5) & 255);
 }
 
+constexpr CColor kWhite(255, 255, 255, 255);
+
 // x / 255 rounded to nearest, from the definition; the blend rule's quotients are never halves.
 int RoundedDiv255(int x) { return (2 * x + 255) / 510; }
 
@@ -64,23 +68,101 @@ struct CoverageMap {
     int At(int i, int j) const { return k[static_cast<size_t>(j) * w + i]; }
 };
 
-CoverageMap RenderCoverage(const char* text, int size) {
-    CoverageMap map;
-    EXPECT_EQ(TTF_Init(), 0);
-    TTF_Font* font = TTF_OpenFont(kDejaVu, size);
-    EXPECT_NE(font, nullptr);
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
-    EXPECT_NE(s, nullptr);
-    EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888);
-    map.w = s->w;
-    map.h = s->h;
-    for (int j = 0; j < s->h; ++j)
-        for (int i = 0; i < s->w; ++i)
-            map.k.push_back(static_cast<const Uint32*>(s->pixels)[j * s->pitch / 4 + i] >> 24);
-    SDL_FreeSurface(s);
-    TTF_CloseFont(font);
-    TTF_Quit();
-    return map;
+// DejaVu Sans at one size straight from SDL_ttf, opened beside the CFont under test.
+class SdlTtf {
+public:
+    explicit SdlTtf(int size) {
+        EXPECT_EQ(TTF_Init(), 0);
+        font = TTF_OpenFont(kDejaVu, size);
+        EXPECT_NE(font, nullptr);
+    }
+    ~SdlTtf() {
+        TTF_CloseFont(font);
+        TTF_Quit();
+    }
+    SdlTtf(const SdlTtf&) = delete;
+    SdlTtf& operator=(const SdlTtf&) = delete;
+
+    // The coverage of text: 0 × 0 for a text SDL_ttf renders as nothing (one of zero width).
+    CoverageMap Coverage(const std::string& text) const {
+        CoverageMap map;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return map;
+        EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888);
+        map.w = s->w;
+        map.h = s->h;
+        for (int j = 0; j < s->h; ++j)
+            for (int i = 0; i < s->w; ++i)
+                map.k.push_back(static_cast<const Uint32*>(s->pixels)[j * s->pitch / 4 + i] >> 24);
+        SDL_FreeSurface(s);
+        return map;
+    }
+
+    TTF_Font* font = nullptr;
+};
+
+CoverageMap RenderCoverage(const char* text, int size) { return SdlTtf(size).Coverage(text); }
+
+// Draws text with font at (5, 3) on a painted canvas with a margin on every side, under kAlpha,
+// and holds every pixel to the rule applied to SDL_ttf's coverage of the same text, and
+// Measure to TTF_SizeUTF8.
+::testing::AssertionResult DrawsAsSdlTtf(const CFont& font, const SdlTtf& ttf,
+                                         const std::string& text,
+                                         const ClipCase& clip = kClips[0]) {
+    const CoverageMap coverage = ttf.Coverage(text);
+    int w = -1, h = -1, ttfW = 0, ttfH = 0;
+    if (!font.Measure(text.c_str(), &w, &h)) return ::testing::AssertionFailure() << font.Error();
+    if (TTF_SizeUTF8(ttf.font, text.c_str(), &ttfW, &ttfH) != 0 || w != ttfW || h != ttfH)
+        return ::testing::AssertionFailure()
+               << "measured " << w << " x " << h << ", SDL_ttf " << ttfW << " x " << ttfH;
+    constexpr int kX = 5, kY = 3;
+    const int width = coverage.w + 2 * kX + 4, height = std::max(coverage.h, h) + 2 * kY + 2;
+    Canvas canvas(width, height);
+    Paint(canvas);
+    const std::vector<CColor> before(canvas.store.begin(), canvas.store.end());
+    canvas.screen.SetBlend(CBlend::kAlpha);
+    if (clip.set) canvas.screen.SetClip(clip.x, clip.y, clip.w, clip.h);
+    const CColor color(250, 120, 10, 200);
+    if (!font.Draw(canvas.screen, kX, kY, text.c_str(), color))
+        return ::testing::AssertionFailure() << "Draw failed: " << font.Error();
+    if (!canvas.GuardsIntact()) return ::testing::AssertionFailure() << "wrote outside";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int i = x - kX, j = y - kY;
+            const CColor d = before[canvas.guard + static_cast<size_t>(y * width + x)];
+            const int k = i >= 0 && j >= 0 && i < coverage.w && j < coverage.h &&
+                                  InClip(clip, x, y, width, height)
+                              ? coverage.At(i, j)
+                              : 0;
+            const CColor expected = k > 0 ? ExpectedOver(color, k, d) : d;
+            if (canvas.screen.pixels[y * width + x] != expected)
+                return ::testing::AssertionFailure()
+                       << "(" << i << ", " << j << ") of the box: coverage " << k;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// text as UTF-8.
+std::string Utf8(const std::u32string& text) {
+    std::string out;
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 class FontTest : public ::testing::Test {
@@ -322,5 +404,278 @@ TEST_P(FontLoadFailure, ReturnsFalseAndKeepsTheFont) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FontLoadFailure, ::testing::ValuesIn(kBadLoads),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Lines laid out from the glyph cache, held to SDL_ttf's own rendering ----
+
+struct LineCase {
+    const char* name;
+    int size;
+    const char* text;
+};
+
+// Lines laid out here: kerning pairs SDL_ttf does not kern, glyphs that reach left of the pen
+// (j, ƒ) and overlap their neighbours (fj, ffi), ink above and below the line (Å, ǻ, ʯ, the
+// integral), glyphs of the hash map, spaces only, controls, the replacement character, and a
+// size whose lines are composed in several bands.
+const LineCase kLaidOutHere[] = {
+    {"Kerning", 18, "AVAWAT To Ty Kept LT r. y, \"A"},
+    {"NegativeBearings", 18, "jump ƒj fj ffi j_j"},
+    {"TallAndDeep", 24, "Å ǻ Ǻ ʯ ∫ ⌠ ⎮ ¿gÇ"},
+    {"Symbols", 13, "Ωмж → ∑ ½ ✓ █▓░ ─┼"},
+    {"Spaces", 18, "   "},
+    {"Controls", 18, "a\tb\nc\x01\x7f"},
+    {"Replacement", 16, "x\xef\xbf\xbdx"},
+    {"Tiny", 4, "Kestrova gjpqy"},
+    {"Bands", 300, "Wg"},
+};
+
+// Lines SDL_ttf lays out and renders itself: marks shaping combines or moves, invisible
+// characters it hides, glyphs the font lacks, scripts that join.
+const LineCase kShapedBySdlTtf[] = {
+    {"CombiningAcute", 18, "e\xcc\x81 A\xcc\x8a"},
+    {"SoftHyphen", 18, "x\xc2\xadx"},
+    {"ZeroWidthSpace", 18, "x\xe2\x80\x8bx"},
+    {"ByteOrderMark", 18, "\xef\xbb\xbfx"},
+    {"MissingGlyph", 18, "x\xe4\xb8\x80x"},
+    {"Arabic", 18, "\xd8\xa7\xd9\x84\xd8\xb9\xd8\xb1\xd8\xa8"},
+    {"Hebrew", 18, "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"},
+};
+
+class FontLines : public ::testing::TestWithParam<LineCase> {};
+
+// Whether font lays its lines out from its cache: a line of a glyph not held yet adds it (to
+// what the cache holds, or to the cache emptied to make room).
+bool LaysLinesOutHere(const CFont& font) {
+    Canvas canvas(8, 8);
+    const size_t glyphs = font.CachedGlyphs(), bytes = font.CachedBytes();
+    return font.Draw(canvas.screen, 0, 0, "\xd0\x96", kWhite) &&  // Ж, in none of the test lines
+           (font.CachedGlyphs() != glyphs || font.CachedBytes() != bytes);
+}
+
+TEST_P(FontLines, DrawAsSdlTtfRendersThem) {
+    const LineCase& c = GetParam();
+    CFont font;
+    ASSERT_TRUE(font.Load(kDejaVu, c.size)) << font.Error();
+    ASSERT_TRUE(LaysLinesOutHere(font)) << "the test lines at Load came out otherwise";
+    const SdlTtf ttf(c.size);
+    EXPECT_TRUE(DrawsAsSdlTtf(font, ttf, c.text));
+    // Drawn again from the cache, and cut by a clip through the middle of the glyphs.
+    EXPECT_TRUE(DrawsAsSdlTtf(font, ttf, c.text));
+    const int size = c.size;
+    const ClipCase middle{"Middle", true, 5 + size / 3, 3 + size / 4, size, size / 2 + 1};
+    EXPECT_TRUE(DrawsAsSdlTtf(font, ttf, c.text, middle));
+}
+
+INSTANTIATE_TEST_SUITE_P(LaidOutHere, FontLines, ::testing::ValuesIn(kLaidOutHere),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ShapedBySdlTtf, FontLines, ::testing::ValuesIn(kShapedBySdlTtf),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A line laid out here keeps each of its glyphs in the cache once: drawing it again adds none.
+TEST(FontCache, KeepsEachGlyphOnce) {
+    CFont font;
+    ASSERT_TRUE(font.Load(kDejaVu, 18));
+    Canvas canvas(200, 30);
+    const size_t loaded = font.CachedGlyphs();
+    ASSERT_TRUE(font.Draw(canvas.screen, 0, 0, "\xce\xa9\xd0\xbc\xd0\xb6 Qq Qq", kWhite));
+    EXPECT_EQ(font.CachedGlyphs(), loaded + 5);  // Ω м ж Q q, the space from the test lines
+    const size_t bytes = font.CachedBytes();
+    EXPECT_GT(bytes, 0u);
+    ASSERT_TRUE(font.Draw(canvas.screen, 0, 0, "Qq \xce\xa9", kWhite));
+    EXPECT_EQ(font.CachedGlyphs(), loaded + 5);
+    EXPECT_EQ(font.CachedBytes(), bytes);
+}
+
+// Every pair of printable ASCII characters, both ways round, in lines of 190.
+TEST(FontCache, EveryAsciiPairAsSdlTtf) {
+    CFont font;
+    ASSERT_TRUE(font.Load(kDejaVu, 15));
+    const SdlTtf ttf(15);
+    for (char first = 32; first <= 126; ++first) {
+        std::string line;
+        for (char second = 32; second <= 126; ++second) (line += first) += second;
+        ASSERT_TRUE(DrawsAsSdlTtf(font, ttf, line)) << "pairs of '" << first << "'";
+    }
+}
+
+// DejaVu Serif is kerned by SDL_ttf's layout: its test lines at Load show it, and its lines
+// are SDL_ttf's, pixel for pixel, kerning pairs included.
+TEST(FontCache, AFontSdlTtfKernsIsLaidOutBySdlTtf) {
+    const char* const serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    CFont font;
+    ASSERT_TRUE(font.Load(serif, 16)) << font.Error();
+    EXPECT_FALSE(LaysLinesOutHere(font));
+    EXPECT_EQ(TTF_Init(), 0);
+    TTF_Font* ttf = TTF_OpenFont(serif, 16);
+    ASSERT_NE(ttf, nullptr);
+    for (const char* text : {"AV AT AW AY To Ty Va We Yo", "Kestrova", "fi fl ffi"}) {
+        int w = 0, h = 0, ttfW = 0, ttfH = 0;
+        ASSERT_TRUE(font.Measure(text, &w, &h));
+        ASSERT_EQ(TTF_SizeUTF8(ttf, text, &ttfW, &ttfH), 0);
+        EXPECT_EQ(w, ttfW) << text;
+        EXPECT_EQ(h, ttfH) << text;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(ttf, text, SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(s, nullptr);
+        Canvas canvas(s->w, s->h);
+        for (CColor& pixel : canvas.store) pixel = CColor(0, 0, 0, 255);
+        canvas.screen.SetBlend(CBlend::kAlpha);
+        ASSERT_TRUE(font.Draw(canvas.screen, 0, 0, text, kWhite));
+        for (int j = 0; j < s->h; ++j)
+            for (int i = 0; i < s->w; ++i) {
+                const int k = static_cast<const Uint32*>(s->pixels)[j * s->pitch / 4 + i] >> 24;
+                ASSERT_EQ(canvas.screen.pixels[j * s->w + i], CColor(k, k, k, 255))
+                    << text << " (" << i << ", " << j << ")";
+            }
+        SDL_FreeSurface(s);
+    }
+    TTF_CloseFont(ttf);
+    TTF_Quit();
+}
+
+// Every code point up to U+2FFF and from U+FB00 to U+FFFD, 24 to a line, whichever way each
+// line goes.
+TEST(FontCache, EveryCodePointAsSdlTtf) {
+    CFont font;
+    ASSERT_TRUE(font.Load(kDejaVu, 14));
+    const SdlTtf ttf(14);
+    const auto lines = [&](char32_t from, char32_t to) {
+        for (char32_t first = from; first <= to; first += 24) {
+            std::u32string line;
+            for (char32_t c = first; c < first + 24 && c <= to; ++c) line += c;
+            ASSERT_TRUE(DrawsAsSdlTtf(font, ttf, Utf8(line)))
+                << "from U+" << std::hex << static_cast<unsigned>(first);
+        }
+    };
+    lines(0x01, 0x2FFF);
+    lines(0xFB00, 0xFFFD);
+}
+
+// More code points than the cache holds glyphs, one line each: it is emptied on the way, never
+// holds more than its bound, and draws as SDL_ttf after.
+TEST(FontCache, EmptiesAtItsGlyphBound) {
+    CFont font;
+    ASSERT_TRUE(font.Load(kDejaVu, 6));
+    ASSERT_TRUE(LaysLinesOutHere(font));
+    Canvas canvas(8, 8);
+    bool emptied = false;
+    for (char32_t c = 0xA0; c < 0x2C00; ++c) {
+        const size_t before = font.CachedGlyphs();
+        ASSERT_TRUE(font.Draw(canvas.screen, 0, 0, Utf8(std::u32string(1, c)).c_str(), kWhite));
+        emptied = emptied || font.CachedGlyphs() < before;
+        ASSERT_LE(font.CachedGlyphs(), CFont::kGlyphCacheGlyphs);
+    }
+    EXPECT_TRUE(emptied);
+    const SdlTtf ttf(6);
+    EXPECT_TRUE(DrawsAsSdlTtf(font, ttf, "Kestrova \xce\xa9\xe2\x86\x92"));
+}
+
+// Malformed UTF-8 as SDL_ttf reads it: each byte that does not belong to a well-formed
+// sequence is one replacement character, the bytes after it read afresh.
+const char* const kMalformed[] = {
+    "\xff",
+    "x\xc3x",
+    "\xc3",
+    "\xe2\x82",
+    "\xe2\x82x",
+    "\xf0\x9f\x98",
+    "\xc0\xaf",
+    "\xc1\xbf",
+    "\xe0\x80\xaf",
+    "\xed\xa0\x80",
+    "\xf0\x80\x80\xaf",
+    "\xf4\x90\x80\x80",
+    "\xf5\x80\x80\x80",
+    "\x80\xbf\x80",
+    "\xfe\xfe\xff",
+    "a\xe2\x82\xac\x62\xe2\x82",  // a € b, then a cut sequence
+};
+
+TEST(FontUtf8, MalformedBytesAsSdlTtf) {
+    CFont font;
+    ASSERT_TRUE(font.Load(kDejaVu, 16));
+    const SdlTtf ttf(16);
+    for (const char* text : kMalformed) EXPECT_TRUE(DrawsAsSdlTtf(font, ttf, text)) << text;
+}
+
+// Random runs of lead, continuation and stray bytes among letters.
+TEST(FontUtf8, RandomBytesAsSdlTtf) {
+    CFont font;
+    ASSERT_TRUE(font.Load(kDejaVu, 12));
+    const SdlTtf ttf(12);
+    const unsigned char bytes[] = {'a',  'W',  0x80, 0x82, 0x8A, 0x9F, 0xA9, 0xBF, 0xC0,
+                                   0xC2, 0xC3, 0xCE, 0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4,
+                                   0xF5, 0xF8, 0xFC, 0xFF, 0x9D, 0x84, 0x90, 0xB8};
+    std::mt19937 random(7);
+    for (int n = 0; n < 400; ++n) {
+        std::string text;
+        const int length = 1 + static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k) text += static_cast<char>(bytes[random() % sizeof bytes]);
+        ASSERT_TRUE(DrawsAsSdlTtf(font, ttf, text)) << "case " << n;
+    }
+}
+
+// Glyphs larger than the cache holds many of: it is emptied to make room and stays within
+// its bound; a line of more glyph bytes than the whole cache is SDL_ttf's, and both still
+// come out as SDL_ttf renders them.
+TEST(FontCache, EmptiesAtItsByteBound) {
+    CFont font;
+    ASSERT_TRUE(font.Load(kDejaVu, 500));
+    ASSERT_TRUE(LaysLinesOutHere(font));
+    const SdlTtf ttf(500);
+    Canvas canvas(8, 8);
+    bool emptied = false;
+    for (char c = 'A'; c <= 'z'; ++c) {
+        const size_t before = font.CachedBytes();
+        ASSERT_TRUE(font.Draw(canvas.screen, 0, 0, std::string(1, c).c_str(), kWhite));
+        emptied = emptied || font.CachedBytes() < before;
+        ASSERT_LE(font.CachedBytes(), CFont::kGlyphCacheBytes);
+    }
+    EXPECT_TRUE(emptied);
+    EXPECT_TRUE(DrawsAsSdlTtf(font, ttf, "Kestrova"));
+
+    CFont huge;
+    ASSERT_TRUE(huge.Load(kDejaVu, CFont::kMaxPixelSize));
+    ASSERT_TRUE(LaysLinesOutHere(huge));
+    const SdlTtf hugeTtf(CFont::kMaxPixelSize);
+    EXPECT_TRUE(DrawsAsSdlTtf(huge, hugeTtf, "ABCDEFGHIJ"));
+    EXPECT_LE(huge.CachedBytes(), CFont::kGlyphCacheBytes);
+}
+
+// A Load at another size drops every glyph of the old one.
+TEST(FontCache, ReloadAtAnotherSizeKeepsNoOldGlyph) {
+    CFont font, fresh;
+    ASSERT_TRUE(font.Load(kDejaVu, 18));
+    Canvas canvas(8, 8);
+    ASSERT_TRUE(font.Draw(canvas.screen, 0, 0, "Kestrova \xce\xa9", kWhite));
+    ASSERT_TRUE(font.Load(kDejaVu, 40));
+    ASSERT_TRUE(fresh.Load(kDejaVu, 40));
+    EXPECT_EQ(font.CachedGlyphs(), fresh.CachedGlyphs());
+    EXPECT_EQ(font.CachedBytes(), fresh.CachedBytes());
+    const SdlTtf ttf(40);
+    EXPECT_TRUE(DrawsAsSdlTtf(font, ttf, "Kestrova \xce\xa9"));
+    font.Destroy();
+    EXPECT_EQ(font.CachedGlyphs(), 0u);
+    EXPECT_EQ(font.CachedBytes(), 0u);
+}
+
+// The cache moves with the font: the moved-to CFont draws from it, the moved-from holds none.
+TEST(FontCache, MovesWithTheFont) {
+    CFont font;
+    ASSERT_TRUE(font.Load(kDejaVu, 18));
+    Canvas canvas(8, 8);
+    ASSERT_TRUE(font.Draw(canvas.screen, 0, 0, "Kestrova \xce\xa9", kWhite));
+    const size_t glyphs = font.CachedGlyphs();
+    CFont moved(std::move(font));
+    EXPECT_EQ(font.CachedGlyphs(), 0u);
+    EXPECT_EQ(moved.CachedGlyphs(), glyphs);
+    std::vector<CFont> fonts;
+    fonts.push_back(std::move(moved));
+    fonts.emplace_back();
+    fonts.insert(fonts.begin(), CFont());
+    ASSERT_EQ(fonts[1].CachedGlyphs(), glyphs);
+    const SdlTtf ttf(18);
+    EXPECT_TRUE(DrawsAsSdlTtf(fonts[1], ttf, "Kestrova \xce\xa9"));
+    EXPECT_EQ(fonts[1].CachedGlyphs(), glyphs);
+}
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <kestrova/app/recording.h>
 #include <kestrova/raster/color.h>
 #include <kestrova/raster/save.h>
 #include <kestrova/testing/golden.h>
@@ -32,7 +33,7 @@ struct Golden {
 const Golden kGoldens[] = {
     {"follow", FOLLOW_PATH, 24},
     {"edges", EDGES_PATH, 6},
-    {"input", INPUT_PATH, 40},
+    {"input", INPUT_PATH, 30},
 };
 
 TEST(Golden, EveryExampleDrawsItsGoldenFrame) {
@@ -165,6 +166,42 @@ TEST(Golden, AMissingGoldenAnotherSizeOrAFailedRunIsReported) {
         << refused.message;
     EXPECT_NE(refused.message.find("not a Kestrova recording"), std::string::npos)
         << refused.message;
+}
+
+// A frame beyond the recording's last is refused before the program runs, with the count of its
+// frames: the replay would stop at its last frame, and the check pass on a frame never drawn.
+TEST(Golden, AFrameBeyondTheRecordingFailsSayingHowManyItHolds) {
+    const std::string folder = MakeTempDir();
+    const std::string recording = kSource + "/tests/recordings/follow.krec";
+    Uint64 frames = 0;
+    ASSERT_TRUE(RecordingFrames(recording.c_str(), &frames));
+    ASSERT_GT(frames, 24u);
+    const std::string png = folder + "/last.png";
+    const int last = static_cast<int>(frames);
+    EXPECT_TRUE(CheckReplay(FOLLOW_PATH, recording.c_str(), last, png.c_str(), CGoldenMode::kUpdate)
+                    .passed);
+    for (const int beyond : {last + 1, 100000}) {
+        const CGoldenResult result =
+            CheckReplay(FOLLOW_PATH, recording.c_str(), beyond, png.c_str(), CGoldenMode::kUpdate);
+        EXPECT_FALSE(result.passed);
+        EXPECT_EQ(result.message, "the recording " + recording + " has " + std::to_string(frames) +
+                                      " frames: frame " + std::to_string(beyond) +
+                                      " cannot be replayed");
+    }
+}
+
+// The program runs headless whatever drivers the caller's environment names.
+TEST(Golden, TheProgramRunsHeadlessWhateverTheCallerSets) {
+    const std::string folder = MakeTempDir();
+    const std::string recording = kSource + "/tests/recordings/follow.krec";
+    const std::string png = kSource + "/tests/golden/follow.png";
+    for (const char* driver : {"x11", "no-such-driver"}) {
+        ChangedVariables variables;
+        variables.Set("SDL_VIDEODRIVER", driver);
+        variables.Set("SDL_RENDER_DRIVER", "no-such-renderer");
+        const CGoldenResult result = CheckReplay(FOLLOW_PATH, recording.c_str(), 24, png.c_str());
+        EXPECT_TRUE(result.passed) << driver << ": " << result.message;
+    }
 }
 
 }  // namespace

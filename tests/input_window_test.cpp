@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <kestrova/app/recording.h>
+
 #include "process.h"
 #include "sanitizer.h"
 #include "x_display.h"
@@ -282,6 +284,52 @@ TEST(RealInput, FollowRecordedOnTheDisplayReplaysHeadlessFrameForFrame) {
     EXPECT_EQ(replay.errors, "");
     ASSERT_EQ(replayed.size(), recorded.size());
     EXPECT_TRUE(replayed == recorded) << "the replay drew other frames";
+}
+
+// ---- a window destroyed by another client
+
+void MoveThenDestroy(int pid, void* context) {
+    RecordSession& session = *static_cast<RecordSession*>(context);
+    const KillUnlessClosed guard{pid, session.closeSent};
+    const DisplayPtr display = OpenDisplay(session.display);
+    ASSERT_TRUE(display) << "cannot connect to " << session.display;
+    const Window window = WaitForFollowWindow(display.get(), session.title);
+    ASSERT_NE(window, None) << "no follow window showed its arrow";
+    ASSERT_TRUE(Xdotool(session, BurstTo(window, 300, 200)));
+    session.inputSent = true;
+    // Destroyed outright, with no close request: X errors follow on every use of the window.
+    ASSERT_TRUE(Xdotool(session, {"windowclose", std::to_string(window)}));
+    session.closeSent = true;
+}
+
+// The errors on the destroyed window are the window closed: the program takes a quit, ends with
+// status 0 and nothing from X on its output, and its recording is whole, its last frame holding
+// that quit.
+TEST(RealInput, AWindowDestroyedFromOutsideIsAQuitAndTheRecordingIsWhole) {
+    const XvfbServer server(XVFB_PATH, kStartSeconds);
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start:\n" << server.Log();
+    RecordSession session;
+    session.display = server.Name();
+    session.title = "Kestrova: follow";
+    const std::string recording = MakeTempDir() + "/destroyed.krec";
+    const ProcessResult result =
+        RunCommand(FOLLOW_PATH, {"--record", recording}, OnDisplay(server.Name()),
+                   kExitSeconds + 30, MoveThenDestroy, &session);
+    ASSERT_TRUE(session.inputSent && session.closeSent) << result.errors;
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, "");
+    CRecording recorded;
+    const CResult read = LoadRecording(recording.c_str(), &recorded);
+    ASSERT_TRUE(read) << read.Error();
+    EXPECT_TRUE(recorded.complete);
+    ASSERT_FALSE(recorded.frames.empty());
+    const CRecordedFrame& last = recorded.frames.back();
+    bool quit = false;
+    for (size_t i = 0; i < last.events; ++i)
+        quit = quit || recorded.events[last.firstEvent + i].type == SDL_QUIT;
+    EXPECT_TRUE(quit) << "the last frame holds no quit";
 }
 
 void TypeClickAndEscape(int pid, void* context) {

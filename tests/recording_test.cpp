@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <kestrova/app/pacing.h>
+#include <kestrova/app/random.h>
 #include <kestrova/app/recording.h>
 #include <kestrova/app/system.h>
 
@@ -233,6 +234,62 @@ TEST_F(RecordingTest, EveryKindOfEventAndReadingComesBackInItsFrame) {
     EXPECT_FALSE(gSystem.StopReplay());
 }
 
+// Seeds are taken through the input source like the readings: recorded in the frame they were
+// taken in, given back in a replay, so the numbers drawn from them are the recorded run's.
+TEST_F(RecordingTest, SeedsComeBackInTheirFramesSoTheSameNumbersAreDrawn) {
+    const std::string path = TempPath("seeds.krec");
+    const auto draw = [](CRandom& random) {
+        std::vector<Uint32> drawn;
+        for (int i = 0; i < 4; ++i) drawn.push_back(random.Next());
+        return drawn;
+    };
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str())) << gSystem.Error();
+    CRandom first, second;
+    first.SeedFromInput();  // frame 1
+    const std::vector<Uint32> firstDrawn = draw(first);
+    gSystem.PollEvents();
+    gSystem.PollEvents();
+    second.SeedFromInput(7);  // frame 3
+    const std::vector<Uint32> secondDrawn = draw(second);
+    gSystem.PollEvents();
+    const Uint64 last = gSystem.RandomSeed();  // after the last poll call: the end record
+    ASSERT_TRUE(gSystem.StopRecording()) << gSystem.Error();
+    // Live seeds differ from run to run (and from call to call).
+    EXPECT_NE(firstDrawn, secondDrawn);
+    EXPECT_NE(gSystem.RandomSeed(), gSystem.RandomSeed());
+
+    CRecording recording;
+    std::string reason;
+    ASSERT_TRUE(Answered(LoadRecording(path.c_str(), &recording), &reason)) << reason;
+    EXPECT_EQ(recording.version, kRecordingVersion);
+    ASSERT_EQ(recording.frames.size(), 3u);
+    EXPECT_EQ(recording.frames[0].seeds, 1u);
+    EXPECT_EQ(recording.frames[1].seeds, 0u);
+    EXPECT_EQ(recording.frames[2].seeds, 1u);
+    ASSERT_EQ(recording.tail.seeds, 1u);
+    EXPECT_EQ(recording.seeds[recording.tail.firstSeed], last);
+
+    std::vector<Uint64> beyond[2];
+    for (std::vector<Uint64>& extra : beyond) {
+        gSystem = CSystem();
+        ASSERT_TRUE(gSystem.StartReplay(path.c_str())) << gSystem.Error();
+        CRandom again;
+        again.SeedFromInput();
+        EXPECT_EQ(draw(again), firstDrawn);
+        gSystem.PollEvents();
+        gSystem.PollEvents();
+        again.SeedFromInput(7);
+        EXPECT_EQ(draw(again), secondDrawn);
+        gSystem.PollEvents();
+        EXPECT_EQ(gSystem.RandomSeed(), last);
+        // Beyond the recorded seeds: others, but the same in every replay.
+        for (int i = 0; i < 3; ++i) extra.push_back(gSystem.RandomSeed());
+        EXPECT_NE(extra[0], extra[1]);
+        EXPECT_NE(extra[0], last);
+    }
+    EXPECT_EQ(beyond[0], beyond[1]);
+}
+
 TEST_F(RecordingTest, AQuitFromSDLStopsAReplay) {
     const std::string path = TempPath("stopped.krec");
     ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
@@ -356,12 +413,13 @@ TEST_F(RecordingTest, AFullDiskEndsTheRecordingAtItsLastWholeFrame) {
     EXPECT_FALSE(recording.complete);
     EXPECT_GE(recording.frames.size(), 5u);
     // Every whole frame that reached the file is read, and after them at most a part of the
-    // next one (each frame is a record of 381 bytes: ten motions and no readings).
+    // next one (each frame is a record of 385 bytes: ten motions and no readings).
     size_t whole = kRecordingHeaderBytes;
     for (const CRecordedFrame& frame : recording.frames)
-        whole += 5 + 12 + 8 * (frame.counters + frame.frequencies) + 36 * frame.events + 4;
+        whole +=
+            5 + 16 + 8 * (frame.counters + frame.frequencies + frame.seeds) + 36 * frame.events + 4;
     EXPECT_GE(bytes.size(), whole);
-    EXPECT_LT(bytes.size(), whole + 381);
+    EXPECT_LT(bytes.size(), whole + 385);
 }
 
 // Frames wait in memory and reach the file a block at a time: every kRecordingBlockFrames
@@ -408,6 +466,84 @@ TEST_F(RecordingTest, FramesReachTheFileInBlocksAndOnFlush) {
     EXPECT_EQ(recording.counters[recording.tail.firstCounter], last);
     EXPECT_FALSE(gSystem.FlushRecording());
     EXPECT_STREQ(gSystem.Error(), "not recording");
+}
+
+// A recording abandoned, or still open when the process ends, keeps the frames that were waiting
+// and reads as cut short at its last frame; one that holds no frame leaves no file (a program
+// that failed before its first frame, e.g. for want of a display, leaves nothing half-written).
+TEST_F(RecordingTest, ARecordingAbandonedOrOpenAtExitKeepsItsFramesAndLeavesNoEmptyFile) {
+    struct Row {
+        const char* name;
+        int frames;      // poll calls before the end
+        bool exitChild;  // ended by std::exit in a child process, not by AbandonRecording
+    } const table[] = {
+        {"abandoned before a frame", 0, false},
+        {"abandoned after three frames", 3, false},
+        {"abandoned after a block and more", static_cast<int>(kRecordingBlockFrames) + 5, false},
+        {"exit before a frame", 0, true},
+        {"exit after three frames", 3, true},
+    };
+    for (const Row& row : table) {
+        const std::string path = TempPath("abandoned.krec");
+        std::remove(path.c_str());
+        const auto record = [&row, &path] {
+            if (!gSystem.StartRecording(path.c_str())) return false;
+            for (int frame = 0; frame < row.frames; ++frame) {
+                gSystem.PerformanceCounter();
+                gSystem.PollEvents();
+            }
+            gSystem.PerformanceCounter();  // a frame begun, which is dropped
+            return true;
+        };
+        if (row.exitChild) {
+            const pid_t child = fork();
+            if (child == 0) std::exit(record() ? 0 : 10);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child) << row.name;
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << row.name;
+        } else {
+            ASSERT_TRUE(record()) << row.name << ": " << gSystem.Error();
+            EXPECT_TRUE(gSystem.AbandonRecording()) << row.name << ": " << gSystem.Error();
+            EXPECT_FALSE(gSystem.Recording());
+        }
+        CRecording recording;
+        std::string reason;
+        const bool read = Answered(LoadRecording(path.c_str(), &recording), &reason);
+        if (row.frames == 0) {
+            EXPECT_FALSE(std::ifstream(path).good()) << row.name << ": a file was left";
+            continue;
+        }
+        ASSERT_TRUE(read) << row.name << ": " << reason;
+        EXPECT_FALSE(recording.complete) << row.name;
+        EXPECT_EQ(recording.frames.size(), static_cast<size_t>(row.frames)) << row.name;
+        EXPECT_EQ(recording.counters.size(), static_cast<size_t>(row.frames)) << row.name;
+    }
+    EXPECT_FALSE(gSystem.AbandonRecording());
+    EXPECT_STREQ(gSystem.Error(), "not recording");
+}
+
+// How many frames a recording holds, and whether it is whole, without replaying it.
+TEST_F(RecordingTest, ARecordingSaysHowManyFramesItHolds) {
+    const std::string path = TempPath("count.krec");
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
+    for (int frame = 0; frame < 5; ++frame) gSystem.PollEvents();
+    ASSERT_TRUE(gSystem.StopRecording());
+    Uint64 frames = 99;
+    bool complete = false;
+    ASSERT_TRUE(RecordingFrames(path.c_str(), &frames, &complete));
+    EXPECT_EQ(frames, 5u);
+    EXPECT_TRUE(complete);
+    const Bytes bytes = ReadFile(path);
+    WriteFile(path, Bytes(bytes.begin(), bytes.end() - 3));
+    ASSERT_TRUE(RecordingFrames(path.c_str(), &frames, &complete));
+    EXPECT_EQ(frames, 5u);
+    EXPECT_FALSE(complete);
+    WriteFile(path, Bytes(bytes.begin(), bytes.begin() + 20));
+    const CResult refused = RecordingFrames(path.c_str(), &frames);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(std::string(refused.Error()).find("truncated header"), std::string::npos)
+        << refused.Error();
+    EXPECT_EQ(frames, 0u);
 }
 
 // A program killed while recording loses at most the frames of the block that was waiting: the
@@ -533,6 +669,13 @@ Bytes Payload(Uint64 counters, Uint64 frequencies, Uint64 events, const Bytes& e
     return out;
 }
 
+// A version-3 payload: the same, then the seeds' count (with up to four values).
+Bytes WithSeeds(Bytes payload, Uint64 seeds) {
+    Put32(payload, seeds);
+    for (Uint64 i = 0; i < seeds && i < 4; ++i) Put64(payload, 0xABCDEF0000000000u + i);
+    return payload;
+}
+
 Bytes Record(unsigned char tag, const Bytes& payload, bool damaged = false,
              Uint64 length = ~Uint64{0}) {
     Bytes out = {tag};
@@ -583,8 +726,8 @@ TEST(RecordingReader, RefusesHostileFilesWithTheirReason) {
         {"a signature alone", signatureOnly, "truncated header: 8 bytes"},
         {"half a header", Bytes(header.begin(), header.begin() + 20), "truncated header: 20 of 36"},
         {"version 0", Header({0}), "version 0"},
-        {"a newer version", Header({3}),
-         "version 3 is newer than this release reads (versions 1 to 2)"},
+        {"a newer version", Header({4}),
+         "version 4 is newer than this release reads (versions 1 to 3)"},
         {"the largest version", Header({0xFFFFFFFFu}), "version 4294967295 is newer"},
         {"a damaged header", Header({1, 0, 1000000, 5, true}), "damaged header"},
         {"unknown flags", Header({1, 4}), "header flags 4 are not known"},
@@ -617,6 +760,14 @@ TEST(RecordingReader, RefusesHostileFilesWithTheirReason) {
         {"a record without its reading counts",
          Join({Header(), Record('F', Join({{1, 0, 0, 0}, Motion()})), kEnd}),
          "ends before its count of counter readings"},
+        {"absurd seeds",
+         Join({Header({3}), Record('F', WithSeeds(Payload(0, 0, 0), 0x20000000u)),
+               Record('E', WithSeeds(Payload(0, 0, 0), 0))}),
+         "record 1 declares 536870912 seeds"},
+        {"a version-3 record without its seeds",
+         Join({Header({3}), Record('F', Payload(1, 1, 0)),
+               Record('E', WithSeeds(Payload(0, 0, 0), 0))}),
+         "record 1 ends before its count of seeds"},
         {"an end record with events", Join({Header(), Record('E', Payload(0, 0, 1, Motion()))}),
          "the end record but holds 1 events"},
         {"bytes after the end", Join({Header(), kEnd, {0}}), "1 bytes follow the end record"},
@@ -717,6 +868,24 @@ TEST(RecordingReader, EachVersionIsReadWithItsOwnFields) {
     const Bytes tooLong = Join({Header({2}), Record('F', Payload(0, 0, 1, longPath)), kEnd});
     EXPECT_FALSE(Answered(ReadRecording(tooLong.data(), tooLong.size(), &recording), &reason));
     EXPECT_NE(reason.find("event 1 runs past the end of its frame"), std::string::npos) << reason;
+
+    // Version 3 adds the seeds after the readings, in the frames and the end record; a version-2
+    // record holds none, and its events and readings are read as before.
+    const Bytes v3 = Join({Header({3}), Record('F', WithSeeds(Payload(1, 1, 1, button), 2)),
+                           Record('E', WithSeeds(Payload(0, 0, 0), 1))});
+    ASSERT_TRUE(Answered(ReadRecording(v3.data(), v3.size(), &recording), &reason)) << reason;
+    EXPECT_EQ(recording.version, 3u);
+    ASSERT_EQ(recording.frames.size(), 1u);
+    EXPECT_EQ(recording.events[0].cbutton.which, 7);
+    EXPECT_EQ(recording.counters, std::vector<Uint64>({1000}));
+    ASSERT_EQ(recording.frames[0].seeds, 2u);
+    ASSERT_EQ(recording.tail.seeds, 1u);
+    EXPECT_EQ(recording.seeds,
+              std::vector<Uint64>({0xABCDEF0000000000u, 0xABCDEF0000000001u, 0xABCDEF0000000000u}));
+    EXPECT_EQ(recording.tail.firstSeed, 2u);
+    ASSERT_TRUE(Answered(ReadRecording(v2.data(), v2.size(), &recording), &reason)) << reason;
+    EXPECT_TRUE(recording.seeds.empty());
+    EXPECT_EQ(recording.frames[0].seeds, 0u);
 }
 
 // The recordings kept with the tests are of version 1, written before version 2: read whole,

@@ -148,7 +148,8 @@ TEST(Replay, UnknownOrIncompleteArgumentsGetTheUsageLine) {
             EXPECT_EQ(result.status, 2) << example.name << shown;
             EXPECT_EQ(result.errors,
                       "usage: " + std::string(example.path) +
-                          " [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH]\n")
+                          " [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH] "
+                          "[--help]\n")
                 << example.name << shown;
         }
     }

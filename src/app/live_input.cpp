@@ -1,5 +1,7 @@
 #include <kestrova/app/live_input.h>
 
+#include <exception>
+#include <random>
 #include <utility>
 
 #include <kestrova/platform/sdl.h>
@@ -66,5 +68,21 @@ void CLiveInput::TakeCare(SDL_Event* event) {
 Uint64 CLiveInput::Counter() { return gSDL.GetPerformanceCounter(); }
 
 Uint64 CLiveInput::Frequency() { return gSDL.GetPerformanceFrequency(); }
+
+Uint64 CLiveInput::Seed() {
+    Uint64 entropy = 0;
+    try {
+        std::random_device device;
+        entropy = Uint64{device()} << 32 | device();
+    } catch (const std::exception&) {
+        // No entropy source: the counter alone, mixed, still differs from run to run.
+    }
+    // SplitMix64's finaliser over the counter, so that runs started close together differ in
+    // every bit.
+    Uint64 mixed = gSDL.GetPerformanceCounter() + 0x9E3779B97F4A7C15ull;
+    mixed = (mixed ^ mixed >> 30) * 0xBF58476D1CE4E5B9ull;
+    mixed = (mixed ^ mixed >> 27) * 0x94D049BB133111EBull;
+    return entropy ^ mixed ^ mixed >> 31;
+}
 
 void CLiveInput::Pause(Uint32 ms) { gSDL.Delay(ms); }

@@ -22,6 +22,12 @@ Uint64 CRecorder::Frequency() {
     return value;
 }
 
+Uint64 CRecorder::Seed() {
+    const Uint64 value = source->Seed();
+    if (!failed) writer.AddSeed(value);
+    return value;
+}
+
 bool CRecorder::Flush() {
     if (failed) return false;
     if (writer.Flush()) return true;
@@ -33,4 +39,10 @@ bool CRecorder::Close() {
     if (failed) return false;
     failed = !writer.Close();
     return !failed;
+}
+
+bool CRecorder::Abandon() {
+    if (failed) return false;
+    failed = true;
+    return writer.Abandon();
 }

@@ -274,7 +274,9 @@ bool TakeFrame(CCursor in, bool end, CRecording* recording, CRecordedFrame* fram
     if (!TakeReadings(in, "counter readings", recording->counters, &frame->firstCounter,
                       &frame->counters, why) ||
         !TakeReadings(in, "frequency readings", recording->frequencies, &frame->firstFrequency,
-                      &frame->frequencies, why))
+                      &frame->frequencies, why) ||
+        (recording->version >= 3 &&
+         !TakeReadings(in, "seeds", recording->seeds, &frame->firstSeed, &frame->seeds, why)))
         return false;
     if (in.left != 0) {
         *why = "has " + std::to_string(in.left) + " bytes after its last reading";
@@ -430,6 +432,14 @@ CResult LoadRecording(const char* path, CRecording* recording) {
     return ReadRecording(bytes.data(), bytes.size(), recording);
 }
 
+CResult RecordingFrames(const char* path, Uint64* frames, bool* complete) {
+    CRecording recording;
+    CResult read = LoadRecording(path, &recording);
+    *frames = read ? recording.frames.size() : 0;
+    if (complete) *complete = read && recording.complete;
+    return read;
+}
+
 // ---- the writer
 
 namespace {
@@ -445,6 +455,7 @@ void CRecordingWriter::Reserve(size_t bytes) {
 bool CRecordingWriter::Open(const char* path, Uint64 frequency, Uint64 startCounter) {
     error.clear();
     errno = 0;
+    writtenFrames = 0;
     file = gSDL.RWFromFile(path, "wb");
     if (!file) {
         error = std::string("cannot create ") + path + ": " + StreamReason();
@@ -458,6 +469,7 @@ bool CRecordingWriter::Open(const char* path, Uint64 frequency, Uint64 startCoun
     S32(p, RecordingChecksum(buffer.data(), kRecordingHeaderBytes - 4));
     pending = kRecordingHeaderBytes;
     used = pending + kFrameHead;
+    this->path = path;
     if (!WriteBlock()) {
         error = std::string("cannot write the header: ") + StreamReason();
         gSDL.RWclose(file);
@@ -480,6 +492,7 @@ bool CRecordingWriter::WriteBlock() {
     errno = 0;
     const bool written = (pending == 0 || gSDL.RWwrite(file, buffer.data(), pending, 1) == 1) &&
                          gSDL.RWseek(file, 0, RW_SEEK_CUR) >= 0;
+    if (written) writtenFrames += pendingFrames;
     // The record being made moves to the front.
     std::memmove(buffer.data(), buffer.data() + pending, used - pending);
     used -= pending;
@@ -499,16 +512,20 @@ void CRecordingWriter::Fail(const std::string& why) {
 bool CRecordingWriter::WriteRecord(unsigned char tag) {
     // The events are in place after the head; the readings follow them, then the checksum, then
     // room for the next record's head.
-    Reserve(8 + 8 * (counters.size() + frequencies.size()) + kRecordTail + kFrameHead);
+    Reserve(12 + 8 * (counters.size() + frequencies.size() + seeds.size()) + kRecordTail +
+            kFrameHead);
     unsigned char* const head = buffer.data() + pending;
     unsigned char* p = S32(buffer.data() + used, static_cast<Uint32>(counters.size()));
     for (Uint64 value : counters) p = S64(p, value);
     p = S32(p, static_cast<Uint32>(frequencies.size()));
     for (Uint64 value : frequencies) p = S64(p, value);
+    p = S32(p, static_cast<Uint32>(seeds.size()));
+    for (Uint64 value : seeds) p = S64(p, value);
     const size_t length = static_cast<size_t>(p - head) - kRecordHead;
     S32(S32(S8(head, tag), static_cast<Uint32>(length)), static_cast<Uint32>(eventCount));
     counters.clear();
     frequencies.clear();
+    seeds.clear();
     eventCount = 0;
     if (length > kMaxRecordBytes) {
         used = pending;  // the frame is dropped; the whole ones before it are written
@@ -553,4 +570,15 @@ bool CRecordingWriter::Close() {
     file = nullptr;
     if (written && !closed) error = "cannot close the file: " + StreamReason();
     return written && closed;
+}
+
+bool CRecordingWriter::Abandon() {
+    if (!file) return false;
+    used = pending;  // the frame being made is dropped
+    const bool written = WriteBlock();
+    if (!written) error = "cannot write a frame: " + StreamReason();
+    gSDL.RWclose(file);
+    file = nullptr;
+    if (writtenFrames == 0) std::remove(path.c_str());
+    return written;
 }

@@ -10,7 +10,8 @@ CResult CReplayInput::Load(const char* path) {
     if (CResult read = LoadRecording(path, &loaded); !read) return read;
     recording = std::move(loaded);
     next = 0;
-    counterTaken = frequencyTaken = eventTaken = 0;
+    counterTaken = frequencyTaken = seedTaken = eventTaken = 0;
+    seedsGiven = 0;
     lastCounter = recording.startCounter;
     lastFrequency = recording.frequency;
     paused = 0;
@@ -49,6 +50,17 @@ Uint64 CReplayInput::Frequency() {
     return lastFrequency;
 }
 
+Uint64 CReplayInput::Seed() {
+    const CRecordedFrame& frame = Current();
+    ++seedsGiven;
+    if (seedTaken < frame.seeds) return recording.seeds[frame.firstSeed + seedTaken++];
+    // SplitMix64 of the start counter moved on by the seeds given.
+    Uint64 mixed = recording.startCounter + seedsGiven * 0x9E3779B97F4A7C15ull;
+    mixed = (mixed ^ mixed >> 30) * 0xBF58476D1CE4E5B9ull;
+    mixed = (mixed ^ mixed >> 27) * 0x94D049BB133111EBull;
+    return mixed ^ mixed >> 31;
+}
+
 bool CReplayInput::NextEvent(SDL_Event* event) {
     if (next >= recording.frames.size()) return false;
     const CRecordedFrame& frame = recording.frames[next];
@@ -60,7 +72,7 @@ bool CReplayInput::NextEvent(SDL_Event* event) {
 void CReplayInput::EndFrame() {
     // After the last frame the tail's readings come, and after the next poll call none.
     if (next <= recording.frames.size()) ++next;
-    counterTaken = frequencyTaken = eventTaken = 0;
+    counterTaken = frequencyTaken = seedTaken = eventTaken = 0;
     // SDL's own events are not the program's input now; a quit among them stops the replay.
     SDL_Event event;
     for (int i = 0; i < CSystem::kMaxEventsPerPoll && gSDL.PollEvent(&event) != 0; ++i) {

@@ -26,14 +26,45 @@ long long FrameCount(const char* text) {
     return value;
 }
 
+constexpr const char kToolkitUsage[] =
+    "[--record FILE] [--replay FILE] [--frames N] [--save-frame PATH] [--help]";
+
+constexpr const char kToolkitHelp[] =
+    "  --record FILE      record the run's input to FILE\n"
+    "  --replay FILE      take the run's input from the recording FILE; the run ends with it\n"
+    "  --frames N         end the run after N frames (1 to 2147483647)\n"
+    "  --save-frame PATH  write the last frame of the run to PATH as PNG\n"
+    "  --help             print this help and end\n"
+    "  --                 end the toolkit's arguments: what follows is the program's\n";
+
 }  // namespace
 
-bool CRun::Start(int argc, char* argv[]) {
+void CRun::SetHelp(const char* usage, const char* help) {
+    ownUsage = usage ? usage : "";
+    ownHelp = help ? help : "";
+}
+
+void CRun::WriteUsage(std::FILE* to) const {
+    std::fprintf(to, "usage: %s %s%s%s\n", program, kToolkitUsage, ownUsage && *ownUsage ? " " : "",
+                 ownUsage ? ownUsage : "");
+}
+
+bool CRun::Start(int& argc, char* argv[]) {
+    // What SetHelp gave is kept; everything else starts afresh.
+    const char* const usage = ownUsage;
+    const char* const help = ownHelp;
     *this = CRun{};
+    ownUsage = usage;
+    ownHelp = help;
     if (argc > 0 && argv[0]) program = argv[0];
-    bool ok = true;
-    for (int i = 1; ok && i < argc; i += 2) {
-        const char* name = argv[i];
+    bool ok = true, helpAsked = false, ended = false;
+    int kept = argc > 0 ? 1 : 0;  // argv[1 … kept − 1]: the program's arguments so far
+    for (int i = 1; i < argc; ++i) {
+        char* const name = argv[i];
+        if (ended || !ok) {
+            argv[kept++] = name;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         const char** into = nullptr;
         if (std::strcmp(name, "--record") == 0)
@@ -45,16 +76,31 @@ bool CRun::Start(int argc, char* argv[]) {
         if (into) {
             ok = value && *value && !*into;
             if (ok) *into = value;
+            ++i;
         } else if (std::strcmp(name, "--frames") == 0) {
             ok = frames == 0 && (frames = FrameCount(value)) != 0;
+            ++i;
+        } else if (std::strcmp(name, "--help") == 0) {
+            helpAsked = true;
+        } else if (std::strcmp(name, "--") == 0) {
+            ended = true;
         } else {
-            ok = false;
+            argv[kept++] = name;
         }
     }
-    if (!ok) {
-        std::fprintf(stderr,
-                     "usage: %s [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH]\n",
-                     program);
+    if (argc > 0) {
+        argc = kept;
+        argv[kept] = nullptr;
+    }
+    if (helpAsked) {
+        WriteUsage(stdout);
+        std::fputs(ownHelp, stdout);
+        std::fputs(kToolkitHelp, stdout);
+        std::fflush(stdout);
+        std::exit(0);
+    }
+    if (!ok || (!ownUsage && argc > 1)) {
+        WriteUsage(stderr);
         return false;
     }
     if (replayPath && !gSystem.StartReplay(replayPath)) {
@@ -66,6 +112,13 @@ bool CRun::Start(int argc, char* argv[]) {
         return false;
     }
     return true;
+}
+
+int CRun::Refuse() {
+    if (gSystem.Recording()) gSystem.AbandonRecording();
+    if (gSystem.Replaying()) gSystem.StopReplay();
+    WriteUsage(stderr);
+    return kRefusedStatus;
 }
 
 bool CRun::Running() const {

@@ -1,11 +1,22 @@
 #include <kestrova/app/system.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include <kestrova/platform/sdl.h>
 
 CSystem gSystem;
+
+namespace {
+
+// A recording still open when the process ends keeps the frames that wait in memory, and a
+// recording with no frame leaves no file.
+void AbandonRecordingAtExit() {
+    if (gSystem.Recording()) gSystem.AbandonRecording();
+}
+
+}  // namespace
 
 CInputSource& CSystem::Source() {
     CInputSource* running = replay ? static_cast<CInputSource*>(replay.get()) : &live;
@@ -149,6 +160,8 @@ Uint64 CSystem::PerformanceCounter() { return Source().Counter(); }
 
 Uint64 CSystem::PerformanceFrequency() { return Source().Frequency(); }
 
+Uint64 CSystem::RandomSeed() { return Source().Seed(); }
+
 Uint64 CSystem::PollCalls() const { return pollCalls; }
 
 bool CSystem::StartGamepads() {
@@ -175,7 +188,19 @@ bool CSystem::StartRecording(const char* path) {
     recorder = std::move(opened);
     recordingFailed = false;
     error.clear();
+    // Registered once, after gSystem was made, so it runs before gSystem goes.
+    static const bool atExit = std::atexit(AbandonRecordingAtExit) == 0;
+    static_cast<void>(atExit);
     return true;
+}
+
+bool CSystem::AbandonRecording() {
+    if (!recorder) return Fail("not recording");
+    const bool written = recorder->Abandon();
+    error = written ? "" : recorder->Error();
+    recorder.reset();
+    recordingFailed = false;
+    return written;
 }
 
 bool CSystem::StopRecording() {

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/x11_window_watch.h"
 
 CSDL gSDL;
 
@@ -23,6 +26,20 @@ bool ListNames(const char* list, const char* driver) {
     return false;
 }
 
+// The displays the environment named and SDL could not open, for the "no display found" line:
+// ": cannot open the X display :99", "… nor the Wayland display wayland-0"; empty when it named
+// none. Read for the message alone: which driver runs is SDL's choice.
+std::string DisplaysTried() {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool hasX = x && *x, hasWayland = wayland && *wayland;
+    std::string tried;
+    if (hasX) tried = std::string(": cannot open the X display ") + x;
+    if (hasWayland)
+        tried += std::string(hasX ? " nor" : ": cannot open") + " the Wayland display " + wayland;
+    return tried;
+}
+
 }  // namespace
 
 void CSDL::Error(const char* where) {
@@ -39,10 +56,11 @@ void CSDL::Init(Uint32 flags) {
     const char* driver = GetCurrentVideoDriver();
     if (driver && SDL_strcasecmp(driver, kOffscreen) == 0 &&
         !ListNames(GetHint(SDL_HINT_VIDEODRIVER), kOffscreen)) {
-        SetError(
-            "no display found (SDL could open only its offscreen driver, whose windows "
+        SDL_SetError(
+            "no display found%s (SDL could open only its offscreen driver, whose windows "
             "nobody sees): run under X11 or Wayland (DISPLAY or WAYLAND_DISPLAY), or name a "
-            "headless driver with SDL_VIDEODRIVER=offscreen or SDL_VIDEODRIVER=dummy");
+            "headless driver with SDL_VIDEODRIVER=offscreen or SDL_VIDEODRIVER=dummy",
+            DisplaysTried().c_str());
         Error("CSDL::Init");
     }
 }
@@ -50,10 +68,15 @@ void CSDL::Init(Uint32 flags) {
 SDL_Window* CSDL::CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
     SDL_Window* window = SDL_CreateWindow(title, x, y, w, h, flags);
     if (!window) Error("CSDL::CreateWindow");
+    WatchXWindow(window);
     return window;
 }
 
-void CSDL::DestroyWindow(SDL_Window* window) { SDL_DestroyWindow(window); }
+void CSDL::DestroyWindow(SDL_Window* window) {
+    ForgetXWindow(window);
+    SDL_DestroyWindow(window);
+    SettleXWindow();
+}
 
 SDL_Renderer* CSDL::CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, index, flags);
@@ -209,12 +232,33 @@ void CSDL::TTFCloseFont(TTF_Font* font) { TTF_CloseFont(font); }
 
 int CSDL::TTFFontHeight(const TTF_Font* font) { return TTF_FontHeight(font); }
 
+int CSDL::TTFFontAscent(const TTF_Font* font) { return TTF_FontAscent(font); }
+
+bool CSDL::TTFGlyphIsProvided32(TTF_Font* font, Uint32 ch) {
+    return TTF_GlyphIsProvided32(font, ch) != 0;
+}
+
+int CSDL::TTFGlyphMetrics32(TTF_Font* font, Uint32 ch, int* minx, int* maxx, int* miny, int* maxy,
+                            int* advance) {
+    return TTF_GlyphMetrics32(font, ch, minx, maxx, miny, maxy, advance);
+}
+
+bool CSDL::TTFShapesWithHarfBuzz() {
+    int major = 0, minor = 0, patch = 0;
+    TTF_GetHarfBuzzVersion(&major, &minor, &patch);
+    return major != 0 || minor != 0 || patch != 0;
+}
+
 int CSDL::TTFSizeUTF8(TTF_Font* font, const char* text, int* w, int* h) {
     return TTF_SizeUTF8(font, text, w, h);
 }
 
 SDL_Surface* CSDL::TTFRenderUTF8Blended(TTF_Font* font, const char* text, SDL_Color fg) {
     return TTF_RenderUTF8_Blended(font, text, fg);
+}
+
+SDL_Surface* CSDL::TTFRenderGlyph32Blended(TTF_Font* font, Uint32 ch, SDL_Color fg) {
+    return TTF_RenderGlyph32_Blended(font, ch, fg);
 }
 
 std::string CSDL::GetBasePath() {

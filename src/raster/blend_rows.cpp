@@ -1,5 +1,7 @@
 #include "raster/blend_rows.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -26,6 +28,7 @@
 // the alpha byte gets 0.
 // Coverage: the colour's alpha scaled by each coverage byte, Div255(a·k) in a 16-bit lane, makes
 // a row of per-pixel sources, which then go as above.
+// Tint: each byte becomes Div255(c·t), c·t ≤ 255·255, as above.
 
 namespace {
 
@@ -44,6 +47,11 @@ void SpanAdd(CColor* d, size_t n, CColor color) {
 void RowKey(CColor* d, const CColor* s, size_t n, CColor key) {
     for (size_t k = 0; k < n; ++k)
         if (s[k] != key) d[k] = s[k];
+}
+
+void RowKeyTinted(CColor* d, const CColor* s, const CColor* t, size_t n, CColor key) {
+    for (size_t k = 0; k < n; ++k)
+        if (s[k] != key) d[k] = t[k];
 }
 
 void RowAlpha(CColor* d, const CColor* s, size_t n) {
@@ -67,8 +75,20 @@ void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor color) {
     for (size_t k = 0; k < n; ++k) d[k] = BlendAdd(Covered(color, cover[k]), d[k]);
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowAlpha,
-                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd};
+void RowRepeat(CColor* d, const CColor* s, size_t n, size_t scale, size_t skip, int step) {
+    ptrdiff_t at = 0;  // the source pixel s[at] being repeated
+    for (size_t k = 0, run = scale - skip; k < n; at += step, run = scale) {
+        const size_t end = k + std::min(run, n - k);
+        for (; k < end; ++k) d[k] = s[at];
+    }
+}
+
+void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
+    for (size_t k = 0; k < n; ++k) d[k] = Tinted(s[k], tint);
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
+                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
 
 }  // namespace scalar
 
@@ -188,6 +208,17 @@ void RowKey(CColor* d, const CColor* s, size_t n, CColor key) {
     if (k < n) scalar::RowKey(d + k, s + k, n - k, key);
 }
 
+void RowKeyTinted(CColor* d, const CColor* s, const CColor* t, size_t n, CColor key) {
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key.Word()));
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i skip = _mm_cmpeq_epi32(Load(s + k), keys);
+        Store(d + k,
+              _mm_or_si128(_mm_and_si128(skip, Load(d + k)), _mm_andnot_si128(skip, Load(t + k))));
+    }
+    if (k < n) scalar::RowKeyTinted(d + k, s + k, t + k, n - k, key);
+}
+
 void RowAlpha(CColor* d, const CColor* s, size_t n) {
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i zero = _mm_setzero_si128();
@@ -246,8 +277,101 @@ void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor color) {
     if (k < n) scalar::CoverAdd(d + k, cover + k, n - k, color);
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowAlpha,
-                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd};
+// A pshufd pattern that puts the pixels p0 … p3 of four loaded in order (kForward) or loaded
+// backwards (the vector's last lane the first pixel) into lanes 0 … 3.
+template <bool kForward>
+constexpr int Lanes(int p0, int p1, int p2, int p3) {
+    const auto lane = [](int p) { return kForward ? p : 3 - p; };
+    return lane(p0) | lane(p1) << 2 | lane(p2) << 4 | lane(p3) << 6;
+}
+
+// Whole runs of scale 1, 2 or 3 from d[k] and source pixel at on, four source pixels (4·kScale
+// destination pixels) at a time while they fit in n; returns where they stopped.
+template <int kScale, bool kForward>
+size_t RepeatFours(CColor* d, const CColor* s, size_t n, size_t k, ptrdiff_t& at) {
+    constexpr ptrdiff_t kStep = kForward ? 1 : -1;
+    for (; k + 4 * kScale <= n; k += 4 * kScale, at += 4 * kStep) {
+        const __m128i v = Load(kForward ? s + at : s + at - 3);
+        if (kScale == 1) {
+            Store(d + k, _mm_shuffle_epi32(v, (Lanes<kForward>(0, 1, 2, 3))));
+        } else if (kScale == 2) {
+            Store(d + k, _mm_shuffle_epi32(v, (Lanes<kForward>(0, 0, 1, 1))));
+            Store(d + k + 4, _mm_shuffle_epi32(v, (Lanes<kForward>(2, 2, 3, 3))));
+        } else {
+            Store(d + k, _mm_shuffle_epi32(v, (Lanes<kForward>(0, 0, 0, 1))));
+            Store(d + k + 4, _mm_shuffle_epi32(v, (Lanes<kForward>(1, 1, 2, 2))));
+            Store(d + k + 8, _mm_shuffle_epi32(v, (Lanes<kForward>(2, 3, 3, 3))));
+        }
+    }
+    return k;
+}
+
+// count ≥ 4 copies of one pixel: whole vectors, the last one overlapping the one before it.
+inline void FillRun(CColor* d, size_t count, __m128i pixel) {
+    size_t j = 0;
+    for (; j + 4 <= count; j += 4) Store(d + j, pixel);
+    if (j < count) Store(d + count - 4, pixel);
+}
+
+void RowRepeat(CColor* d, const CColor* s, size_t n, size_t scale, size_t skip, int step) {
+    if (scale == 1 && step == 1) {
+        std::memcpy(static_cast<void*>(d), s, n * sizeof(CColor));
+        return;
+    }
+    size_t k = 0;
+    ptrdiff_t at = 0;
+    if (scale >= 4) {  // each run as vectors of its pixel
+        for (size_t run = scale - skip; k < n; at += step, run = scale) {
+            const size_t count = std::min(run, n - k);
+            if (count >= 4)
+                FillRun(d + k, count, _mm_set1_epi32(static_cast<int>(s[at].Word())));
+            else
+                for (size_t j = 0; j < count; ++j) d[k + j] = s[at];
+            k += count;
+        }
+        return;
+    }
+    if (skip != 0) {  // the first pixel's part of its run
+        k = std::min(scale - skip, n);
+        for (size_t j = 0; j < k; ++j) d[j] = s[0];
+        at = step;
+    }
+    const bool forward = step == 1;
+    switch (scale) {
+        case 1: k = RepeatFours<1, false>(d, s, n, k, at); break;
+        case 2:
+            k = forward ? RepeatFours<2, true>(d, s, n, k, at)
+                        : RepeatFours<2, false>(d, s, n, k, at);
+            break;
+        default:
+            k = forward ? RepeatFours<3, true>(d, s, n, k, at)
+                        : RepeatFours<3, false>(d, s, n, k, at);
+            break;
+    }
+    if (k < n) scalar::RowRepeat(d + k, s + at, n - k, scale, 0, step);
+}
+
+// The tint's channels in the 16-bit lanes of two pixels, in memory order.
+__m128i TintLanes(CColor tint) {
+    const short b = tint.b, g = tint.g, r = tint.r, a = tint.a;
+    return _mm_set_epi16(a, r, g, b, a, r, g, b);
+}
+
+void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
+    const __m128i t = TintLanes(tint);
+    const __m128i zero = _mm_setzero_si128();
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i src = Load(s + k);
+        const __m128i lo = Div255Lanes(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), t));
+        const __m128i hi = Div255Lanes(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), t));
+        Store(d + k, _mm_packus_epi16(lo, hi));
+    }
+    if (k < n) scalar::RowTint(d + k, s + k, n - k, tint);
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
+                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
 
 }  // namespace sse2
 
@@ -365,6 +489,16 @@ KESTROVA_TARGET void RowKey(CColor* d, const CColor* s, size_t n, CColor key) {
     if (k < n) sse2::RowKey(d + k, s + k, n - k, key);
 }
 
+KESTROVA_TARGET void RowKeyTinted(CColor* d, const CColor* s, const CColor* t, size_t n,
+                                  CColor key) {
+    const __m256i keys = _mm256_set1_epi32(static_cast<int>(key.Word()));
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8)
+        Store(d + k,
+              _mm256_blendv_epi8(Load(t + k), Load(d + k), _mm256_cmpeq_epi32(Load(s + k), keys)));
+    if (k < n) sse2::RowKeyTinted(d + k, s + k, t + k, n - k, key);
+}
+
 KESTROVA_TARGET void RowAlpha(CColor* d, const CColor* s, size_t n) {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     size_t k = 0;
@@ -400,6 +534,14 @@ KESTROVA_TARGET void CoverAlpha(CColor* d, const Uint8* cover, size_t n, CColor 
     const __m256i rgb = _mm256_set1_epi32(static_cast<int>(color.Word() & 0xFFFFFFu));
     const __m256i alpha = _mm256_set1_epi16(static_cast<short>(color.a));
     size_t k = 0;
+    if (color.a == 255) {  // MulDiv255(255, k) = k: the coverage is the alpha
+        for (; k + 8 <= n; k += 8) {
+            const uint64_t eight = EightBytes(cover + k);
+            if (eight == 0) continue;
+            const __m256i src = _mm256_or_si256(rgb, _mm256_slli_epi32(CoverLanes(eight), 24));
+            Store(d + k, Over(src, Load(d + k)));
+        }
+    }
     for (; k + 8 <= n; k += 8) {
         const uint64_t eight = EightBytes(cover + k);
         if (eight == 0) continue;
@@ -420,10 +562,109 @@ KESTROVA_TARGET void CoverAdd(CColor* d, const Uint8* cover, size_t n, CColor co
     if (k < n) sse2::CoverAdd(d + k, cover + k, n - k, color);
 }
 
+// For eight source pixels repeated scale ≤ 8 times, the source lane of each lane of the scale
+// destination vectors they make: lane[forward][scale][j] for vector j, the pixels loaded in
+// order when forward, else backwards (the vector's last lane the first pixel).
+struct RepeatLanes {
+    int lane[2][9][8][8];
+};
+
+constexpr RepeatLanes RepeatLanesTable() {
+    RepeatLanes table{};
+    for (int scale = 1; scale <= 8; ++scale)
+        for (int j = 0; j < scale; ++j)
+            for (int l = 0; l < 8; ++l) {
+                const int pixel = (8 * j + l) / scale;
+                table.lane[1][scale][j][l] = pixel;
+                table.lane[0][scale][j][l] = 7 - pixel;
+            }
+    return table;
+}
+
+constexpr RepeatLanes kRepeatLanes = RepeatLanesTable();
+
+// Whole runs of scale ≤ 8 from d[k] and source pixel at on, eight source pixels (8·kScale
+// destination pixels) at a time while they fit in n; returns where they stopped.
+template <int kScale, bool kForward>
+KESTROVA_TARGET size_t RepeatEights(CColor* d, const CColor* s, size_t n, size_t k, ptrdiff_t& at) {
+    constexpr ptrdiff_t kStep = kForward ? 1 : -1;
+    __m256i lanes[kScale];
+    for (int j = 0; j < kScale; ++j)
+        lanes[j] = _mm256_loadu_si256(
+            reinterpret_cast<const __m256i*>(kRepeatLanes.lane[kForward][kScale][j]));
+    for (; k + 8 * kScale <= n; k += 8 * kScale, at += 8 * kStep) {
+        const __m256i v = Load(kForward ? s + at : s + at - 7);
+        for (int j = 0; j < kScale; ++j)
+            Store(d + k + 8 * j, _mm256_permutevar8x32_epi32(v, lanes[j]));
+    }
+    return k;
+}
+
+template <bool kForward>
+KESTROVA_TARGET size_t RepeatEightsAt(size_t scale, CColor* d, const CColor* s, size_t n, size_t k,
+                                      ptrdiff_t& at) {
+    switch (scale) {
+        case 1: return RepeatEights<1, kForward>(d, s, n, k, at);
+        case 2: return RepeatEights<2, kForward>(d, s, n, k, at);
+        case 3: return RepeatEights<3, kForward>(d, s, n, k, at);
+        case 4: return RepeatEights<4, kForward>(d, s, n, k, at);
+        case 5: return RepeatEights<5, kForward>(d, s, n, k, at);
+        case 6: return RepeatEights<6, kForward>(d, s, n, k, at);
+        case 7: return RepeatEights<7, kForward>(d, s, n, k, at);
+        default: return RepeatEights<8, kForward>(d, s, n, k, at);
+    }
+}
+
+KESTROVA_TARGET void RowRepeat(CColor* d, const CColor* s, size_t n, size_t scale, size_t skip,
+                               int step) {
+    if (scale == 1 && step == 1) {
+        std::memcpy(static_cast<void*>(d), s, n * sizeof(CColor));
+        return;
+    }
+    size_t k = 0;
+    ptrdiff_t at = 0;
+    if (scale > 8) {  // each run as vectors of its pixel, the last overlapping the one before
+        for (size_t run = scale - skip; k < n; at += step, run = scale) {
+            const size_t count = std::min(run, n - k);
+            if (count >= 8) {
+                const __m256i pixel = _mm256_set1_epi32(static_cast<int>(s[at].Word()));
+                size_t j = 0;
+                for (; j + 8 <= count; j += 8) Store(d + k + j, pixel);
+                if (j < count) Store(d + k + count - 8, pixel);
+            } else {
+                for (size_t j = 0; j < count; ++j) d[k + j] = s[at];
+            }
+            k += count;
+        }
+        return;
+    }
+    if (skip != 0) {  // the first pixel's part of its run
+        k = std::min(scale - skip, n);
+        for (size_t j = 0; j < k; ++j) d[j] = s[0];
+        at = step;
+    }
+    k = step == 1 ? RepeatEightsAt<true>(scale, d, s, n, k, at)
+                  : RepeatEightsAt<false>(scale, d, s, n, k, at);
+    if (k < n) sse2::RowRepeat(d + k, s + at, n - k, scale, 0, step);
+}
+
+KESTROVA_TARGET void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
+    const __m256i t = _mm256_broadcastsi128_si256(sse2::TintLanes(tint));
+    const __m256i zero = _mm256_setzero_si256();
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i src = Load(s + k);
+        const __m256i lo = Div255Lanes(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), t));
+        const __m256i hi = Div255Lanes(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), t));
+        Store(d + k, _mm256_packus_epi16(lo, hi));
+    }
+    if (k < n) sse2::RowTint(d + k, s + k, n - k, tint);
+}
+
 #undef KESTROVA_TARGET
 
-constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowAlpha,
-                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd};
+constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
+                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
 
 }  // namespace avx2
 

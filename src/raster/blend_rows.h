@@ -24,6 +24,9 @@ struct CBlendKernels {
     void (*spanAdd)(CColor* d, size_t n, CColor color);
     // d[k] = s[k] where the word s[k] differs from key; d[k] stays where it equals it.
     void (*rowKey)(CColor* d, const CColor* s, size_t n, CColor key);
+    // d[k] = t[k] where the word s[k] differs from key; d[k] stays where it equals it: a keyed
+    // row whose pixels are tested before the tint (s) and written after it (t).
+    void (*rowKeyTinted)(CColor* d, const CColor* s, const CColor* t, size_t n, CColor key);
     // d[k] = BlendAlpha(s[k], d[k]): a row of source pixels, each with its own alpha.
     void (*rowAlpha)(CColor* d, const CColor* s, size_t n);
     // d[k] = BlendAdd(s[k], d[k]).
@@ -35,6 +38,12 @@ struct CBlendKernels {
     void (*coverAlpha)(CColor* d, const Uint8* cover, size_t n, CColor color);
     // d[k] = BlendAdd(c[k], d[k]), c[k] as above.
     void (*coverAdd)(CColor* d, const Uint8* cover, size_t n, CColor color);
+    // d[k] = s[step · ⌊(k + skip) / scale⌋] for k < n, with step 1 or −1 and 0 ≤ skip < scale:
+    // the pixels from s on (rightwards, or leftwards for −1) each repeated scale times, the
+    // first skip times fewer, the last cut where n ends. Reads those source pixels only.
+    void (*rowRepeat)(CColor* d, const CColor* s, size_t n, size_t scale, size_t skip, int step);
+    // d[k] = Tinted(s[k], tint): a tinted blit's source pixels, made before they are written.
+    void (*rowTint)(CColor* d, const CColor* s, size_t n, CColor tint);
 };
 
 // Whether this build holds the level's kernels and this processor runs them (kScalar always).

@@ -8,10 +8,10 @@
 #include "raster/sink.h"
 
 // A blit works out, for every visible destination pixel, which source pixel lands there (the
-// placement rule of surface.h), and hands each visible row to the pixel sink as a row of source
-// pixels: the source's own memory where a row is a run of it (unscaled, not mirrored left to
-// right), else the pixels gathered into a piece on the stack. The sink tints them and puts them
-// down under the blit's mode.
+// placement rule of surface.h), and hands the visible rows to the pixel sink as rows of source
+// pixels: each row the source's own memory where a row is a run of it (unscaled, not mirrored
+// left to right), else each visible source row once, with how it widens and the destination
+// rows it covers. The sink tints them and puts them down under the blit's mode.
 
 namespace {
 
@@ -47,9 +47,6 @@ struct Plan {
     }
 };
 
-// Gathered rows go to the sink in pieces of this many pixels.
-constexpr i64 kPiece = 256;
-
 // How the blit's options put a row down.
 CRowWrite RowWriteOf(const CBlit& o) {
     if (o.keyed) return CRowWrite::kKeyed;
@@ -61,31 +58,21 @@ CRowWrite RowWriteOf(const CBlit& o) {
     return CRowWrite::kCopy;
 }
 
-// The visible rows of a scaled or left-right mirrored blit: each row's source pixels gathered
-// into pieces (a column repeated scale times, stepping backwards when mirrored), each piece
-// handed to the sink.
-__attribute__((noinline)) void GatheredRows(const CPixelSink& sink, const Plan& p,
-                                            const Source& src, CRowWrite write, const CBlit& o) {
-    const i64 n = p.dx1 - p.dx0;
+// The visible rows of a scaled or left-right mirrored blit: each source row's visible part
+// handed to the sink once, with the destination rows it covers (scale of them, fewer at the
+// clip's top and bottom) and how it widens (each pixel scale times, fewer at the clip's left,
+// leftwards when mirrored).
+void RepeatedRows(const CPixelSink& sink, const Plan& p, const Source& src, CRowWrite write,
+                  const CBlit& o) {
+    const auto n = static_cast<size_t>(p.dx1 - p.dx0);
     const i64 rowStep = p.flipY ? -src.stride : src.stride;
+    const CRepeat repeat{p.scale, (p.dx0 - p.x0) % p.scale, p.flipX ? -1 : 1};
     i64 row = src.Row(p.V(p.dy0)) + p.U(p.dx0);
-    const i64 step = p.flipX ? -1 : 1;
-    const i64 first = p.scale - (p.dx0 - p.x0) % p.scale;  // pixels of the first column
-    i64 rows = p.scale - (p.dy0 - p.y0) % p.scale;         // rows left of the first source row
-    alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
-    CColor* const piece = reinterpret_cast<CColor*>(storage);
-    for (i64 dy = p.dy0; dy < p.dy1; ++dy) {
-        i64 u = row;
-        i64 left = first;
-        for (i64 done = 0; done < n; done += kPiece) {
-            const i64 count = std::min(kPiece, n - done);
-            for (i64 k = 0; k < count; ++k) {
-                piece[k] = src.base[u];
-                if (--left == 0) u += step, left = p.scale;
-            }
-            sink.SourceRow(dy, p.dx0 + done, piece, count, write, o.key, o.tint);
-        }
-        if (--rows == 0) row += rowStep, rows = p.scale;
+    i64 rows = p.scale - (p.dy0 - p.y0) % p.scale;  // the rows of the first source row
+    for (i64 dy = p.dy0; dy < p.dy1; dy += rows, rows = p.scale, row += rowStep) {
+        rows = std::min(rows, p.dy1 - dy);
+        sink.RepeatedRowsAt(sink.At(p.dx0, dy), rows, src.base + row, n, repeat, write, o.key,
+                            o.tint);
     }
 }
 
@@ -95,7 +82,7 @@ __attribute__((noinline)) void GatheredRows(const CPixelSink& sink, const Plan& 
 void SourceRows(const CPixelSink& sink, const Plan& p, const Source& src, const CBlit& o) {
     const CRowWrite write = RowWriteOf(o);
     if (p.scale != 1 || p.flipX) {
-        GatheredRows(sink, p, src, write, o);
+        RepeatedRows(sink, p, src, write, o);
         return;
     }
     const i64 n = p.dx1 - p.dx0;

@@ -19,7 +19,8 @@
 // fastest kernels of raster/blend_rows.h the machine runs. Its writes:
 //   solid spans and single pixels of one colour (Span, Pixel, Area, Mask8);
 //   rows of source pixels, one colour each, copied, keyed, blended or added, tinted first
-//   (SourceRow: what blits write);
+//   (SourceRow: what blits write), and such a row widened and put into several rows at once
+//   (RepeatedRowsAt: what scaled blits write);
 //   coverage spans, one colour with an 8-bit coverage per pixel (CoverageSpan: the colour's
 //   alpha × coverage / 255 rounded, MulDiv255, then the blend mode).
 // Walkers that step a pointer themselves (lines) take a pen (CStorePen, BlendPen()), which writes
@@ -39,6 +40,15 @@ constexpr CSolidWrite SolidWriteOf(CBlend mode, CColor color) {
 // What a row of source pixels does: copied, copied except the key's word, or each pixel blended
 // by its own alpha (over, or added).
 enum class CRowWrite { kCopy, kKeyed, kOver, kPlus };
+
+// How a row of source pixels is widened (a scaled blit's row): each pixel repeated scale times,
+// the first skip times fewer (0 ≤ skip < scale), read rightwards from the first (step 1) or
+// leftwards (step −1).
+struct CRepeat {
+    i64 scale;
+    i64 skip;
+    int step;
+};
 
 // The set bits of every 8-bit mask as a list of eight columns: the set bits' positions, lowest
 // first, the rest of the list repeating the first of them (all zeros for the empty mask).
@@ -238,6 +248,12 @@ public:
         }
     }
     void CoverageSpanAt(CColor* d, const Uint8* cover, size_t n, CColor color) const;
+    // The rows d, d + Stride(), … (rows of them, inside the clip): each the n pixels that the
+    // source pixels from s make widened as repeat says, tinted and written as SourceRowAt
+    // writes a row. The widened (and tinted) row is made once for all the rows: copies write
+    // the first row and copy it to the others.
+    void RepeatedRowsAt(CColor* d, i64 rows, const CColor* s, size_t n, CRepeat repeat,
+                        CRowWrite write, CColor key, CColor tint) const;
 
     // A pen of color under write (kOver or kPlus) for walkers.
     template <CSolidWrite kWrite>

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <vector>
 
+#include <kestrova/app/recording.h>
 #include <kestrova/image/image.h>
 #include <kestrova/raster/save.h>
 
@@ -149,9 +150,13 @@ CGoldenResult Compare(const CColor* pixels, int width, int height, const std::st
 // `output`; its exit status, or −1 when it could not be run or did not exit.
 int Run(const char* program, const std::vector<std::string>& args, const std::string& output) {
     std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
-    if (!std::getenv("SDL_VIDEODRIVER")) env.emplace_back("SDL_VIDEODRIVER=dummy");
-    if (!std::getenv("SDL_RENDER_DRIVER")) env.emplace_back("SDL_RENDER_DRIVER=software");
+    // Headless whatever the caller's environment says: SDL's driver settings are replaced.
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "SDL_VIDEODRIVER=", 16) != 0 &&
+            std::strncmp(*entry, "SDL_RENDER_DRIVER=", 18) != 0)
+            env.emplace_back(*entry);
+    env.emplace_back("SDL_VIDEODRIVER=dummy");
+    env.emplace_back("SDL_RENDER_DRIVER=software");
     std::vector<char*> envp, argv;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -196,6 +201,18 @@ CGoldenResult CompareWithGolden(const CColor* pixels, int width, int height, con
 
 CGoldenResult CheckReplay(const char* program, const char* recording, int frames,
                           const char* goldenPath, CGoldenMode mode) {
+    // A frame beyond the recording's last would be its last frame again, and a check of it
+    // would pass for a frame never drawn. A recording the reader refuses is left to the program,
+    // which says why.
+    Uint64 recorded = 0;
+    if (RecordingFrames(recording, &recorded) &&
+        (frames < 0 || static_cast<Uint64>(frames) > recorded)) {
+        CGoldenResult result;
+        result.message = std::string("the recording ") + recording + " has " +
+                         std::to_string(recorded) + " frames: frame " + std::to_string(frames) +
+                         " cannot be replayed";
+        return result;
+    }
     const std::string golden = goldenPath;
     const std::string actual = Beside(golden, ".actual.png");
     // What the program writes goes to a fresh file in the temporary folder.

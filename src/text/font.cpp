@@ -1,17 +1,43 @@
 #include <kestrova/text/font.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "geometry/integer.h"
 #include "raster/sink.h"
+#include "text/glyph_cache.h"
+#include "text/utf8.h"
+
+static_assert(CFont::kGlyphCacheGlyphs == CGlyphCache::kMaxGlyphs &&
+                  CFont::kGlyphCacheBytes == CGlyphCache::kMaxBytes,
+              "the public bounds are the cache's");
 
 namespace {
 
 // Coverage rows go to the sink in pieces of this many pixels.
 constexpr i64 kPiece = 256;
+
+// A line's coverage is composed in bands of rows of at most this many bytes (one row at least).
+constexpr i64 kBandBytes = 64 * 1024;
+
+// The lines laid out at Load and held to SDL_ttf's rendering of them: the pairs fonts kern
+// most and the letters they join most, a few glyphs each, so that even the largest size keeps
+// a line's glyphs in the cache together and SDL_ttf's surface of it small.
+constexpr const char* kTestLines[] = {
+    "AV", "AT", "AW", "AY", "Av", "Aw",  "Ay",  "FA",  "LT", "LV", "LY",  "PA",
+    "P.", "Te", "To", "Ty", "Tr", "Va",  "Ve",  "Vo",  "We", "Wo", "Ya",  "Yo",
+    "r.", "y,", "fi", "fl", "ff", "ffi", "ffl", "\"A", "'A", "A ", "1/2",
+};
+
+// A glyph of a line: its glyph in the cache and its pen position from the line's origin.
+struct CPlaced {
+    uint32_t glyph;
+    i64 x;
+};
 
 // The rows of a rendered text: the coverage of pixel (i, j) is the alpha byte of its word.
 struct Coverage {
@@ -26,9 +52,62 @@ struct Coverage {
 
 }  // namespace
 
+struct CFont::CState {
+    CGlyphCache glyphs;
+    int ascent = 0;
+    int height = 0;
+    // Whether lines are laid out here (from the cache) when their code points allow it.
+    bool laidOutHere = false;
+
+    // The line laid out last: its glyphs, its box's size and where its origin lies in the box.
+    std::vector<CPlaced> line;
+    i64 xStart = 0, yStart = 0, w = 0, h = 0;
+    // Where its coverage is composed.
+    std::vector<Uint8> band;
+
+    // The bytes Compose may touch past its rows' end (zeros ORed in).
+    static constexpr i64 kSlack = kGlyphPitch;
+
+    // The line's coverage in its box's columns i0 … i1 − 1 of rows j0 … j1 − 1 (inside the box)
+    // into out, row after row, out holding kSlack bytes more: glyphs that overlap combined as
+    // SDL_ttf does, by OR.
+    void Compose(i64 i0, i64 i1, i64 j0, i64 j1, Uint8* out) const {
+        const i64 width = i1 - i0;
+        std::memset(out, 0, static_cast<size_t>(width * (j1 - j0) + kSlack));
+        for (const CPlaced& placed : line) {
+            const CGlyph& g = glyphs.Glyph(placed.glyph);
+            const i64 gx = xStart + placed.x + g.left, gy = yStart + g.top;
+            const i64 c0 = std::max(gx, i0), c1 = std::min(gx + g.w, i1);
+            const i64 r0 = std::max(gy, j0), r1 = std::min(gy + g.h, j1);
+            if (c0 >= c1 || r0 >= r1) continue;
+            const Uint8* from = glyphs.Coverage(g) + (r0 - gy) * g.pitch + (c0 - gx);
+            Uint8* to = out + (r0 - j0) * width + (c0 - i0);
+            if (c0 == gx && c1 == gx + g.w) {
+                // Whole rows, a word at a time: the zeros past w land on the next glyph's or
+                // the next row's bytes, or in the slack, and change nothing.
+                for (i64 r = r0; r < r1; ++r, from += g.pitch, to += width)
+                    for (int k = 0; k < g.pitch; k += 8) {
+                        uint64_t a, b;
+                        std::memcpy(&a, to + k, 8);
+                        std::memcpy(&b, from + k, 8);
+                        a |= b;
+                        std::memcpy(to + k, &a, 8);
+                    }
+            } else {
+                const i64 count = c1 - c0;
+                for (i64 r = r0; r < r1; ++r, from += g.pitch, to += width)
+                    for (i64 k = 0; k < count; ++k) to[k] |= from[k];
+            }
+        }
+    }
+};
+
+CFont::CFont() = default;
+
 CFont::CFont(CFont&& other) noexcept
     : font(std::exchange(other.font, nullptr)),
       pixelSize(std::exchange(other.pixelSize, 0)),
+      state(std::move(other.state)),
       error(std::move(other.error)) {
     other.error.clear();
 }
@@ -38,6 +117,7 @@ CFont& CFont::operator=(CFont&& other) noexcept {
         Destroy();
         font = std::exchange(other.font, nullptr);
         pixelSize = std::exchange(other.pixelSize, 0);
+        state = std::move(other.state);
         error = std::move(other.error);
         other.error.clear();
     }
@@ -66,6 +146,11 @@ bool CFont::Load(const char* path, int size) {
     Destroy();
     font = opened;
     pixelSize = size;
+    state = std::make_unique<CState>();
+    state->ascent = gSDL.TTFFontAscent(font);
+    state->height = gSDL.TTFFontHeight(font);
+    state->laidOutHere = gSDL.TTFShapesWithHarfBuzz();
+    if (state->laidOutHere) state->laidOutHere = LinesMatchSdlTtf();
     error.clear();
     return true;
 }
@@ -76,17 +161,101 @@ void CFont::Destroy() {
     gSDL.TTFQuit();
     font = nullptr;
     pixelSize = 0;
+    state.reset();
 }
 
-int CFont::Height() const { return font ? gSDL.TTFFontHeight(font) : 0; }
+int CFont::Height() const { return font ? state->height : 0; }
+
+size_t CFont::CachedGlyphs() const { return font ? state->glyphs.Glyphs() : 0; }
+
+size_t CFont::CachedBytes() const { return font ? state->glyphs.Bytes() : 0; }
+
+CFont::CLayout CFont::LayOut(const char* text) const {
+    CState& s = *state;
+    if (!s.laidOutHere) return CLayout::kBySdlTtf;
+    // A line whose glyphs empty the cache on their way in is laid out again from the emptied
+    // cache; one that empties it again holds more than the cache does.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const uint64_t flushes = s.glyphs.Flushes();
+        s.line.clear();
+        // SDL_ttf's box: from the pen's start or the first ink left of it to the last ink or
+        // the pen's end, from the line's top or the first ink above it to its bottom or the
+        // last ink below it.
+        i64 pen = 0, minX = 0, maxX = 0, minY = 0, maxY = s.height;
+        bool whole = true;
+        for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+            Uint32 cp = 0;
+            p = NextCodePoint(p, &cp);
+            if (!CGlyphCache::Alone(cp)) return CLayout::kBySdlTtf;
+            uint32_t index = 0;
+            if (std::string reason; !s.glyphs.Find(font, s.ascent, cp, &index, &reason)) {
+                Fail(std::move(reason));
+                return CLayout::kFailed;
+            }
+            if (s.glyphs.Flushes() != flushes) {
+                whole = false;
+                break;
+            }
+            const CGlyph& g = s.glyphs.Glyph(index);
+            if (!g.alone) return CLayout::kBySdlTtf;
+            minX = std::min(minX, pen + g.minX);
+            maxX = std::max(maxX, pen + g.maxX);
+            minY = std::min(minY, i64{s.ascent} - g.maxY);
+            maxY = std::max(maxY, i64{s.ascent} - g.minY);
+            s.line.push_back({index, pen});
+            pen += g.advance;
+        }
+        if (!whole) continue;
+        maxX = std::max(maxX, pen);
+        // Beyond an int, SDL_ttf's own sums would overflow: such a line is left to it.
+        if (maxX - minX > INT_MAX || maxY - minY > INT_MAX) return CLayout::kBySdlTtf;
+        s.xStart = -minX;
+        s.yStart = -minY;
+        s.w = maxX - minX;
+        s.h = maxY - minY;
+        return CLayout::kHere;
+    }
+    return CLayout::kBySdlTtf;
+}
+
+bool CFont::LinesMatchSdlTtf() const {
+    const CState& s = *state;
+    std::vector<Uint8> composed;
+    for (const char* line : kTestLines) {
+        if (LayOut(line) != CLayout::kHere) return false;
+        SDL_Surface* rendered =
+            gSDL.TTFRenderUTF8Blended(font, line, SDL_Color{255, 255, 255, 255});
+        if (!rendered) return false;
+        bool same = rendered->format->format == SDL_PIXELFORMAT_ARGB8888 && rendered->w == s.w &&
+                    rendered->h == s.h;
+        if (same) {
+            composed.resize(static_cast<size_t>(s.w * s.h + CState::kSlack));
+            s.Compose(0, s.w, 0, s.h, composed.data());
+            const Coverage coverage{static_cast<const Uint8*>(rendered->pixels), rendered->pitch};
+            for (int j = 0; j < rendered->h && same; ++j)
+                for (int i = 0; i < rendered->w && same; ++i)
+                    same = coverage.At(i, j) == composed[static_cast<size_t>(j * s.w + i)];
+        }
+        gSDL.FreeSurface(rendered);
+        if (!same) return false;
+    }
+    return true;
+}
 
 bool CFont::Measure(const char* text, int* w, int* h) const {
     int width = 0, height = 0;
     bool measured = font != nullptr || Fail("no font loaded");
     if (measured && text && *text) {
-        measured = gSDL.TTFSizeUTF8(font, text, &width, &height) == 0 ||
-                   Fail(std::string("cannot measure the text: ") + gSDL.GetError());
-        if (!measured) width = height = 0;
+        const CLayout layout = LayOut(text);
+        if (layout == CLayout::kHere) {
+            width = static_cast<int>(state->w);
+            height = static_cast<int>(state->h);
+        } else {
+            measured = layout == CLayout::kBySdlTtf &&
+                       (gSDL.TTFSizeUTF8(font, text, &width, &height) == 0 ||
+                        Fail(std::string("cannot measure the text: ") + gSDL.GetError()));
+            if (!measured) width = height = 0;
+        }
     }
     if (w) *w = width;
     if (h) *h = height;
@@ -96,12 +265,39 @@ bool CFont::Measure(const char* text, int* w, int* h) const {
 bool CFont::Draw(CSurface& surface, int x, int y, const char* text, CColor color) const {
     if (!font) return Fail("no font loaded");
     if (!text || !*text || !surface.pixels) return true;
-    int w = 0, h = 0;
-    if (!Measure(text, &w, &h)) return false;
+    const CLayout layout = LayOut(text);
+    if (layout == CLayout::kFailed) return false;
+    if (layout == CLayout::kBySdlTtf) return DrawBySdlTtf(surface, x, y, text, color);
 
+    CState& s = *state;
     // The glyphs' coverage over the colour, blended (kReplace too) or added.
     const CPixelSink sink(surface, surface.blend == CBlend::kAdd ? CBlend::kAdd : CBlend::kAlpha);
     // The part of the box x … x + w − 1, y … y + h − 1 inside the clip, relative to the box.
+    const CBox& box = sink.Clip();
+    const i64 i0 = std::max<i64>(box.x0 - i64{x}, 0), i1 = std::min<i64>(box.x1 - i64{x}, s.w);
+    const i64 j0 = std::max<i64>(box.y0 - i64{y}, 0), j1 = std::min<i64>(box.y1 - i64{y}, s.h);
+    if (i0 >= i1 || j0 >= j1 || color.a == 0) return true;  // nothing of it would show
+
+    // Only the visible part is composed, a band of rows at a time, each row one coverage span.
+    const i64 width = i1 - i0;
+    const i64 rows = std::min(std::max<i64>(kBandBytes / width, 1), j1 - j0);
+    s.band.resize(static_cast<size_t>(rows * width + CState::kSlack));
+    for (i64 top = j0; top < j1; top += rows) {
+        const i64 bottom = std::min(top + rows, j1);
+        s.Compose(i0, i1, top, bottom, s.band.data());
+        const Uint8* row = s.band.data();
+        for (i64 j = top; j < bottom; ++j, row += width)
+            sink.CoverageSpan(y + j, x + i0, row, width, color);
+    }
+    return true;
+}
+
+bool CFont::DrawBySdlTtf(CSurface& surface, int x, int y, const char* text, CColor color) const {
+    int w = 0, h = 0;
+    if (gSDL.TTFSizeUTF8(font, text, &w, &h) != 0)
+        return Fail(std::string("cannot measure the text: ") + gSDL.GetError());
+
+    const CPixelSink sink(surface, surface.blend == CBlend::kAdd ? CBlend::kAdd : CBlend::kAlpha);
     const CBox& box = sink.Clip();
     const i64 i0 = std::max<i64>(box.x0 - i64{x}, 0), i1 = std::min<i64>(box.x1 - i64{x}, w);
     const i64 j0 = std::max<i64>(box.y0 - i64{y}, 0), j1 = std::min<i64>(box.y1 - i64{y}, h);

@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +43,40 @@ struct KillUnlessClosed {
     ~KillUnlessClosed() {
         if (!closed) kill(pid, SIGKILL);
     }
+};
+
+// Changes variables of this process's environment, so that the programs it starts run with them
+// so; puts them all back at the end of the scope. Built from names, it takes those out.
+class ChangedVariables {
+public:
+    ChangedVariables() = default;
+    explicit ChangedVariables(std::initializer_list<const char*> names) {
+        for (const char* name : names) Unset(name);
+    }
+    ChangedVariables(const ChangedVariables&) = delete;
+    ChangedVariables& operator=(const ChangedVariables&) = delete;
+    ~ChangedVariables() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+    }
+    void Unset(const char* name) {
+        Save(name);
+        unsetenv(name);
+    }
+    void Set(const char* name, const std::string& value) {
+        Save(name);
+        setenv(name, value.c_str(), 1);
+    }
+
+private:
+    void Save(const char* name) {
+        const char* value = getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
 // Seconds on a clock that only moves forwards.

@@ -27,3 +27,33 @@ inline bool InEllipse(long long px, long long py, long long cx, long long cy, lo
     if (x > a || y > b) return false;
     return x * x * b * b <= a * a * b * b - y * y * a * a;
 }
+
+// floor(√(r² + r − dy²)) for the row dy = y − cy of the circle, |dy| ≤ r: the half-width of its
+// run, the largest h with (cx + h, y) inside, found by bisection on InCircle.
+inline long long CircleHalfWidth(long long cy, long long r, long long y) {
+    long long lo = 0, hi = r;
+    while (lo < hi) {
+        const long long mid = hi - (hi - lo) / 2;
+        if (InCircle(mid, y, 0, cy, r))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+// Whether FillCircle's sets of two circles share a pixel, tried on every row both reach (the
+// smaller radius bounds the cost): their runs cx ± CircleHalfWidth there overlap.
+inline bool CirclesShareARow(long long ax, long long ay, long long ar, long long bx, long long by,
+                             long long br) {
+    if (ar < 0 || br < 0) return false;
+    const long long top = ay - ar > by - br ? ay - ar : by - br;
+    const long long bottom = ay + ar < by + br ? ay + ar : by + br;
+    for (long long y = top; y <= bottom; ++y) {
+        const long long wa = CircleHalfWidth(ay, ar, y), wb = CircleHalfWidth(by, br, y);
+        const long long left = ax - wa > bx - wb ? ax - wa : bx - wb;
+        const long long right = ax + wa < bx + wb ? ax + wa : bx + wb;
+        if (left <= right) return true;
+    }
+    return false;
+}

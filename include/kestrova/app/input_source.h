@@ -4,10 +4,10 @@
 #include <SDL_stdinc.h>
 
 // Where a frame's outside input comes from: the events of each poll cycle, the readings of the
-// performance counter and of its frequency, and the pauses. CLiveInput takes them from SDL,
-// CReplayInput from a recording, and CRecorder passes on whichever runs while writing it down.
-// A small virtual interface: the three are chosen while the program runs, and each call stands
-// for an SDL call (or a lookup in memory) that costs far more than the dispatch.
+// performance counter and of its frequency, the seeds of random numbers, and the pauses. CLiveInput
+// takes them from SDL, CReplayInput from a recording, and CRecorder passes on whichever runs while
+// writing it down. A small virtual interface: the three are chosen while the program runs, and each
+// call stands for an SDL call (or a lookup in memory) that costs far more than the dispatch.
 class CInputSource {
 public:
     virtual ~CInputSource() = default;
@@ -22,6 +22,8 @@ public:
     // The performance counter, in ticks, and its ticks per second.
     virtual Uint64 Counter() = 0;
     virtual Uint64 Frequency() = 0;
+    // A seed for random numbers (CRandom::SeedFromInput).
+    virtual Uint64 Seed() = 0;
     // A pause of ms milliseconds.
     virtual void Pause(Uint32 ms) = 0;
 };

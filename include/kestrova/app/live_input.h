@@ -37,6 +37,8 @@ public:
     void EndFrame() override {}
     Uint64 Counter() override;
     Uint64 Frequency() override;
+    // The system's entropy (std::random_device, where it has some) mixed with the counter.
+    Uint64 Seed() override;
     // gSDL.Delay(ms).
     void Pause(Uint32 ms) override;
 

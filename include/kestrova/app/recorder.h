@@ -28,6 +28,7 @@ public:
     void EndFrame() override;
     Uint64 Counter() override;
     Uint64 Frequency() override;
+    Uint64 Seed() override;
     // Not recorded: the readings hold the time pauses took.
     void Pause(Uint32 ms) override { source->Pause(ms); }
 
@@ -36,6 +37,9 @@ public:
     // Writes the waiting frames and the end record and closes the file; true when the whole
     // recording is in it.
     bool Close();
+    // Writes the waiting frames and closes the file without the end record; a file that would
+    // hold no frame is removed (CRecordingWriter::Abandon).
+    bool Abandon();
     // True once a write failed: the file ends at its last whole frame, nothing more is written.
     bool Failed() const { return failed; }
     // Why the last Open or write failed; empty when none did.

@@ -31,7 +31,7 @@
 // The first eight bytes of every recording.
 constexpr unsigned char kRecordingSignature[8] = {'K', 'E', 'S', 'T', 'R', 'E', 'C', 0x1A};
 // The version this release writes; it reads every version from 1 up to it.
-constexpr Uint32 kRecordingVersion = 2;
+constexpr Uint32 kRecordingVersion = 3;
 // The header's size (the same in every version): signature, version, flags, frequency, start
 // counter, checksum.
 constexpr size_t kRecordingHeaderBytes = 36;
@@ -51,6 +51,7 @@ Uint32 RecordingChecksum(const unsigned char* data, size_t size);
 struct CRecordedFrame {
     size_t firstCounter = 0, counters = 0;
     size_t firstFrequency = 0, frequencies = 0;
+    size_t firstSeed = 0, seeds = 0;  // none before version 3
     size_t firstEvent = 0, events = 0;
 };
 
@@ -71,6 +72,7 @@ struct CRecording {
     bool complete = false;  // true: it ends with its end record; false: it was cut short
     std::vector<Uint64> counters;
     std::vector<Uint64> frequencies;
+    std::vector<Uint64> seeds;
     std::vector<SDL_Event> events;    // every field the format does not keep is zero
     std::deque<std::string> strings;  // what the events' string fields point to
 };
@@ -87,6 +89,10 @@ CResult ReadRecording(const unsigned char* data, size_t size, CRecording* record
 // The same for a file, read whole; a failure also when it cannot be read, is larger than
 // kMaxRecordingBytes (checked before it is read) or does not fit in memory.
 CResult LoadRecording(const char* path, CRecording* recording);
+// How many frames the recording at path holds: the whole frames a replay of it plays (*frames),
+// and whether it ends with its end record (*complete, unless null). A failure, with the
+// reader's reason, when LoadRecording refuses it.
+CResult RecordingFrames(const char* path, Uint64* frames, bool* complete = nullptr);
 
 // Whole frames wait in memory and go to the file in blocks: once kRecordingBlockBytes are
 // waiting, once kRecordingBlockFrames frames are, on Flush and on Close. So a crash or a kill
@@ -106,6 +112,7 @@ public:
     // The frame's inputs, in the order they are made.
     void AddCounter(Uint64 value) { counters.push_back(value); }
     void AddFrequency(Uint64 value) { frequencies.push_back(value); }
+    void AddSeed(Uint64 value) { seeds.push_back(value); }
     void AddEvent(const SDL_Event& event);
     // Ends the frame so far as one record, and writes the waiting frames as a block when they
     // are kRecordingBlockBytes or kRecordingBlockFrames; false when that write failed (the
@@ -116,6 +123,11 @@ public:
     // Writes the waiting frames and the end record (the readings since the last frame) and
     // closes the file: true when the whole recording is in the file.
     bool Close();
+    // Ends the recording without its end record, as a process that ends while recording leaves
+    // it: the waiting whole frames are written (the frame being made is dropped) and the file
+    // closed, so it reads as cut short at its last frame; a file that would hold no frame is
+    // removed instead. True when the waiting frames were written (or there were none).
+    bool Abandon();
     // Why the last Open or write failed; empty when none did.
     const char* Error() const { return error.c_str(); }
 
@@ -126,7 +138,9 @@ private:
     void Reserve(size_t bytes);  // room for `bytes` more after `used`
 
     SDL_RWops* file = nullptr;
-    std::vector<Uint64> counters, frequencies;
+    std::string path;          // the file's, for Abandon
+    size_t writtenFrames = 0;  // whole frames in the file
+    std::vector<Uint64> counters, frequencies, seeds;
     size_t eventCount = 0;
     // The waiting whole records (bytes 0 … pending − 1), then the record being made: its head,
     // then its events so far (up to used).

@@ -27,6 +27,10 @@ public:
     // through a wait loop.
     Uint64 Counter() override;
     Uint64 Frequency() override;
+    // The next seed of the current frame; once it has no more (or in a recording of a version
+    // before 3, which holds none), the seeds follow one rule from the header's counter and
+    // the count handed out, so that every replay of the recording gets the same ones.
+    Uint64 Seed() override;
     // Not waited for: it only moves on the readings the recording does not hold.
     void Pause(Uint32 ms) override;
 
@@ -45,7 +49,8 @@ private:
 
     CRecording recording;
     size_t next = 0;  // the frame being played; Frames() for the tail, and beyond it after that
-    size_t counterTaken = 0, frequencyTaken = 0, eventTaken = 0;  // of the current frame
+    size_t counterTaken = 0, frequencyTaken = 0, seedTaken = 0, eventTaken = 0;  // of this frame
+    Uint64 seedsGiven = 0;  // in the whole replay
     Uint64 lastCounter = 0, lastFrequency = 1;
     Uint64 paused = 0;  // ticks of the pauses since lastCounter was read
     bool stopped = false;

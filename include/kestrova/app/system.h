@@ -111,6 +111,11 @@ public:
     Uint64 PerformanceCounter();
     Uint64 PerformanceFrequency();
 
+    // A seed for random numbers, taken through the input source: live, from the system's
+    // entropy and the counter; recorded with the frame's readings; while replaying, the
+    // recorded one (CRandom::SeedFromInput takes it).
+    Uint64 RandomSeed();
+
     // Poll calls made so far.
     Uint64 PollCalls() const;
 
@@ -156,7 +161,15 @@ public:
     // recording or the write failed (then the recording ends as a failed block ends it, and
     // StopRecording returns false too).
     bool FlushRecording();
-    // True from a successful StartRecording until StopRecording or a failed write.
+    // Ends the recording without its end record, as the end of the process does to a recording
+    // that was not stopped (main returning, std::exit: a call the program cannot do without
+    // failed, or the X server's error handler ending it): the waiting whole frames are written
+    // and the file reads as cut short at its last frame, or, holding no frame at all (a start
+    // that failed before the first poll call), it is removed. True when the waiting frames were
+    // written; false, with the reason in Error(), when not recording or the write failed.
+    bool AbandonRecording();
+    // True from a successful StartRecording until StopRecording, AbandonRecording or a failed
+    // write.
     bool Recording() const;
 
     // ---- replay

@@ -121,11 +121,24 @@ public:
     TTF_Font* TTFOpenFont(const char* file, int ptsize);
     void TTFCloseFont(TTF_Font* font);
     int TTFFontHeight(const TTF_Font* font);
+    // The distance from the top of a line to its baseline, in pixels.
+    int TTFFontAscent(const TTF_Font* font);
+    // Whether the font has a glyph of its own for ch (not the missing-glyph box).
+    bool TTFGlyphIsProvided32(TTF_Font* font, Uint32 ch);
+    // 0 on success, with ch's box about its origin on the baseline (y up) and its advance.
+    int TTFGlyphMetrics32(TTF_Font* font, Uint32 ch, int* minx, int* maxx, int* miny, int* maxy,
+                          int* advance);
+    // Whether SDL_ttf lays lines out with HarfBuzz (its version not 0.0.0) rather than by
+    // FreeType's kerning alone.
+    bool TTFShapesWithHarfBuzz();
     // 0 on success, with the size of text rendered in one line.
     int TTFSizeUTF8(TTF_Font* font, const char* text, int* w, int* h);
     // An ARGB8888 surface of the text in fg, its alpha the glyphs' coverage × fg.a / 255;
     // null on failure (an empty text included).
     SDL_Surface* TTFRenderUTF8Blended(TTF_Font* font, const char* text, SDL_Color fg);
+    // The one-glyph line of ch, as TTFRenderUTF8Blended draws it; null on failure (a glyph with
+    // nothing to draw and no advance included).
+    SDL_Surface* TTFRenderGlyph32Blended(TTF_Font* font, Uint32 ch, SDL_Color fg);
 
     // Image files and memory streams. All unchecked: a file or a decoder that fails is an
     // answer the caller hands on (SDL_GetError() tells why), never an end of the process.

@@ -13,6 +13,7 @@
 
 // The options of CSurface::Blit, a small value made with its chained setters:
 //   gScreen.Blit(sprite, x, y, CBlit().Key(kMagenta).Scale(2).FlipX());
+// (kMagenta and the other named colours are in raster/colors.h)
 struct CBlit {
     // The source rectangle sx ≤ u < sx + sw, sy ≤ v < sy + sh (computed without overflow);
     // the default is the whole source.

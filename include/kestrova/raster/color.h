@@ -26,6 +26,9 @@ public:
           r(static_cast<Uint8>(red)),
           a(static_cast<Uint8>(alpha)) {}
 
+    // Opaque, from red, green and blue: CColor(red, green, blue, 255).
+    constexpr CColor(int red, int green, int blue) : CColor(red, green, blue, 255) {}
+
     // From a word 0xAARRGGBB, stored whole.
     explicit constexpr CColor(Uint32 argb)
         : b(static_cast<Uint8>(argb)),
@@ -37,6 +40,10 @@ public:
     constexpr Uint32 Word() const {
         return Uint32{a} << 24 | Uint32{r} << 16 | Uint32{g} << 8 | Uint32{b};
     }
+
+    // This colour with its alpha replaced by the low eight bits of alpha, red, green and blue
+    // unchanged: kRed.WithAlpha(128) is CColor(255, 0, 0, 128).
+    constexpr CColor WithAlpha(int alpha) const { return CColor(r, g, b, alpha); }
 
     constexpr bool operator==(CColor o) const { return Word() == o.Word(); }
     constexpr bool operator!=(CColor o) const { return !(*this == o); }

@@ -48,9 +48,11 @@ CGoldenResult CompareWithGolden(const CColor* pixels, int width, int height, con
 // Runs `program` (a path; on POSIX systems, through posix_spawn) with the arguments "--replay
 // RECORDING --frames FRAMES --save-frame OUTPUT", which a program that reads its arguments with
 // gRun (kestrova/app/run.h) takes, waits for it, and compares the frame it saved with the golden
-// one as CompareWithGolden does. The program runs without a display: SDL_VIDEODRIVER=dummy and
-// SDL_RENDER_DRIVER=software are set for it unless the environment already sets them. Fails, with
-// its exit status and what it wrote, when the program does not exit with status 0 or saves no
-// frame.
+// one as CompareWithGolden does. The program runs without a display, whatever the caller's
+// environment says: SDL_VIDEODRIVER=dummy and SDL_RENDER_DRIVER=software replace those settings
+// for it. Fails without running it when the recording holds fewer than `frames` frames (the
+// message gives how many it holds: "the recording R has 408 frames: frame 100000 cannot be
+// replayed"); fails, with its exit status and what it wrote, when the program does not exit
+// with status 0 or saves no frame.
 CGoldenResult CheckReplay(const char* program, const char* recording, int frames,
                           const char* goldenPath, CGoldenMode mode = CGoldenMode::kFromEnvironment);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include <kestrova/platform/sdl.h>
@@ -8,6 +10,23 @@
 
 // A TrueType (or other FreeType) font at one pixel size, read through SDL_ttf, drawing UTF-8
 // text anti-aliased onto any surface.
+//
+// Each CFont keeps the glyphs it has drawn or measured, once each, at its font and size: their
+// coverage (8-bit) and advances, at most kGlyphCacheGlyphs glyphs and kGlyphCacheBytes coverage
+// bytes. A glyph that would take it past either bound empties it first; a Load that replaces
+// the font and Destroy release it, and it moves with the CFont. A line is laid out once, from
+// those glyphs, as SDL_ttf's HarfBuzz layout (no script set) places glyphs it neither kerns nor
+// shapes: each at the sum of the advances before it, overlapping glyphs' coverage bytes
+// combined by bitwise OR as SDL_ttf combines them, the box from the leftmost ink or pen
+// position to the rightmost. A line is instead laid out and rendered by SDL_ttf itself when it
+// holds a code point shaping may move, join, hide or take apart (combining marks, invisible
+// format characters, scripts that join; any code point above ASCII whose glyph the font
+// lacks), a glyph too large for the cache or more glyphs than it holds together; so is every
+// line of a font whose test lines (short lines of kerning pairs and ligatures), laid out here
+// at Load, do not come out as SDL_ttf renders them, and every line when SDL_ttf is built without
+// HarfBuzz. Either way a line's pixels are SDL_ttf's TTF_RenderUTF8_Blended coverage, blended as
+// Draw says. Measure and Draw fill the cache, const as they are: a CFont is used by one thread at a
+// time, as SDL_ttf's fonts are.
 //
 // Set-up and release: Load, then Destroy when done, or let the destructor release the font. A
 // CFont is moved, never copied (it may live in a std::vector): the moved-to CFont takes the font
@@ -21,8 +40,12 @@ class CFont {
 public:
     // The largest pixel size Load accepts.
     static constexpr int kMaxPixelSize = 1024;
+    // The most glyphs, and coverage bytes, one CFont's cache holds.
+    static constexpr size_t kGlyphCacheGlyphs = 4096;
+    static constexpr size_t kGlyphCacheBytes = size_t{4} << 20;
 
-    CFont() = default;
+    // Holds no font.
+    CFont();
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
     // Takes other's font, size and reason; other is left holding none.
@@ -51,9 +74,15 @@ public:
     // The height of a line of text: the font's ascent plus descent, in pixels; 0 without a font.
     int Height() const;
 
-    // The box text takes as one line: *w its advance width, *h Height(); either pointer may be
-    // null. A null or empty text measures 0 × 0. false (and 0 × 0) without a font or when
-    // SDL_ttf fails; Error() then says why.
+    // The glyphs and coverage bytes the cache holds now: 0 without a font, never above the
+    // bounds.
+    size_t CachedGlyphs() const;
+    size_t CachedBytes() const;
+
+    // The box text takes as one line: *w from its first ink or pen position to its last ink or
+    // pen position, *h Height() (taller when a glyph reaches above or below the line); either
+    // pointer may be null. A null or empty text measures 0 × 0. false (and 0 × 0) without a font or
+    // when SDL_ttf fails; Error() then says why.
     bool Measure(const char* text, int* w, int* h) const;
 
     // Draws text as one line ('\n' is no line break: it is drawn as the font draws that
@@ -68,9 +97,20 @@ public:
     bool Draw(CSurface& surface, int x, int y, const char* text, CColor color) const;
 
 private:
+    struct CState;  // the glyph cache and the line laid out last (src/text/font.cpp)
+    enum class CLayout { kFailed, kHere, kBySdlTtf };
+
     bool Fail(std::string reason) const;
+    // Lays text (not empty) out from the cache into the state's line, or says it is SDL_ttf's
+    // to lay out; kFailed (Error() says why) when a glyph cannot be read.
+    CLayout LayOut(const char* text) const;
+    // Whether the test lines laid out here come out as SDL_ttf renders them.
+    bool LinesMatchSdlTtf() const;
+    // Draw with the line measured and rendered by SDL_ttf.
+    bool DrawBySdlTtf(CSurface& surface, int x, int y, const char* text, CColor color) const;
 
     TTF_Font* font = nullptr;
     int pixelSize = 0;
-    mutable std::string error;  // a Measure or Draw that fails records why, the font unchanged
+    std::unique_ptr<CState> state;  // held with the font
+    mutable std::string error;      // a Measure or Draw that fails records why, the font unchanged
 };
