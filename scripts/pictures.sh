@@ -20,7 +20,8 @@ rules="$build/tests/kestrova_rule_pictures"
 for needed in "$shim" "$writer" "$rules" "$build/kestrova" "$build/examples/kestrova_follow" \
               "$build/examples/kestrova_edges" "$build/examples/kestrova_input" \
               "$build/examples/kestrova_text" "$build/examples/kestrova_sprites" \
-              "$build/examples/kestrova_shapes" "$build/examples/kestrova_vector"; do
+              "$build/examples/kestrova_shapes" "$build/examples/kestrova_vector" \
+              "$build/examples/kestrova_breakout"; do
     if [ ! -x "$needed" ] && [ ! -f "$needed" ]; then
         echo "$needed is missing: run ./test.sh first (or set KESTROVA_BUILD)" >&2
         exit 1
@@ -38,18 +39,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"; [ "$check" -eq 0 ] || rm -rf "$output"' EXIT
 mkdir -p "$output"
 
-# picture NAME PROGRAM EVENTS FRAME: frame FRAME (from 1) of PROGRAM, given the interposer's
-# event script EVENTS (one entry per SDL_PollEvent call: see tests/support/sdl_shim.cpp).
-# Its clock starts at 0 and moves 1 ms at every reading and by every pause.
+# picture NAME PROGRAM EVENTS FRAME [ARGUMENT ...]: frame FRAME (from 1) of PROGRAM run with
+# the arguments, given the interposer's event script EVENTS (one entry per SDL_PollEvent call:
+# see tests/support/sdl_shim.cpp). Its clock starts at 0 and moves 1 ms at every reading and by
+# every pause.
 picture() {
     local name=$1 program=$2 events=$3 frame=$4
+    shift 4
     rm -f "$work/frame.raw"
     # The interposer is preloaded into the program alone (in a sanitizer build it needs the
     # program's runtime); a program that never reaches its quit is given up on.
     timeout 30 env SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software LD_PRELOAD="$shim" \
         SHIM_EVENTS="$events" SHIM_DUMP="$work/frame.raw" SHIM_DUMP_CALL="$frame" \
         SHIM_COUNTER=0:1000 SHIM_FREQUENCY=1000000 SHIM_INSTANT_DELAY=1 \
-        "$build/$program" >/dev/null
+        "$build/$program" "$@" >/dev/null
     if [ ! -s "$work/frame.raw" ]; then
         echo "$program uploaded no frame $frame" >&2
         exit 1
@@ -78,6 +81,9 @@ picture sprites.png examples/kestrova_sprites "$(printf 'none;%.0s' $(seq 45))qu
 # input: D and S held for 12 frames, then a left button press, 4 wheel steps and "Kestrova".
 picture input.png examples/kestrova_input \
     "keydown:7;keydown:22$(printf ';none%.0s' $(seq 12));keyup:7;keyup:22;button:1;wheel:0:4;text:Kestrova;none;quit" 14
+# breakout: frame 110 of its recording (scripts/recordings.sh), the golden frame at twice its
+# size: its serve is drawn from a seed taken through the input, which only a replay gives again.
+picture breakout.png examples/kestrova_breakout "" 110 --replay tests/recordings/breakout.krec
 
 if [ "$check" -eq 1 ]; then
     status=0

@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 build=${KESTROVA_BUILD:-build/test}
 shim="$build/tests/libkestrova_sdl_shim.so"
 for needed in "$shim" "$build/tests/kestrova_golden_tests" "$build/examples/kestrova_follow" \
-              "$build/examples/kestrova_edges" "$build/examples/kestrova_input"; do
+              "$build/examples/kestrova_edges" "$build/examples/kestrova_input" \
+              "$build/examples/kestrova_breakout"; do
     if [ ! -f "$needed" ]; then
         echo "$needed is missing: run ./test.sh first (or set KESTROVA_BUILD)" >&2
         exit 1
@@ -32,6 +33,9 @@ frames() { printf ';none%.0s' $(seq "$1"); }
 record follow "motion:100:100$(frames 8);motion:300:200;motion:420:260$(frames 10);motion:500:120$(frames 20);quit"
 record edges "none$(frames 12);quit"
 record input "none;keydown:79$(frames 8);keyup:79;button:1;none;buttonup:1;wheel:0:3;text:kestrova;none;keydown:42;none;keyup:42;button:3$(frames 6);buttonup:3;keydown:43;none;keyup:43;text:xyz$(frames 10);keydown:41"
+# breakout: the mouse puts the paddle at x 200 and a click serves; then the left arrow (80) is
+# held for 25 frames, and later the mouse brings the paddle to x 120; frame 110 is the golden one.
+record breakout "none;motion:200:100;button:1;none;buttonup:1$(frames 40);keydown:80$(frames 25);keyup:80$(frames 30);motion:120:100$(frames 60);quit"
 
 KESTROVA_UPDATE_GOLDEN=1 SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software \
     "$build/tests/kestrova_golden_tests" --gtest_filter=Golden.EveryExampleDrawsItsGoldenFrame >/dev/null

@@ -43,7 +43,7 @@ constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 constexpr int kColumns = 10, kMaxRows = 8;
 constexpr int kBrickWidth = 30, kBrickHeight = 10, kPitchX = 32, kPitchY = 12;
 constexpr int kWallX = 1, kWallY = 40;
-constexpr CColor kRowColors[kMaxRows] = {kRed,  kOrange, kYellow, kLime,
+constexpr CColor kRowColors[kMaxRows] = {kRed,  kOrange, kYellow,  kLime,
                                          kAqua, kBlue,   kFuchsia, kSilver};
 
 constexpr int kTop = 24;  // the title bar's height: the ball bounces off its lower edge
@@ -104,8 +104,8 @@ public:
         if (Pixel(ball.y) - kRadius < kTop || BreakBricks()) {
             ball.y -= velocity.y;
             velocity.y = -velocity.y;
-        } else if (velocity.y > 0 && CircleIntersectsRect(Pixel(ball.x), Pixel(ball.y), kRadius,
-                                                          Paddle())) {
+        } else if (velocity.y > 0 &&
+                   CircleIntersectsRect(Pixel(ball.x), Pixel(ball.y), kRadius, Paddle())) {
             ball.y -= velocity.y;
             Bounce();
         } else if (Pixel(ball.y) - kRadius >= kHeight) {
@@ -158,7 +158,9 @@ private:
     }
     CRect Paddle() const { return CRect{Pixel(paddleX), kPaddleY, kPaddleWidth, kPaddleHeight}; }
     // Pixels a step at this level.
-    float Speed() const { return (150.0f + 15.0f * static_cast<float>(level - 1)) / kStepsPerSecond; }
+    float Speed() const {
+        return (150.0f + 15.0f * static_cast<float>(level - 1)) / kStepsPerSecond;
+    }
 
     void NewGame() {
         score = 0;
@@ -196,9 +198,8 @@ private:
         bool hit = false;
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < kColumns; ++column) {
-                if (!bricks[row][column] ||
-                    !CircleIntersectsRect(Pixel(ball.x), Pixel(ball.y), kRadius,
-                                          Brick(row, column)))
+                if (!bricks[row][column] || !CircleIntersectsRect(Pixel(ball.x), Pixel(ball.y),
+                                                                  kRadius, Brick(row, column)))
                     continue;
                 bricks[row][column] = false;
                 --bricksLeft;
@@ -255,7 +256,8 @@ int main(int argc, char* argv[]) {
     if (!font.Load(kFontPath, 16)) std::fprintf(stderr, "breakout: %s\n", font.Error());
     CImage ballImage;
     const std::string ballPath = gSDL.GetBasePath() + "sprites/ball.png";
-    if (!ballImage.Load(ballPath.c_str())) std::fprintf(stderr, "breakout: %s\n", ballImage.Error());
+    if (!ballImage.Load(ballPath.c_str()))
+        std::fprintf(stderr, "breakout: %s\n", ballImage.Error());
 
     CBreakout game(level);
     CFixedStep step(kStepsPerSecond, kMaxStepsPerFrame);
