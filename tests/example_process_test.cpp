@@ -249,6 +249,81 @@ void VectorDrawn(const Frame& frame) {
     EXPECT_LE(between, 2);
 }
 
+// The breakout game, shown at scale 2: its framebuffer pixel (x, y) is the frame's 2 × 2 block
+// from (2x, 2y). Its wall is rows of ten 30 × 10 bricks from (1, 40), 32 and 12 pixels apart,
+// in red, orange, yellow and lime at level 1; the paddle, 40 × 6 at y 224, silver in a white
+// outline; before a serve the ball (the sprites' glass ball, its highlight at (-2, -3) from its
+// centre) rests on the paddle's middle and a white line asks for the serve at y 150.
+uint32_t BreakoutPixel(const Frame& frame, int x, int y) { return frame.At(2 * x, 2 * y); }
+
+constexpr uint32_t kBreakoutBackground = 0xFF0C0E1Cu, kPaddleFill = 0xFFC0C0C0u;
+constexpr uint32_t kBallHighlight = 0xFFE0FFE0u, kWhite = 0xFFFFFFFFu;
+
+void ExpectWall(const Frame& frame) {
+    constexpr uint32_t kRows[] = {0xFFFF0000u, 0xFFFFA500u, 0xFFFFFF00u, 0xFF00FF00u};
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 10; ++column) {
+            const int x = 1 + 32 * column, y = 40 + 12 * row;
+            const uint32_t brick = row < 4 ? kRows[row] : kBreakoutBackground;
+            EXPECT_EQ(BreakoutPixel(frame, x, y), brick) << "row " << row << ", column " << column;
+            EXPECT_EQ(BreakoutPixel(frame, x + 29, y + 7), brick)
+                << "row " << row << ", column " << column;
+            EXPECT_EQ(BreakoutPixel(frame, x + 30, y), kBreakoutBackground) << "the gap after it";
+        }
+}
+
+// The paddle's left edge: the first column of its outline in its middle row.
+int PaddleLeft(const Frame& frame) {
+    for (int x = 0; x < 320; ++x)
+        if (BreakoutPixel(frame, x, 226) == kWhite) return x;
+    return -1;
+}
+
+// The serve line's white pixels.
+int ServeLine(const Frame& frame) {
+    int n = 0;
+    for (int y = 150; y < 158; ++y)
+        for (int x = 0; x < 320; ++x) n += BreakoutPixel(frame, x, y) == kWhite;
+    return n;
+}
+
+// The paddle at `left`, whole, and the ball resting on its middle, waiting for the serve.
+void ExpectWaitingOnPaddle(const Frame& frame, int left) {
+    ExpectWall(frame);
+    EXPECT_EQ(PaddleLeft(frame), left);
+    EXPECT_EQ(BreakoutPixel(frame, left + 39, 226), kWhite);
+    EXPECT_EQ(BreakoutPixel(frame, left + 20, 226), kPaddleFill);
+    if (left + 40 < 320) {
+        EXPECT_EQ(BreakoutPixel(frame, left + 40, 226), kBreakoutBackground);
+    }
+    EXPECT_EQ(BreakoutPixel(frame, left + 20 - 2, 218 - 3), kBallHighlight);
+    EXPECT_GT(ServeLine(frame), 100);
+}
+
+void BreakoutAtRest(const Frame& f) { ExpectWaitingOnPaddle(f, 140); }
+void BreakoutPaddleOnTheMouse(const Frame& f) { ExpectWaitingOnPaddle(f, 40); }
+void BreakoutPaddleHeldAtTheEdge(const Frame& f) { ExpectWaitingOnPaddle(f, 280); }
+
+// Held keys move the paddle right by 2 pixels a step, 120 steps a second (so by how much
+// depends on the clock), and the ball stays on it.
+void BreakoutKeysMoveThePaddle(const Frame& f) {
+    const int left = PaddleLeft(f);
+    EXPECT_GT(left, 140);
+    ExpectWaitingOnPaddle(f, left);
+}
+
+// Served, the ball has left the paddle upwards and the line is gone.
+void BreakoutServed(const Frame& frame) {
+    ExpectWall(frame);
+    EXPECT_EQ(ServeLine(frame), 0);
+    int highlight = -1;
+    for (int y = 24; y < 240 && highlight < 0; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (BreakoutPixel(frame, x, y) == kBallHighlight) highlight = y;
+    EXPECT_GE(highlight, 24);
+    EXPECT_LT(highlight, 215);
+}
+
 struct ExampleCase {
     const char* name;
     friend void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
@@ -297,6 +372,20 @@ const ExampleCase kExamples[] = {
     {"Sprites", SPRITES_PATH, "Kestrova: sprites", "none;none;quit", 3, SpritesDrawn},
     {"Shapes", SHAPES_PATH, "Kestrova: shapes", "none;quit", 2, ShapesDrawn},
     {"Vector", VECTOR_PATH, "Kestrova: vector", "none;quit", 2, VectorDrawn},
+    {"BreakoutAtRest", BREAKOUT_PATH, "Kestrova: breakout", "none;quit", 2, BreakoutAtRest},
+    // Motion is in framebuffer pixels: the paddle's middle goes to the mouse, within the screen.
+    {"BreakoutPaddleOnTheMouse", BREAKOUT_PATH, "Kestrova: breakout",
+     "motion:500:100;none;motion:60:100;none;quit", 3, BreakoutPaddleOnTheMouse},
+    {"BreakoutPaddleHeldAtTheEdge", BREAKOUT_PATH, "Kestrova: breakout", "motion:315:100;none;quit",
+     2, BreakoutPaddleHeldAtTheEdge},
+    // The right arrow (79) held for three frames.
+    {"BreakoutKeysMoveThePaddle", BREAKOUT_PATH, "Kestrova: breakout",
+     "keydown:79;none;none;none;keyup:79;none;quit", 5, BreakoutKeysMoveThePaddle},
+    {"BreakoutClickServes", BREAKOUT_PATH, "Kestrova: breakout",
+     "button:1;none;buttonup:1;none;none;none;quit", 5, BreakoutServed},
+    // Space (44) serves too; Escape (41) ends the program after the frame that took it.
+    {"BreakoutSpaceServesEscapeEnds", BREAKOUT_PATH, "Kestrova: breakout",
+     "keydown:44;none;keyup:44;none;none;keydown:41;none", 4, BreakoutServed},
 };
 
 class Example : public ::testing::TestWithParam<ExampleCase> {};

@@ -90,10 +90,7 @@ public:
         if (gSystem.KeyDown(SDL_SCANCODE_RIGHT) || gSystem.KeyDown(SDL_SCANCODE_D))
             paddleX += kPaddleSpeed;
         paddleX = std::clamp(paddleX, 0.0f, static_cast<float>(kWidth - kPaddleWidth));
-        if (!served) {
-            ball = CVec2(paddleX + kPaddleWidth / 2.0f, kPaddleY - kRadius - 1.0f);
-            return;
-        }
+        if (!served) return;
         ball.x += velocity.x;
         const int x = Pixel(ball.x);
         if (x - kRadius < 0 || x + kRadius >= kWidth || BreakBricks()) {
@@ -139,11 +136,12 @@ public:
         gScreen.FillRect(paddle.x, paddle.y, paddle.w, paddle.h, kSilver);
         gScreen.DrawRect(paddle.x, paddle.y, paddle.w, paddle.h, kWhite);
 
+        const CVec2 shown = served ? ball : Resting();
         if (balls > 0 && ballImage.width > 0)
-            gScreen.Blit(ballImage, Pixel(ball.x) - ballImage.width / 2,
-                         Pixel(ball.y) - ballImage.height / 2, CBlit().Alpha());
+            gScreen.Blit(ballImage, Pixel(shown.x) - ballImage.width / 2,
+                         Pixel(shown.y) - ballImage.height / 2, CBlit().Alpha());
         else if (balls > 0)
-            gScreen.FillCircle(Pixel(ball.x), Pixel(ball.y), kRadius, kWhite);
+            gScreen.FillCircle(Pixel(shown.x), Pixel(shown.y), kRadius, kWhite);
 
         const char* message = balls == 0 ? "Game over: Space to play again"
                               : !served  ? "Space or click to serve"
@@ -155,6 +153,10 @@ public:
 private:
     static CRect Brick(int row, int column) {
         return CRect{kWallX + column * kPitchX, kWallY + row * kPitchY, kBrickWidth, kBrickHeight};
+    }
+    // Where the ball waits for the serve: on the paddle's middle.
+    CVec2 Resting() const {
+        return CVec2(paddleX + kPaddleWidth / 2.0f, kPaddleY - kRadius - 1.0f);
     }
     CRect Paddle() const { return CRect{Pixel(paddleX), kPaddleY, kPaddleWidth, kPaddleHeight}; }
     // Pixels a step at this level.
@@ -181,6 +183,7 @@ private:
     // Up, at a random angle of at most 40 degrees from the vertical.
     void Serve() {
         const float angle = static_cast<float>(random.Between(-40, 40)) * 3.14159265f / 180;
+        ball = Resting();
         velocity = CVec2(std::sin(angle), -std::cos(angle)) * Speed();
         served = true;
     }
