@@ -3,6 +3,10 @@
 // the recorded run's events and clock and hashes every frame uploaded (SHIM_HASH_LOG).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,18 +21,29 @@ namespace {
 struct Example {
     const char* name;
     const char* path;
-    const char* events;  // the recorded run's events (SHIM_EVENTS)
+    const char* events;    // the recorded run's events (SHIM_EVENTS)
+    const char* ownUsage;  // the program's own part of the usage line, after the toolkit's
 };
 
 const Example kExamples[] = {
     {"follow", FOLLOW_PATH,
-     "motion:100:100;none;motion:200:150;motion:210:160;none;none;none;motion:500:400;none;quit"},
-    {"edges", EDGES_PATH, "none;none;motion:1:1;none;none;none;quit"},
+     "motion:100:100;none;motion:200:150;motion:210:160;none;none;none;motion:500:400;none;quit",
+     ""},
+    {"edges", EDGES_PATH, "none;none;motion:1:1;none;none;none;quit", ""},
     {"input", INPUT_PATH,
      "keydown:79;none;none;none;keyup:79;button:1;none;buttonup:1;wheel:0:2;text:ab;none;keydown:"
      "43;none;"
-     "text:zz;keydown:42;none;button:3;none;keydown:41"},
+     "text:zz;keydown:42;none;button:3;none;keydown:41",
+     ""},
+    // The serve's direction is drawn from a seed taken through the input.
+    {"breakout", BREAKOUT_PATH,
+     "none;motion:100:100;button:1;none;buttonup:1;none;none;none;keydown:79;none;none;keyup:79;"
+     "none;none;none;none;quit",
+     " [--level N]"},
 };
+
+const std::string kUsage =
+    " [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH] [--help]";
 
 Environment Headless(const std::string& hashes) {
     return {{"LD_PRELOAD", SHIM_PATH}, {"SHIM_HASH_LOG", hashes}, {"SHIM_INSTANT_DELAY", "1"}};
@@ -147,9 +162,7 @@ TEST(Replay, UnknownOrIncompleteArgumentsGetTheUsageLine) {
             ASSERT_TRUE(result.exited) << example.name << shown;
             EXPECT_EQ(result.status, 2) << example.name << shown;
             EXPECT_EQ(result.errors,
-                      "usage: " + std::string(example.path) +
-                          " [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH] "
-                          "[--help]\n")
+                      "usage: " + std::string(example.path) + kUsage + example.ownUsage + "\n")
                 << example.name << shown;
         }
     }
@@ -178,6 +191,92 @@ TEST(Replay, FramesEndsTheRunAndSaveFrameWritesItsLastFrame) {
     EXPECT_NE(unsaved.errors.find(": cannot save the frame to " + folder + "/no/such/frame.png: "),
               std::string::npos)
         << unsaved.errors;
+}
+
+// The breakout game's own argument: --level N (1 to 9) starts with 3 + N rows of bricks; any
+// other value, a second --level or another argument gets the usage line.
+TEST(Replay, BreakoutTakesALevelAndRefusesEverythingElse) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--level"},
+        {"--level", "0"},
+        {"--level", "10"},
+        {"--level", "x"},
+        {"--level", "3x"},
+        {"--level", " 5"},
+        {"--level", "-1"},
+        {"3"},
+        {"--level", "3", "--level", "3"},
+        {"--hard"},
+    };
+    for (const std::vector<std::string>& args : refused) {
+        const ProcessResult result = RunCommand(BREAKOUT_PATH, args, {});
+        std::string shown;
+        for (const std::string& arg : args) shown += " '" + arg + "'";
+        ASSERT_TRUE(result.exited) << shown;
+        EXPECT_EQ(result.status, 2) << shown;
+        EXPECT_EQ(result.errors, "usage: " + std::string(BREAKOUT_PATH) + kUsage + " [--level N]\n")
+            << shown;
+    }
+    const ProcessResult help = RunCommand(BREAKOUT_PATH, {"--help"}, {});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("\n  --level N          start at level N (1 to 9)\n  --record FILE"),
+              std::string::npos)
+        << help.output;
+
+    // Level 3: six rows, the fifth aqua and the sixth blue; level 9 the most, eight.
+    const std::string folder = MakeTempDir();
+    for (const int level : {1, 3, 9}) {
+        const std::string png = folder + "/level" + std::to_string(level) + ".png";
+        const ProcessResult result = RunCommand(
+            BREAKOUT_PATH, {"--level", std::to_string(level), "--frames", "2", "--save-frame", png},
+            Headless(folder + "/hashes"));
+        ASSERT_TRUE(result.exited && result.status == 0) << result.errors;
+        CImage frame;
+        ASSERT_TRUE(frame.Load(png.c_str())) << frame.Error();
+        const CColor background(12, 14, 28, 255);
+        const CColor rows[] = {CColor(255, 0, 0),   CColor(255, 165, 0),  CColor(255, 255, 0),
+                               CColor(0, 255, 0),   CColor(0, 255, 255),  CColor(0, 0, 255),
+                               CColor(255, 0, 255), CColor(192, 192, 192)};
+        const int shown = std::min(3 + level, 8);
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 10; ++column)
+                EXPECT_EQ(frame.GetPixel(1 + 32 * column + 15, 40 + 12 * row + 4),
+                          row < shown ? rows[row] : background)
+                    << "level " << level << ", row " << row << ", column " << column;
+        frame.Destroy();
+    }
+}
+
+// F12 saves the frame as breakout-1.png, then breakout-2.png, ... in the working folder; a
+// replay of that run saves none.
+TEST(Replay, BreakoutSavesScreenshotsOnF12ButNotInAReplay) {
+    const std::string folder = MakeTempDir();
+    char* const before = getcwd(nullptr, 0);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    Environment env = Headless(folder + "/hashes");
+    env.push_back(
+        {"SHIM_EVENTS", "none;keydown:69;none;keyup:69;keydown:69;none;keyup:69;none;quit"});
+    const ProcessResult recorded = RunCommand(BREAKOUT_PATH, {"--record", "run.krec"}, env);
+    const ProcessResult replayed =
+        RunCommand(BREAKOUT_PATH, {"--replay", "run.krec"}, Headless(folder + "/hashes"));
+    const bool secondLeft = std::ifstream(folder + "/breakout-2.png").good();
+    ASSERT_EQ(chdir(before), 0);
+    std::free(before);
+
+    EXPECT_TRUE(recorded.exited && recorded.status == 0) << recorded.errors;
+    EXPECT_EQ(recorded.output, "breakout: saved breakout-1.png\nbreakout: saved breakout-2.png\n");
+    CImage shot;
+    ASSERT_TRUE(shot.Load((folder + "/breakout-1.png").c_str())) << shot.Error();
+    EXPECT_EQ(shot.width, 320);
+    EXPECT_EQ(shot.height, 240);
+    EXPECT_EQ(shot.GetPixel(1, 40), CColor(255, 0, 0));  // the wall's first brick
+    shot.Destroy();
+    EXPECT_TRUE(secondLeft);
+
+    EXPECT_TRUE(replayed.exited && replayed.status == 0) << replayed.errors;
+    EXPECT_EQ(replayed.output, "");
+    EXPECT_FALSE(std::ifstream(folder + "/breakout-3.png").good());
 }
 
 // A game controller reaches the input example through a recording: while a pad is connected it

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -242,15 +241,13 @@ void SaveScreenshot() {
 int main(int argc, char* argv[]) {
     gRun.SetHelp("[--level N]", "  --level N          start at level N (1 to 9)\n");
     if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
-    int level = 1;
-    for (int i = 1; i < argc; ++i) {
-        char* end = nullptr;
-        const long value = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
-        if (std::strcmp(argv[i], "--level") != 0 || end == argv[i + 1] || *end != '\0' ||
-            value < 1 || value > kMaxLevel)
+    int level = 0;                        // not given: level 1
+    for (int i = 1; i < argc; i += 2) {   // "--level N" once, N one digit from 1 to kMaxLevel
+        const char* value = argv[i + 1];  // argv[argc] is null
+        if (std::strcmp(argv[i], "--level") != 0 || level != 0 || !value || value[0] < '1' ||
+            value[0] > '0' + kMaxLevel || value[1] != '\0')
             return gRun.Refuse();
-        level = static_cast<int>(value);
-        ++i;
+        level = value[0] - '0';
     }
 
     gScreen.Create("Kestrova: breakout", kWidth, kHeight, kWindow);
@@ -262,7 +259,7 @@ int main(int argc, char* argv[]) {
     if (!ballImage.Load(ballPath.c_str()))
         std::fprintf(stderr, "breakout: %s\n", ballImage.Error());
 
-    CBreakout game(level);
+    CBreakout game(level > 0 ? level : 1);
     CFixedStep step(kStepsPerSecond, kMaxStepsPerFrame);
     CFrameLimiter limiter(kFramesPerSecond);
     while (gRun.Running() && !gSystem.KeyPressed(SDL_SCANCODE_ESCAPE)) {
