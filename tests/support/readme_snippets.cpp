@@ -1,5 +1,6 @@
-// Turns every ```cpp block of a Markdown file into one C++ source file, which the build then
-// compiles and links, so a snippet of the README that no longer compiles fails the build:
+// Turns every ```cpp block of a Markdown file (a list item's too, its indentation taken off) into
+// one C++ source file, which the build then compiles and links, so a snippet of the README that no
+// longer compiles fails the build:
 //   kestrova_readme_snippets README.md OUTPUT.cpp HEADER...
 //
 // The rule for a block:
@@ -12,6 +13,7 @@
 //   ordinary function of that namespace, so it must return its status itself;
 // - any other block is a fragment: statements, placed as the body of a function `void Snippet()`.
 // A block must compile as it stands: no elided parts.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -34,6 +36,11 @@ std::string TrimEnd(std::string line) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
         line.pop_back();
     return line;
+}
+
+// A fence that closes a block: backticks alone, at least three.
+bool IsClosingFence(const std::string& fence) {
+    return fence.size() >= 3 && fence.find_first_not_of('`') == std::string::npos;
 }
 
 bool IsInclude(const std::string& line) {
@@ -74,22 +81,26 @@ int main(int argc, char* argv[]) {
     }
     std::vector<CBlock> blocks;
     bool inCpp = false, inOther = false;
+    size_t indent = 0;  // the opening fence's, taken off each line of its block (a list item's)
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
         const std::string trimmed = TrimEnd(line);
+        const size_t margin = std::min(trimmed.find_first_not_of(' '), trimmed.size());
+        const std::string fence = trimmed.substr(margin);
         if (inCpp) {
-            if (StartsWith(trimmed, "```")) {
+            if (IsClosingFence(fence)) {
                 inCpp = false;
             } else {
-                blocks.back().lines.push_back(trimmed);
+                blocks.back().lines.push_back(trimmed.substr(std::min(margin, indent)));
             }
         } else if (inOther) {
-            inOther = !StartsWith(trimmed, "```");
-        } else if (trimmed == "```cpp" || trimmed == "```c++") {
+            inOther = !IsClosingFence(fence);
+        } else if (fence == "```cpp" || fence == "```c++") {
             inCpp = true;
+            indent = margin;
             blocks.push_back(CBlock{number + 1, {}});
-        } else if (StartsWith(trimmed, "```")) {
+        } else if (StartsWith(fence, "```")) {
             inOther = true;
         }
     }
