@@ -111,11 +111,12 @@ public:
         if (bricksLeft == 0) NewLevel(level + 1);
     }
 
-    void Draw(const CFont& font, const CImage& ballImage) const {
+    // The frame; title and ballImage are null when they could not be loaded.
+    void Draw(const CFont* title, const CImage* ballImage) const {
         gScreen.Clear(kBackground);
         gScreen.FillRect(0, 0, kWidth, kTop, kBar);
-        if (font.Loaded())
-            font.Draw(gScreen, 6, (kTop - font.Height()) / 2, "Breakout", kWhite);
+        if (title)
+            title->Draw(gScreen, 6, (kTop - title->Height()) / 2, "Breakout", kWhite);
         else
             gScreen.DrawText(6, 8, "BREAKOUT", kWhite);
         char status[48];
@@ -136,9 +137,9 @@ public:
         gScreen.DrawRect(paddle.x, paddle.y, paddle.w, paddle.h, kWhite);
 
         const CVec2 shown = served ? ball : Resting();
-        if (balls > 0 && ballImage.width > 0)
-            gScreen.Blit(ballImage, Pixel(shown.x) - ballImage.width / 2,
-                         Pixel(shown.y) - ballImage.height / 2, CBlit().Alpha());
+        if (balls > 0 && ballImage)
+            gScreen.Blit(*ballImage, Pixel(shown.x) - ballImage->width / 2,
+                         Pixel(shown.y) - ballImage->height / 2, CBlit().Alpha());
         else if (balls > 0)
             gScreen.FillCircle(Pixel(shown.x), Pixel(shown.y), kRadius, kWhite);
 
@@ -253,11 +254,12 @@ int main(int argc, char* argv[]) {
     gScreen.Create("Kestrova: breakout", kWidth, kHeight, kWindow);
     gScreen.CreateFramebuffer();
     CFont font;
-    if (!font.Load(kFontPath, 16)) std::fprintf(stderr, "breakout: %s\n", font.Error());
+    const bool titled = font.Load(kFontPath, 16);
+    if (!titled) std::fprintf(stderr, "breakout: %s\n", font.Error());
     CImage ballImage;
     const std::string ballPath = gSDL.GetBasePath() + "sprites/ball.png";
-    if (!ballImage.Load(ballPath.c_str()))
-        std::fprintf(stderr, "breakout: %s\n", ballImage.Error());
+    const bool ballLoaded = ballImage.Load(ballPath.c_str());
+    if (!ballLoaded) std::fprintf(stderr, "breakout: %s\n", ballImage.Error());
 
     CBreakout game(level > 0 ? level : 1);
     CFixedStep step(kStepsPerSecond, kMaxStepsPerFrame);
@@ -265,7 +267,7 @@ int main(int argc, char* argv[]) {
     while (gRun.Running() && !gSystem.KeyPressed(SDL_SCANCODE_ESCAPE)) {
         game.Control();
         for (int n = step.Advance(); n > 0; --n) game.Step();
-        game.Draw(font, ballImage);
+        game.Draw(titled ? &font : nullptr, ballLoaded ? &ballImage : nullptr);
         if (gSystem.KeyPressed(SDL_SCANCODE_F12) && !gSystem.Replaying()) SaveScreenshot();
         gScreen.Present();
         limiter.Wait();
