@@ -1,0 +1,138 @@
+#include <kestrova/audio/sound.h>
+
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include <kestrova/platform/sdl.h>
+
+CSound::CSound(CSound&& other) noexcept
+    : chunk(std::exchange(other.chunk, nullptr)),
+      frames(std::exchange(other.frames, 0)),
+      opening(std::exchange(other.opening, 0)),
+      error(std::move(other.error)) {
+    other.error.clear();
+}
+
+CSound& CSound::operator=(CSound&& other) noexcept {
+    if (this != &other) {
+        Destroy();
+        chunk = std::exchange(other.chunk, nullptr);
+        frames = std::exchange(other.frames, 0);
+        opening = std::exchange(other.opening, 0);
+        error = std::move(other.error);
+        other.error.clear();
+    }
+    return *this;
+}
+
+CSound::~CSound() { Destroy(); }
+
+bool CSound::Fail(std::string reason) {
+    error = std::move(reason);
+    return false;
+}
+
+bool CSound::Take(Mix_Chunk* loaded) {
+    Destroy();
+    chunk = loaded;
+    opening = gAudio.opening;
+    const int bytesPerFrame = 2 * gAudio.options.outputChannels;
+    frames = chunk->alen / static_cast<Uint32>(bytesPerFrame);
+    error.clear();
+    return true;
+}
+
+bool CSound::Load(const char* path) {
+    if (!path) return Fail("no sound file given (the path is null)");
+    if (!gAudio.Opened()) return Fail(std::string(path) + ": audio is not open");
+    SDL_RWops* file = gSDL.RWFromFile(path, "rb");
+    if (!file) return Fail(std::string(path) + ": " + gSDL.GetError());
+    Mix_Chunk* loaded = gSDL.MixLoadWAV_RW(file, 1);
+    if (!loaded) return Fail(std::string(path) + ": " + gSDL.GetError());
+    return Take(loaded);
+}
+
+bool CSound::LoadFromMemory(const void* bytes, size_t size) {
+    if (!bytes) return Fail("no sound given (the bytes are null)");
+    if (size > static_cast<size_t>(INT_MAX))
+        return Fail("a sound of " + std::to_string(size) + " bytes: at most " +
+                    std::to_string(INT_MAX) + " are read");
+    if (!gAudio.Opened()) return Fail("audio is not open");
+    SDL_RWops* stream = gSDL.RWFromConstMem(bytes, static_cast<int>(size));
+    if (!stream) return Fail(std::string("cannot read the sound: ") + gSDL.GetError());
+    Mix_Chunk* loaded = gSDL.MixLoadWAV_RW(stream, 1);
+    if (!loaded) return Fail(std::string("cannot decode the sound: ") + gSDL.GetError());
+    return Take(loaded);
+}
+
+void CSound::Destroy() {
+    if (!chunk) return;
+    gSDL.MixFreeChunk(chunk);
+    chunk = nullptr;
+    frames = 0;
+    opening = 0;
+}
+
+bool CSound::Ready() {
+    if (!chunk) return Fail("no sound loaded");
+    if (!gAudio.Opened()) return Fail("audio is not open");
+    if (opening != gAudio.opening)
+        return Fail("audio was closed since the sound was loaded: load it again");
+    return true;
+}
+
+bool CSound::Play(const CPlay& how, CChannel* channel) {
+    if (channel) *channel = CChannel();
+    if (!Ready()) return false;
+    if (!(how.volume >= 0.0f && how.volume <= 1.0f))
+        return Fail("volume " + std::to_string(how.volume) + ": must be 0 … 1");
+    if (!(how.pan >= -1.0f && how.pan <= 1.0f))
+        return Fail("pan " + std::to_string(how.pan) + ": must be -1 … 1");
+    if (how.loops < CPlay::kForever)
+        return Fail("loops " + std::to_string(how.loops) + ": must be at least -1 (for ever)");
+    if (how.fadeInMs < 0)
+        return Fail("fade of " + std::to_string(how.fadeInMs) + " ms: must be at least 0");
+    const int index = gAudio.FreeChannel();
+    if (index < 0)
+        return Fail("every one of the " + std::to_string(gAudio.Channels()) +
+                    " mixing channels plays");
+    // The channel is free, so nothing mixes it: its volume and panning are in place before the
+    // play's first sample.
+    gAudio.ApplyMute();
+    gSDL.MixVolume(index, VolumeLevel(how.volume));
+    if (gSDL.MixSetPanning(index, static_cast<Uint8>(PanLeft(how.pan)),
+                           static_cast<Uint8>(PanRight(how.pan))) == 0)
+        return Fail(std::string("cannot pan the sound: ") + gSDL.GetError());
+    const int started = how.fadeInMs > 0
+                            ? gSDL.MixFadeInChannel(index, chunk, how.loops, how.fadeInMs)
+                            : gSDL.MixPlayChannel(index, chunk, how.loops);
+    if (started < 0) return Fail(std::string("cannot play the sound: ") + gSDL.GetError());
+    const CChannel play = gAudio.NewPlay(index);
+    if (channel) *channel = play;
+    error.clear();
+    return true;
+}
+
+bool CSound::Stop() { return FadeOut(0); }
+
+bool CSound::FadeOut(int ms) {
+    if (!Ready()) return false;
+    if (ms < 0) return Fail("fade of " + std::to_string(ms) + " ms: must be at least 0");
+    for (int i = 0; i < gAudio.Channels(); ++i) {
+        if (!gSDL.MixPlaying(i) || gSDL.MixGetChunk(i) != chunk) continue;
+        if (ms == 0)
+            gSDL.MixHaltChannel(i);
+        else
+            gSDL.MixFadeOutChannel(i, ms);
+    }
+    error.clear();
+    return true;
+}
+
+bool CSound::Playing() const {
+    if (!chunk || !gAudio.Opened() || opening != gAudio.opening) return false;
+    for (int i = 0; i < gAudio.Channels(); ++i)
+        if (gSDL.MixPlaying(i) && gSDL.MixGetChunk(i) == chunk) return true;
+    return false;
+}
