@@ -69,6 +69,21 @@ public:
     const char* GetHint(const char* name);
     // Unchecked: the name of the video driver SDL_Init picked; null before it.
     const char* GetCurrentVideoDriver();
+    // Unchecked: sets SDL's setting `name` to value, as a program's own (SDL_HINT_NORMAL).
+    void SetHint(const char* name, const char* value);
+    // Unchecked: 0 when *info now describes the renderer (its name: "software" for SDL's own).
+    int GetRendererInfo(SDL_Renderer* renderer, SDL_RendererInfo* info);
+    // Unchecked: the window's pixel format (SDL_PIXELFORMAT_UNKNOWN on failure) and id.
+    Uint32 GetWindowPixelFormat(SDL_Window* window);
+    Uint32 GetWindowID(SDL_Window* window);
+    // Unchecked: the window's own pixels, made again after a resize; null on failure. Its
+    // pointer and size may change whenever the window's size does.
+    SDL_Surface* GetWindowSurface(SDL_Window* window);
+    // Unchecked: 0 when the rectangles of the window's surface were sent to the display.
+    int UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int numrects);
+    // Unchecked: filter is called with every event as it is queued, until DelEventWatch.
+    void AddEventWatch(SDL_EventFilter filter, void* userdata);
+    void DelEventWatch(SDL_EventFilter filter, void* userdata);
     // Checked: the renderer works in a w × h coordinate system, scaled to the output.
     void RenderSetLogicalSize(SDL_Renderer* renderer, int w, int h);
     // Checked: the logical size is scaled by whole numbers only.
