@@ -1,6 +1,9 @@
 #include <kestrova/audio/audio.h>
 
+#include <cstdarg>
+
 #include <kestrova/app/system.h>
+#include <kestrova/platform/result.h>
 #include <kestrova/platform/sdl.h>
 
 CAudio gAudio;
@@ -10,47 +13,50 @@ namespace {
 // The one sample format: signed 16-bit, the machine's byte order.
 constexpr Uint16 kFormat = AUDIO_S16SYS;
 
-// "frequency 7: must be 8000 … 192000"; empty when value is in range.
-std::string OutOfRange(const char* name, int value, int low, int high) {
-    if (value >= low && value <= high) return std::string();
-    return std::string(name) + " " + std::to_string(value) + ": must be " + std::to_string(low) +
-           " … " + std::to_string(high);
-}
+// The first option outside its range, as an option's name, its value and its range.
+struct COptionRange {
+    const char* name;
+    int value, low, high;
+};
 
 }  // namespace
 
-bool CAudio::Fail(std::string reason) {
-    error = std::move(reason);
+bool CAudio::Fail(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    error = CResult::FormatReason(format, args);
+    va_end(args);
     return false;
 }
 
 bool CAudio::Open(const CAudioOptions& wanted) {
     if (opened) return Fail("audio is already open (close it first)");
-    std::string bad = OutOfRange("frequency", wanted.frequency, 8000, 192000);
-    if (bad.empty()) bad = OutOfRange("output channels", wanted.outputChannels, 1, 2);
-    if (bad.empty()) bad = OutOfRange("chunk samples", wanted.chunkSamples, 64, 32768);
-    if (bad.empty()) bad = OutOfRange("mixing channels", wanted.channels, 1, 256);
-    if (!bad.empty()) return Fail(bad);
+    const COptionRange ranges[] = {{"frequency", wanted.frequency, 8000, 192000},
+                                   {"output channels", wanted.outputChannels, 1, 2},
+                                   {"chunk samples", wanted.chunkSamples, 64, 32768},
+                                   {"mixing channels", wanted.channels, 1, 256}};
+    for (const COptionRange& r : ranges)
+        if (r.value < r.low || r.value > r.high)
+            return Fail("%s %d: must be %d … %d", r.name, r.value, r.low, r.high);
 
     if (gSDL.InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return Fail(std::string("no audio: SDL's audio did not start: ") + gSDL.GetError());
+        return Fail("no audio: SDL's audio did not start: %s", gSDL.GetError());
     // OGG where SDL_mixer has it; WAV needs no decoder. Without it an OGG file fails to load,
     // with SDL_mixer's reason: no failure of Open.
     mixFlags = gSDL.MixInit(MIX_INIT_OGG);
     if (gSDL.MixOpenAudio(wanted.frequency, kFormat, wanted.outputChannels, wanted.chunkSamples) !=
         0) {
-        const std::string reason = std::string("no audio device: ") + gSDL.GetError();
+        Fail("no audio device: %s", gSDL.GetError());
         gSDL.MixQuit();
         gSDL.QuitSubSystem(SDL_INIT_AUDIO);
-        return Fail(reason);
+        return false;
     }
     if (gSDL.MixAllocateChannels(wanted.channels) != wanted.channels) {
-        const std::string reason =
-            "cannot make " + std::to_string(wanted.channels) + " mixing channels";
+        Fail("cannot make %d mixing channels: %s", wanted.channels, gSDL.GetError());
         gSDL.MixCloseAudio();
         gSDL.MixQuit();
         gSDL.QuitSubSystem(SDL_INIT_AUDIO);
-        return Fail(reason);
+        return false;
     }
     opened = true;
     options = wanted;
@@ -92,11 +98,11 @@ bool CAudio::Stop(CChannel channel) { return FadeOut(channel, 0); }
 
 bool CAudio::FadeOut(CChannel channel, int ms) {
     if (!opened) return Fail("audio is not open");
-    if (ms < 0) return Fail("fade of " + std::to_string(ms) + " ms: must be at least 0");
+    if (ms < 0) return Fail("fade of %d ms: must be at least 0", ms);
     if (channel.index < 0 || channel.index >= options.channels || channel.play == 0 ||
         channel.play > plays)
-        return Fail("channel " + std::to_string(channel.index) + ", play " +
-                    std::to_string(channel.play) + ": no play of a sound");
+        return Fail("channel %d, play %llu: no play of a sound", channel.index,
+                    static_cast<unsigned long long>(channel.play));
     const int index = Sounding(channel);
     if (index >= 0) {
         if (ms == 0)

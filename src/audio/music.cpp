@@ -1,8 +1,10 @@
 #include <kestrova/audio/music.h>
 
 #include <climits>
+#include <cstdarg>
 #include <utility>
 
+#include <kestrova/platform/result.h>
 #include <kestrova/platform/sdl.h>
 
 CMusic::CMusic(CMusic&& other) noexcept
@@ -31,8 +33,11 @@ CMusic& CMusic::operator=(CMusic&& other) noexcept {
 
 CMusic::~CMusic() { Destroy(); }
 
-bool CMusic::Fail(std::string reason) {
-    error = std::move(reason);
+bool CMusic::Fail(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    error = CResult::FormatReason(format, args);
+    va_end(args);
     return false;
 }
 
@@ -47,27 +52,26 @@ bool CMusic::Take(Mix_Music* loaded, std::vector<unsigned char> bytes) {
 
 bool CMusic::Load(const char* path) {
     if (!path) return Fail("no music file given (the path is null)");
-    if (!gAudio.Opened()) return Fail(std::string(path) + ": audio is not open");
+    if (!gAudio.Opened()) return Fail("%s: audio is not open", path);
     SDL_RWops* file = gSDL.RWFromFile(path, "rb");
-    if (!file) return Fail(std::string(path) + ": " + gSDL.GetError());
+    if (!file) return Fail("cannot open %s: %s", path, gSDL.GetError());
     Mix_Music* loaded = gSDL.MixLoadMUS_RW(file, 1);
-    if (!loaded) return Fail(std::string(path) + ": " + gSDL.GetError());
+    if (!loaded) return Fail("cannot decode %s: %s", path, gSDL.GetError());
     return Take(loaded, {});
 }
 
 bool CMusic::LoadFromMemory(const void* bytes, size_t size) {
     if (!bytes) return Fail("no music given (the bytes are null)");
     if (size > static_cast<size_t>(INT_MAX))
-        return Fail("music of " + std::to_string(size) + " bytes: at most " +
-                    std::to_string(INT_MAX) + " are read");
+        return Fail("music of %zu bytes: at most %d are read", size, INT_MAX);
     if (!gAudio.Opened()) return Fail("audio is not open");
     const auto* first = static_cast<const unsigned char*>(bytes);
     std::vector<unsigned char> copy(first, first + size);
     // The stream reads the copy, which moves with this CMusic (a vector's buffer stays put).
     SDL_RWops* stream = gSDL.RWFromConstMem(copy.data(), static_cast<int>(size));
-    if (!stream) return Fail(std::string("cannot read the music: ") + gSDL.GetError());
+    if (!stream) return Fail("cannot read the music: %s", gSDL.GetError());
     Mix_Music* loaded = gSDL.MixLoadMUS_RW(stream, 1);
-    if (!loaded) return Fail(std::string("cannot decode the music: ") + gSDL.GetError());
+    if (!loaded) return Fail("cannot decode the music: %s", gSDL.GetError());
     return Take(loaded, std::move(copy));
 }
 
@@ -96,9 +100,8 @@ bool CMusic::Ready() {
 bool CMusic::Start(int ms, int loops) {
     if (!Ready()) return false;
     if (loops < kForever || loops == INT_MAX)
-        return Fail("loops " + std::to_string(loops) + ": must be -1 (for ever) … " +
-                    std::to_string(INT_MAX - 1));
-    if (ms < 0) return Fail("fade of " + std::to_string(ms) + " ms: must be at least 0");
+        return Fail("loops %d: must be -1 (for ever) … %d", loops, INT_MAX - 1);
+    if (ms < 0) return Fail("fade of %d ms: must be at least 0", ms);
     // Whatever plays stops at once: SDL_mixer would otherwise wait for its fade-out to end.
     gSDL.MixHaltMusic();
     gAudio.music = music;
@@ -106,7 +109,7 @@ bool CMusic::Start(int ms, int loops) {
     gAudio.ApplyMute();
     if (gSDL.MixFadeInMusic(music, loops == kForever ? -1 : loops + 1, ms) != 0) {
         gAudio.music = nullptr;
-        return Fail(std::string("cannot play the music: ") + gSDL.GetError());
+        return Fail("cannot play the music: %s", gSDL.GetError());
     }
     error.clear();
     return true;
@@ -124,7 +127,7 @@ bool CMusic::Paused() const { return Playing() && gSDL.MixPausedMusic() != 0; }
 
 bool CMusic::FadeOut(int ms) {
     if (!Ready()) return false;
-    if (ms < 0) return Fail("fade of " + std::to_string(ms) + " ms: must be at least 0");
+    if (ms < 0) return Fail("fade of %d ms: must be at least 0", ms);
     if (!Playing()) return Fail("the music does not play");
     if (ms == 0)
         gSDL.MixHaltMusic();
@@ -154,7 +157,7 @@ bool CMusic::Stop() { return FadeOut(0); }
 
 bool CMusic::SetVolume(float value) {
     if (!(value >= 0.0f && value <= 1.0f))
-        return Fail("volume " + std::to_string(value) + ": must be 0 … 1");
+        return Fail("volume %g: must be 0 … 1", static_cast<double>(value));
     volume = value;
     if (Playing()) {
         gAudio.musicLevel = VolumeLevel(volume);

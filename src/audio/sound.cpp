@@ -1,9 +1,10 @@
 #include <kestrova/audio/sound.h>
 
 #include <climits>
-#include <cmath>
+#include <cstdarg>
 #include <utility>
 
+#include <kestrova/platform/result.h>
 #include <kestrova/platform/sdl.h>
 
 CSound::CSound(CSound&& other) noexcept
@@ -28,8 +29,11 @@ CSound& CSound::operator=(CSound&& other) noexcept {
 
 CSound::~CSound() { Destroy(); }
 
-bool CSound::Fail(std::string reason) {
-    error = std::move(reason);
+bool CSound::Fail(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    error = CResult::FormatReason(format, args);
+    va_end(args);
     return false;
 }
 
@@ -45,24 +49,23 @@ bool CSound::Take(Mix_Chunk* loaded) {
 
 bool CSound::Load(const char* path) {
     if (!path) return Fail("no sound file given (the path is null)");
-    if (!gAudio.Opened()) return Fail(std::string(path) + ": audio is not open");
+    if (!gAudio.Opened()) return Fail("%s: audio is not open", path);
     SDL_RWops* file = gSDL.RWFromFile(path, "rb");
-    if (!file) return Fail(std::string(path) + ": " + gSDL.GetError());
+    if (!file) return Fail("cannot open %s: %s", path, gSDL.GetError());
     Mix_Chunk* loaded = gSDL.MixLoadWAV_RW(file, 1);
-    if (!loaded) return Fail(std::string(path) + ": " + gSDL.GetError());
+    if (!loaded) return Fail("cannot decode %s: %s", path, gSDL.GetError());
     return Take(loaded);
 }
 
 bool CSound::LoadFromMemory(const void* bytes, size_t size) {
     if (!bytes) return Fail("no sound given (the bytes are null)");
     if (size > static_cast<size_t>(INT_MAX))
-        return Fail("a sound of " + std::to_string(size) + " bytes: at most " +
-                    std::to_string(INT_MAX) + " are read");
+        return Fail("a sound of %zu bytes: at most %d are read", size, INT_MAX);
     if (!gAudio.Opened()) return Fail("audio is not open");
     SDL_RWops* stream = gSDL.RWFromConstMem(bytes, static_cast<int>(size));
-    if (!stream) return Fail(std::string("cannot read the sound: ") + gSDL.GetError());
+    if (!stream) return Fail("cannot read the sound: %s", gSDL.GetError());
     Mix_Chunk* loaded = gSDL.MixLoadWAV_RW(stream, 1);
-    if (!loaded) return Fail(std::string("cannot decode the sound: ") + gSDL.GetError());
+    if (!loaded) return Fail("cannot decode the sound: %s", gSDL.GetError());
     return Take(loaded);
 }
 
@@ -86,28 +89,25 @@ bool CSound::Play(const CPlay& how, CChannel* channel) {
     if (channel) *channel = CChannel();
     if (!Ready()) return false;
     if (!(how.volume >= 0.0f && how.volume <= 1.0f))
-        return Fail("volume " + std::to_string(how.volume) + ": must be 0 … 1");
+        return Fail("volume %g: must be 0 … 1", static_cast<double>(how.volume));
     if (!(how.pan >= -1.0f && how.pan <= 1.0f))
-        return Fail("pan " + std::to_string(how.pan) + ": must be -1 … 1");
+        return Fail("pan %g: must be -1 … 1", static_cast<double>(how.pan));
     if (how.loops < CPlay::kForever)
-        return Fail("loops " + std::to_string(how.loops) + ": must be at least -1 (for ever)");
-    if (how.fadeInMs < 0)
-        return Fail("fade of " + std::to_string(how.fadeInMs) + " ms: must be at least 0");
+        return Fail("loops %d: must be at least -1 (for ever)", how.loops);
+    if (how.fadeInMs < 0) return Fail("fade of %d ms: must be at least 0", how.fadeInMs);
     const int index = gAudio.FreeChannel();
-    if (index < 0)
-        return Fail("every one of the " + std::to_string(gAudio.Channels()) +
-                    " mixing channels plays");
+    if (index < 0) return Fail("every one of the %d mixing channels plays", gAudio.Channels());
     // The channel is free, so nothing mixes it: its volume and panning are in place before the
     // play's first sample.
     gAudio.ApplyMute();
     gSDL.MixVolume(index, VolumeLevel(how.volume));
     if (gSDL.MixSetPanning(index, static_cast<Uint8>(PanLeft(how.pan)),
                            static_cast<Uint8>(PanRight(how.pan))) == 0)
-        return Fail(std::string("cannot pan the sound: ") + gSDL.GetError());
+        return Fail("cannot pan the sound: %s", gSDL.GetError());
     const int started = how.fadeInMs > 0
                             ? gSDL.MixFadeInChannel(index, chunk, how.loops, how.fadeInMs)
                             : gSDL.MixPlayChannel(index, chunk, how.loops);
-    if (started < 0) return Fail(std::string("cannot play the sound: ") + gSDL.GetError());
+    if (started < 0) return Fail("cannot play the sound: %s", gSDL.GetError());
     const CChannel play = gAudio.NewPlay(index);
     if (channel) *channel = play;
     error.clear();
@@ -118,7 +118,7 @@ bool CSound::Stop() { return FadeOut(0); }
 
 bool CSound::FadeOut(int ms) {
     if (!Ready()) return false;
-    if (ms < 0) return Fail("fade of " + std::to_string(ms) + " ms: must be at least 0");
+    if (ms < 0) return Fail("fade of %d ms: must be at least 0", ms);
     for (int i = 0; i < gAudio.Channels(); ++i) {
         if (!gSDL.MixPlaying(i) || gSDL.MixGetChunk(i) != chunk) continue;
         if (ms == 0)

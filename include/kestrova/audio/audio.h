@@ -28,10 +28,10 @@
 // The options of Open, a plain value made field by field or with its With... steps:
 //   gAudio.Open(CAudioOptions().WithFrequency(48000).WithChannels(32));
 struct CAudioOptions {
-    int frequency = 44100;     // sample frames a second, 8000 … 192000
-    int outputChannels = 2;    // 1 (mono) or 2 (stereo, left sample first)
-    int chunkSamples = 1024;   // sample frames mixed at a time (the delay), 64 … 32768
-    int channels = 16;         // mixing channels: the sounds that can play at once, 1 … 256
+    int frequency = 44100;    // sample frames a second, 8000 … 192000
+    int outputChannels = 2;   // 1 (mono) or 2 (stereo, left sample first)
+    int chunkSamples = 1024;  // sample frames mixed at a time (the delay), 64 … 32768
+    int channels = 16;        // mixing channels: the sounds that can play at once, 1 … 256
 
     // Each With... step returns a copy with that one field changed; Open checks the values.
     constexpr CAudioOptions WithFrequency(int value) const {
@@ -74,7 +74,7 @@ constexpr int PanRight(float pan) {
 // One play of a sound: the mixing channel it was given and which play on that channel it is.
 // A later play on the same channel is another play: calls on this one no longer touch it.
 struct CChannel {
-    int index = -1;  // the mixing channel, 0 … Channels() − 1; −1 for no play
+    int index = -1;   // the mixing channel, 0 … Channels() − 1; −1 for no play
     Uint64 play = 0;  // the play's number, counted over the whole process from 1; 0 for none
 };
 
@@ -128,7 +128,7 @@ private:
     friend class CSound;
     friend class CMusic;
 
-    bool Fail(std::string reason);
+    bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The play's channel, when it is one Play gave and still plays; −1 otherwise.
     int Sounding(CChannel channel) const;
     // A free mixing channel for a play; −1 when every one plays.

@@ -67,7 +67,7 @@ public:
     float Volume() const { return volume; }
 
 private:
-    bool Fail(std::string reason);
+    bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool Ready();
     bool Take(_Mix_Music* loaded, std::vector<unsigned char> bytes);
     bool Start(int ms, int loops);

@@ -94,7 +94,7 @@ public:
     bool Playing() const;
 
 private:
-    bool Fail(std::string reason);
+    bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool Ready();
     bool Take(Mix_Chunk* loaded);
 
