@@ -441,6 +441,23 @@ TEST_F(AudioTest, WithoutADeviceOpenFailsWithTheReasonAndEveryCallAnswersFalse) 
     EXPECT_STREQ(gAudio.Error(), "");
 }
 
+// ALSA writes its search for a device it cannot find on standard error; Open keeps that quiet.
+TEST_F(AudioTest, AnOpenThatFindsNoDeviceWritesNothing) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "kestrova-no-such-device", 1);
+    ::testing::internal::CaptureStderr();
+    const bool opened = gAudio.Open();
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    unsetenv("AUDIODEV");
+    EXPECT_FALSE(opened);
+    EXPECT_STRNE(gAudio.Error(), "");
+    EXPECT_EQ(written, "");
+    // Standard error is given back.
+    ::testing::internal::CaptureStderr();
+    std::fputs("after\n", stderr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "after\n");
+}
+
 TEST_F(AudioTest, OpenRefusesOptionsOutsideTheirRangesAndASecondOpen) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", heardPath.c_str(), 1);

@@ -1,6 +1,12 @@
 #include <kestrova/audio/audio.h>
 
 #include <cstdarg>
+#include <cstdio>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include <kestrova/app/system.h>
 #include <kestrova/platform/result.h>
@@ -18,6 +24,36 @@ struct COptionRange {
     const char* name;
     int value, low, high;
 };
+
+// The process's standard error sent to nowhere, for the calls into SDL's audio drivers: the
+// libraries under them (ALSA's among them) write their probing of missing devices there. The
+// descriptor that was standard error, to give back with TakeErrorsBack; -1 where there is none
+// to set aside, or on a system without descriptors.
+int SetErrorsAside() {
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0 && dup2(nowhere, STDERR_FILENO) >= 0) {
+        close(nowhere);
+        return saved;
+    }
+    if (nowhere >= 0) close(nowhere);
+    if (saved >= 0) close(saved);
+#endif
+    return -1;
+}
+
+void TakeErrorsBack(int saved) {
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+#else
+    (void)saved;
+#endif
+}
 
 }  // namespace
 
@@ -39,13 +75,18 @@ bool CAudio::Open(const CAudioOptions& wanted) {
         if (r.value < r.low || r.value > r.high)
             return Fail("%s %d: must be %d … %d", r.name, r.value, r.low, r.high);
 
-    if (gSDL.InitSubSystem(SDL_INIT_AUDIO) != 0)
+    const int errors = SetErrorsAside();
+    if (gSDL.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        TakeErrorsBack(errors);
         return Fail("no audio: SDL's audio did not start: %s", gSDL.GetError());
+    }
     // OGG where SDL_mixer has it; WAV needs no decoder. Without it an OGG file fails to load,
     // with SDL_mixer's reason: no failure of Open.
     mixFlags = gSDL.MixInit(MIX_INIT_OGG);
-    if (gSDL.MixOpenAudio(wanted.frequency, kFormat, wanted.outputChannels, wanted.chunkSamples) !=
-        0) {
+    const int status =
+        gSDL.MixOpenAudio(wanted.frequency, kFormat, wanted.outputChannels, wanted.chunkSamples);
+    TakeErrorsBack(errors);
+    if (status != 0) {
         Fail("no audio device: %s", gSDL.GetError());
         gSDL.MixQuit();
         gSDL.QuitSubSystem(SDL_INIT_AUDIO);
