@@ -143,7 +143,10 @@ TEST_P(SoundVolumeTest, EverySampleIsHeardScaledByItsLevel) {
 INSTANTIATE_TEST_SUITE_P(Levels, SoundVolumeTest,
                          ::testing::Values(VolumeCase{1.0f, 128}, VolumeCase{0.5f, 64},
                                            VolumeCase{0.3f, 38}, VolumeCase{1.0f / 128, 1},
-                                           VolumeCase{0.0f, 0}));
+                                           VolumeCase{0.0f, 0}),
+                         [](const ::testing::TestParamInfo<VolumeCase>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 struct PanCase {
     float pan;
@@ -186,7 +189,11 @@ TEST_P(SoundPanTest, EachSideIsHeardAtItsPanLevel) {
 INSTANTIATE_TEST_SUITE_P(Sides, SoundPanTest,
                          ::testing::Values(PanCase{0.0f, 255, 255}, PanCase{-1.0f, 255, 0},
                                            PanCase{1.0f, 0, 255}, PanCase{0.5f, 128, 255},
-                                           PanCase{-0.25f, 255, 191}));
+                                           PanCase{-0.25f, 255, 191}),
+                         [](const ::testing::TestParamInfo<PanCase>& info) {
+                             return "Left" + std::to_string(info.param.left) + "Right" +
+                                    std::to_string(info.param.right);
+                         });
 
 TEST_F(AudioTest, TwoPlaysAtOnceAreHeardAddedOnFreeChannels) {
     OpenDisk(CAudioOptions().WithOutputChannels(1).WithChunkSamples(kChunk));

@@ -12,15 +12,23 @@
 // Samples are mixed as signed 16-bit numbers in the machine's byte order, at the options'
 // frequency and number of output channels exactly (SDL converts for a device that wants
 // another format): a sound plays its samples scaled by its volume as SDL_mixer scales them
-// (level × sample / 128, level = VolumeLevel(volume)), panned as Mix_SetPanning states.
+// (level × sample / 128, truncated towards 0, level = VolumeLevel(volume)), panned first as
+// Mix_SetPanning states (each side's sample × PanLeft or PanRight / 255), and plays at once add
+// up, clamped to the 16-bit range. Fades follow the clock, not the samples mixed: SDL_mixer
+// steps a fade once a mix (chunkSamples), by the milliseconds gone since it began.
 //
 // Every call that can fail answers false and keeps its reason in Error() (the object's own for
 // CSound and CMusic); none prints or ends the process. A machine without an audio device, or
 // one SDL cannot open, is such a failure: Open answers false with the reason, and every sound
 // or music call after it answers false with "audio is not open", while the program goes on.
+// The libraries under SDL's audio drivers write their search for a device on standard error
+// (ALSA's, when it finds none): on POSIX systems Open points standard error at /dev/null while
+// SDL's audio starts and opens the device, and gives it back before it returns, so that what
+// another thread writes there in those moments is lost too.
 //
 // During a replay (gSystem.Replaying()) sounds are played as the program's calls make them, as
-// they were while it recorded. With SetMutedDuringReplay(true) they are played muted instead:
+// they were while it recorded (a replay that runs faster than the recorded run plays them
+// closer together). With SetMutedDuringReplay(true) they are played muted instead:
 // each Play, FadeIn and music volume change made while replaying sets every sound's and the
 // music's volume to 0, and the first made after the replay gives them back; the calls answer
 // as they would unmuted.
