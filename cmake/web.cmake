@@ -43,7 +43,13 @@ function(kestrova_web_page target page)
     "SHELL:--shell-file ${KESTROVA_WEB_SHELL}"
     -sASYNCIFY
     -sALLOW_MEMORY_GROWTH
-    -sMINIFY_HTML=0)  # the page stays as written (and this emscripten cannot minify it)
+    -sMINIFY_HTML=0  # the page stays as written (and this emscripten cannot minify it)
+    # SDL's audio calls two of emscripten's JavaScript helpers that only its own SDL port asks
+    # to be linked: the page of a program that plays sound needs them too. Their names begin
+    # with "$", which the build's link command would escape: they are read from a file.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/web/library_functions.json")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+               "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/web/library_functions.json")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${KESTROVA_WEB_SHELL}")
 endfunction()
 
