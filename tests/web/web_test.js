@@ -225,7 +225,8 @@ async function squareSettles(tab, frame, what) {
 // Real key presses and clicks through the DevTools protocol reach the input example: a held
 // arrow key or WASD letter moves its square 4 pixels a frame and stops with the key's release,
 // the letter typed adds a bar, and the mouse buttons recolour it; every frame is exactly what
-// its code draws; the clicks start the page's sound. Runs when the input example is part of the build (examples/input).
+// its code draws, and the clicks start the page's sound. Runs when the input example is part of
+// the build (examples/input).
 async function keysReachTheInputExample(session) {
   const {tab, console, errors} = await openPage(session, 'input.html', {width: 1400, height: 1000});
   let wrong = null;
