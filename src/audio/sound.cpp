@@ -7,6 +7,21 @@
 #include <kestrova/platform/result.h>
 #include <kestrova/platform/sdl.h>
 
+namespace {
+
+// The sound in the stream decoded whole, then the stream closed; null when it is none (SDL's
+// reason kept). The stream is closed here, not by SDL_mixer: asked to, it leaves open one that
+// no decoder takes.
+Mix_Chunk* Decode(SDL_RWops* stream) {
+    Mix_Chunk* chunk = gSDL.MixLoadWAV_RW(stream, 0);
+    const std::string reason = chunk ? std::string() : gSDL.GetError();
+    gSDL.RWclose(stream);
+    if (!chunk) gSDL.SetError(reason.c_str());
+    return chunk;
+}
+
+}  // namespace
+
 CSound::CSound(CSound&& other) noexcept
     : chunk(std::exchange(other.chunk, nullptr)),
       frames(std::exchange(other.frames, 0)),
@@ -52,7 +67,7 @@ bool CSound::Load(const char* path) {
     if (!gAudio.Opened()) return Fail("%s: audio is not open", path);
     SDL_RWops* file = gSDL.RWFromFile(path, "rb");
     if (!file) return Fail("cannot open %s: %s", path, gSDL.GetError());
-    Mix_Chunk* loaded = gSDL.MixLoadWAV_RW(file, 1);
+    Mix_Chunk* loaded = Decode(file);
     if (!loaded) return Fail("cannot decode %s: %s", path, gSDL.GetError());
     return Take(loaded);
 }
@@ -64,7 +79,7 @@ bool CSound::LoadFromMemory(const void* bytes, size_t size) {
     if (!gAudio.Opened()) return Fail("audio is not open");
     SDL_RWops* stream = gSDL.RWFromConstMem(bytes, static_cast<int>(size));
     if (!stream) return Fail("cannot read the sound: %s", gSDL.GetError());
-    Mix_Chunk* loaded = gSDL.MixLoadWAV_RW(stream, 1);
+    Mix_Chunk* loaded = Decode(stream);
     if (!loaded) return Fail("cannot decode the sound: %s", gSDL.GetError());
     return Take(loaded);
 }
