@@ -173,8 +173,9 @@ public:
     int MixQuerySpec(int* frequency, Uint16* format, int* channels);
     // The number of mixing channels from now on (numchans ≥ 0), or how many there are (−1).
     int MixAllocateChannels(int numchans);
-    // A sound decoded whole into the mixer's format from the stream (closed with freesrc 1);
-    // null on failure.
+    // A sound decoded whole into the mixer's format from the stream (closed with freesrc 1,
+    // except a stream no decoder takes: SDL_mixer 2.6 leaves that open, so CSound passes 0 and
+    // closes it); null on failure.
     Mix_Chunk* MixLoadWAV_RW(SDL_RWops* src, int freesrc);
     // Halts every channel that plays the chunk, then frees it.
     void MixFreeChunk(Mix_Chunk* chunk);
