@@ -646,4 +646,26 @@ TEST(WavBytes, RefusesWhatNoWavHolds) {
     EXPECT_EQ(WavBytes(samples, 1, 8000, 2).size(), 48u);
 }
 
+// The screen's Destroy ends with SDL_Quit, which stops the device under gAudio: a Close, and
+// the sounds' and the music's release, after it are still safe.
+TEST_F(AudioTest, CloseAndReleaseAfterSdlQuitAreSafe) {
+    OpenDisk();
+    const std::vector<Uint8> wav = MonoWav(Marked(1000));
+    CSound sound;
+    CMusic music;
+    ASSERT_TRUE(sound.LoadFromMemory(wav.data(), wav.size()));
+    ASSERT_TRUE(music.LoadFromMemory(wav.data(), wav.size()));
+    ASSERT_TRUE(sound.Play(CPlay().Loops(CPlay::kForever)));
+    ASSERT_TRUE(music.Play(CMusic::kForever));
+    SDL_Quit();
+    gAudio.Close();
+    EXPECT_FALSE(gAudio.Opened());
+    sound.Destroy();
+    music.Destroy();
+    EXPECT_FALSE(sound.Loaded());
+    EXPECT_FALSE(music.Loaded());
+    // And audio opens again afterwards.
+    OpenDisk();
+}
+
 }  // namespace
