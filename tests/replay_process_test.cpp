@@ -25,6 +25,14 @@ struct Example {
     const char* usage;   // its own arguments' part of the usage line
 };
 
+// Breakout: a serve, then 90 frames, time for the ball to reach the wall and break a brick
+// wherever it was served to, then the right arrow held.
+const std::string kBreakoutEvents = [] {
+    std::string events = "none;motion:100:100;button:1;none;buttonup:1";
+    for (int frame = 0; frame < 90; ++frame) events += ";none";
+    return events + ";keydown:79;none;none;keyup:79;none;quit";
+}();
+
 const Example kExamples[] = {
     {"follow", FOLLOW_PATH,
      "motion:100:100;none;motion:200:150;motion:210:160;none;none;none;motion:500:400;none;quit",
@@ -36,10 +44,7 @@ const Example kExamples[] = {
      "text:zz;keydown:42;none;button:3;none;keydown:41",
      " [--mute-replay]"},
     // The serve's direction is drawn from a seed taken through the input.
-    {"breakout", BREAKOUT_PATH,
-     "none;motion:100:100;button:1;none;buttonup:1;none;none;none;keydown:79;none;none;keyup:79;"
-     "none;none;none;none;quit",
-     " [--level N]"},
+    {"breakout", BREAKOUT_PATH, kBreakoutEvents.c_str(), " [--level N] [--mute-replay]"},
 };
 
 const std::string kUsage =
@@ -206,6 +211,7 @@ TEST(Replay, BreakoutTakesALevelAndRefusesEverythingElse) {
         {"--level", "-1"},
         {"3"},
         {"--level", "3", "--level", "3"},
+        {"--mute-replay", "--mute-replay"},
         {"--hard"},
     };
     for (const std::vector<std::string>& args : refused) {
@@ -214,12 +220,14 @@ TEST(Replay, BreakoutTakesALevelAndRefusesEverythingElse) {
         for (const std::string& arg : args) shown += " '" + arg + "'";
         ASSERT_TRUE(result.exited) << shown;
         EXPECT_EQ(result.status, 2) << shown;
-        EXPECT_EQ(result.errors, "usage: " + std::string(BREAKOUT_PATH) + kUsage + " [--level N]\n")
+        EXPECT_EQ(result.errors, "usage: " + std::string(BREAKOUT_PATH) + kUsage +
+                                     " [--level N] [--mute-replay]\n")
             << shown;
     }
     const ProcessResult help = RunCommand(BREAKOUT_PATH, {"--help"}, {});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.output.find("\n  --level N          start at level N (1 to 9)\n  --record FILE"),
+    EXPECT_NE(help.output.find("\n  --level N          start at level N (1 to 9)\n"
+                               "  --mute-replay      a replay plays no sound\n  --record FILE"),
               std::string::npos)
         << help.output;
 
@@ -347,6 +355,37 @@ TEST(Replay, TheInputExamplesClicksAreHeardUnlessTheReplayIsMuted) {
         std::ifstream in(heard, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         EXPECT_GT(bytes.size(), 1000u);  // the driver ran for the whole replay
+        const size_t sounding =
+            bytes.size() - static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
+        if (muted)
+            EXPECT_EQ(sounding, 0u);
+        else
+            EXPECT_GT(sounding, 100u);
+    }
+}
+
+// Breakout's blips replayed through SDL's disk audio driver, as the input example's clicks are:
+// a brick breaks in the run, so the replay is heard, or not at all with --mute-replay.
+TEST(Replay, BreakoutsBlipsAreHeardUnlessTheReplayIsMuted) {
+    const Example& breakout = kExamples[3];
+    const std::string folder = MakeTempDir();
+    const std::string recording = folder + "/run.krec";
+    Record(breakout, recording);
+    for (const bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "heard");
+        const std::string heard = folder + (muted ? "/muted.raw" : "/heard.raw");
+        std::vector<std::string> args = {"--replay", recording};
+        if (muted) args.push_back("--mute-replay");
+        const ProcessResult result = RunCommand(BREAKOUT_PATH, args,
+                                                {{"SDL_VIDEODRIVER", "dummy"},
+                                                 {"SDL_RENDER_DRIVER", "software"},
+                                                 {"SDL_AUDIODRIVER", "disk"},
+                                                 {"SDL_DISKAUDIOFILE", heard}});
+        EXPECT_TRUE(result.exited && result.status == 0) << result.errors;
+        EXPECT_EQ(result.errors, "");
+        std::ifstream in(heard, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_GT(bytes.size(), 1000u);
         const size_t sounding =
             bytes.size() - static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
         if (muted)

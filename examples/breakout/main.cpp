@@ -6,6 +6,8 @@
 // Each serve's direction is drawn from a generator seeded through the input, so a recorded game
 // replays exactly. F12 saves a screenshot (breakout-1.png, breakout-2.png, ... in the working
 // folder), except during a replay; Escape ends the program; --level N starts at level N.
+// A brick sounds a high blip as it breaks, the paddle a low one, from the side the ball is on;
+// without an audio device the game runs on silently, and --mute-replay keeps a replay silent.
 //
 // The ball is the sprites example's glass ball (sprites/ball.png, next to the program); without
 // it a plain disc is drawn. The title is DejaVu Sans; without it, the built-in font.
@@ -16,11 +18,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <kestrova/app/pacing.h>
 #include <kestrova/app/random.h>
 #include <kestrova/app/run.h>
 #include <kestrova/app/system.h>
+#include <kestrova/audio/audio.h>
+#include <kestrova/audio/sound.h>
+#include <kestrova/audio/wav.h>
 #include <kestrova/geometry/rect.h>
 #include <kestrova/geometry/vec2.h>
 #include <kestrova/image/image.h>
@@ -58,9 +64,20 @@ constexpr CColor kShade{0, 0, 0, 96};  // the lower edge of a brick, blended
 // The pixel a coordinate falls in.
 int Pixel(float v) { return static_cast<int>(std::floor(v)); }
 
+// A blip: 40 ms of a square wave at hz, as a WAV file's bytes.
+std::vector<Uint8> Blip(int hz) {
+    constexpr int kRate = 22050;
+    std::vector<Sint16> samples(kRate / 25);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = i * 2 * static_cast<size_t>(hz) / kRate % 2 ? 5000 : -5000;
+    return WavBytes(samples.data(), samples.size(), kRate, 1);
+}
+
 class CBreakout {
 public:
-    explicit CBreakout(int firstLevel) : firstLevel(firstLevel) {
+    // Plays brick when a brick breaks and paddle when the ball leaves the paddle.
+    CBreakout(int firstLevel, CSound* brick, CSound* paddle)
+        : brickSound(brick), paddleSound(paddle), firstLevel(firstLevel) {
         random.SeedFromInput();  // recorded with --record, read back with --replay
         NewGame();
     }
@@ -194,6 +211,12 @@ private:
         const float offset = (ball.x - (paddleX + kPaddleWidth / 2.0f)) / (kPaddleWidth / 2.0f);
         const float angle = std::clamp(offset, -1.0f, 1.0f) * 1.0471976f;
         velocity = CVec2(std::sin(angle), -std::cos(angle)) * Speed();
+        paddleSound->Play(Sounding());
+    }
+
+    // A play from the side of the screen the ball is on (false, unheard, without audio).
+    CPlay Sounding() const {
+        return CPlay().Volume(0.6f).Pan(std::clamp(ball.x / (kWidth / 2.0f) - 1, -1.0f, 1.0f));
     }
 
     // Breaks every brick the ball now touches; whether there was one.
@@ -208,11 +231,13 @@ private:
                 --bricksLeft;
                 score += 10 * (kMaxRows - row);
                 hit = true;
+                brickSound->Play(Sounding());
             }
         return hit;
     }
 
     CRandom random;
+    CSound *brickSound, *paddleSound;
     int firstLevel, level = 1, rows = 0, bricksLeft = 0, score = 0, balls = 0;
     bool bricks[kMaxRows][kColumns] = {};
     bool served = false;
@@ -240,15 +265,23 @@ void SaveScreenshot() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    gRun.SetHelp("[--level N]", "  --level N          start at level N (1 to 9)\n");
+    gRun.SetHelp("[--level N] [--mute-replay]",
+                 "  --level N          start at level N (1 to 9)\n"
+                 "  --mute-replay      a replay plays no sound\n");
     if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
-    int level = 0;                        // not given: level 1
-    for (int i = 1; i < argc; i += 2) {   // "--level N" once, N one digit from 1 to kMaxLevel
+    int level = 0;  // not given: level 1
+    bool muteReplay = false;
+    for (int i = 1; i < argc; ++i) {      // each once; N one digit from 1 to kMaxLevel
         const char* value = argv[i + 1];  // argv[argc] is null
-        if (std::strcmp(argv[i], "--level") != 0 || level != 0 || !value || value[0] < '1' ||
-            value[0] > '0' + kMaxLevel || value[1] != '\0')
+        if (std::strcmp(argv[i], "--mute-replay") == 0 && !muteReplay) {
+            muteReplay = true;
+        } else if (std::strcmp(argv[i], "--level") == 0 && level == 0 && value && value[0] >= '1' &&
+                   value[0] <= '0' + kMaxLevel && value[1] == '\0') {
+            level = value[0] - '0';
+            ++i;
+        } else {
             return gRun.Refuse();
-        level = value[0] - '0';
+        }
     }
 
     gScreen.Create("Kestrova: breakout", kWidth, kHeight, kWindow);
@@ -261,7 +294,17 @@ int main(int argc, char* argv[]) {
     const bool ballLoaded = ballImage.Load(ballPath.c_str());
     if (!ballLoaded) std::fprintf(stderr, "breakout: %s\n", ballImage.Error());
 
-    CBreakout game(level > 0 ? level : 1);
+    // Sound where there is a device: without one (false) the sounds load nothing, every Play
+    // answers false and the game goes on, silent.
+    gAudio.SetMutedDuringReplay(muteReplay);
+    CSound brick, paddle;
+    if (gAudio.Open()) {
+        const std::vector<Uint8> high = Blip(880), low = Blip(220);
+        brick.LoadFromMemory(high.data(), high.size());
+        paddle.LoadFromMemory(low.data(), low.size());
+    }
+
+    CBreakout game(level > 0 ? level : 1, &brick, &paddle);
     CFixedStep step(kStepsPerSecond, kMaxStepsPerFrame);
     CFrameLimiter limiter(kFramesPerSecond);
     while (gRun.Running() && !gSystem.KeyPressed(SDL_SCANCODE_ESCAPE)) {
@@ -275,6 +318,12 @@ int main(int argc, char* argv[]) {
     }
 
     const int status = gRun.Finish();
+    // A blip of the last frames is heard out (a tenth of a second at most) before the sound
+    // stops with the program.
+    for (int wait = 0; wait < 20 && (brick.Playing() || paddle.Playing()); ++wait) gSDL.Delay(5);
+    brick.Destroy();
+    paddle.Destroy();
+    gAudio.Close();
     ballImage.Destroy();
     font.Destroy();
     gScreen.Destroy();
