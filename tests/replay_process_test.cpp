@@ -331,21 +331,22 @@ TEST(Replay, TheInputExampleShowsAConnectedPad) {
 
 }  // namespace
 
-// The input example's clicks replayed through SDL's disk audio driver, without the interposer
+namespace {
+
+// The example's recorded run replayed through SDL's disk audio driver, without the interposer
 // (its instant pauses would let the driver write silence without end): heard as the recorded
-// run made them, or not at all with --mute-replay. The program writes nothing on standard
-// error either way.
-TEST(Replay, TheInputExamplesClicksAreHeardUnlessTheReplayIsMuted) {
-    const Example& input = kExamples[2];
+// run made its sounds, or not at all with --mute-replay. The program writes nothing on
+// standard error either way.
+void ExpectHeardUnlessMuted(const Example& example) {
     const std::string folder = MakeTempDir();
     const std::string recording = folder + "/run.krec";
-    Record(input, recording);
+    Record(example, recording);
     for (const bool muted : {false, true}) {
         SCOPED_TRACE(muted ? "muted" : "heard");
         const std::string heard = folder + (muted ? "/muted.raw" : "/heard.raw");
         std::vector<std::string> args = {"--replay", recording};
         if (muted) args.push_back("--mute-replay");
-        const ProcessResult result = RunCommand(INPUT_PATH, args,
+        const ProcessResult result = RunCommand(example.path, args,
                                                 {{"SDL_VIDEODRIVER", "dummy"},
                                                  {"SDL_RENDER_DRIVER", "software"},
                                                  {"SDL_AUDIODRIVER", "disk"},
@@ -364,33 +365,12 @@ TEST(Replay, TheInputExamplesClicksAreHeardUnlessTheReplayIsMuted) {
     }
 }
 
-// Breakout's blips replayed through SDL's disk audio driver, as the input example's clicks are:
-// a brick breaks in the run, so the replay is heard, or not at all with --mute-replay.
-TEST(Replay, BreakoutsBlipsAreHeardUnlessTheReplayIsMuted) {
-    const Example& breakout = kExamples[3];
-    const std::string folder = MakeTempDir();
-    const std::string recording = folder + "/run.krec";
-    Record(breakout, recording);
-    for (const bool muted : {false, true}) {
-        SCOPED_TRACE(muted ? "muted" : "heard");
-        const std::string heard = folder + (muted ? "/muted.raw" : "/heard.raw");
-        std::vector<std::string> args = {"--replay", recording};
-        if (muted) args.push_back("--mute-replay");
-        const ProcessResult result = RunCommand(BREAKOUT_PATH, args,
-                                                {{"SDL_VIDEODRIVER", "dummy"},
-                                                 {"SDL_RENDER_DRIVER", "software"},
-                                                 {"SDL_AUDIODRIVER", "disk"},
-                                                 {"SDL_DISKAUDIOFILE", heard}});
-        EXPECT_TRUE(result.exited && result.status == 0) << result.errors;
-        EXPECT_EQ(result.errors, "");
-        std::ifstream in(heard, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_GT(bytes.size(), 1000u);
-        const size_t sounding =
-            bytes.size() - static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
-        if (muted)
-            EXPECT_EQ(sounding, 0u);
-        else
-            EXPECT_GT(sounding, 100u);
-    }
+}  // namespace
+
+// The input example's clicks.
+TEST(Replay, TheInputExamplesClicksAreHeardUnlessTheReplayIsMuted) {
+    ExpectHeardUnlessMuted(kExamples[2]);
 }
+
+// Breakout's blips: a brick breaks in its run, and the ball may leave the paddle.
+TEST(Replay, BreakoutsBlipsAreHeardUnlessTheReplayIsMuted) { ExpectHeardUnlessMuted(kExamples[3]); }
