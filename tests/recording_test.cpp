@@ -290,6 +290,48 @@ TEST_F(RecordingTest, SeedsComeBackInTheirFramesSoTheSameNumbersAreDrawn) {
     EXPECT_EQ(beyond[0], beyond[1]);
 }
 
+// The motion deltas (relative mouse mode's only motion) come back frame for frame, and the
+// relative mode answers true in the replay without holding the live pointer.
+TEST_F(RecordingTest, MotionDeltasComeBackInTheirFrames) {
+    const std::string path = TempPath("deltas.krec");
+    const int deltas[][2][2] = {{{3, -4}, {5, 1}}, {{0, 0}, {0, 0}}, {{-100000, 7}, {1, -7}}};
+    const auto push = [](const int(&frame)[2][2]) {
+        for (const auto& d : frame) {
+            if (d[0] == 0 && d[1] == 0) continue;  // a frame with no motion
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION, e.motion.x = 50, e.motion.y = 60;
+            e.motion.xrel = d[0], e.motion.yrel = d[1];
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+    };
+    std::vector<int> live;
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str())) << gSystem.Error();
+    for (const auto& frame : deltas) {
+        push(frame);
+        gSystem.PollEvents();
+        live.insert(live.end(), {gSystem.MouseDX(), gSystem.MouseDY()});
+    }
+    ASSERT_TRUE(gSystem.StopRecording()) << gSystem.Error();
+    EXPECT_EQ(live, (std::vector<int>{8, -3, 0, 0, -99999, 0}));
+
+    gSystem = CSystem();
+    ASSERT_TRUE(gSystem.StartReplay(path.c_str())) << gSystem.Error();
+    EXPECT_TRUE(gSystem.SetRelativeMouse(true)) << gSystem.Error();
+    EXPECT_TRUE(gSystem.RelativeMouse());
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    std::vector<int> replayed;
+    for (size_t i = 0; i < std::size(deltas); ++i) {
+        SDL_Event stray{};  // SDL's own events are dropped in a replay
+        stray.type = SDL_MOUSEMOTION, stray.motion.xrel = 1000;
+        ASSERT_EQ(SDL_PushEvent(&stray), 1) << SDL_GetError();
+        gSystem.PollEvents();
+        replayed.insert(replayed.end(), {gSystem.MouseDX(), gSystem.MouseDY()});
+    }
+    EXPECT_EQ(replayed, live);
+    EXPECT_TRUE(gSystem.SetRelativeMouse(false));
+    EXPECT_FALSE(gSystem.RelativeMouse());
+}
+
 TEST_F(RecordingTest, AQuitFromSDLStopsAReplay) {
     const std::string path = TempPath("stopped.krec");
     ASSERT_TRUE(gSystem.StartRecording(path.c_str()));

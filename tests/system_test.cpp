@@ -43,6 +43,16 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
 
+    static void PushMotion(Sint32 xrel, Sint32 yrel, Sint32 x = 0, Sint32 y = 0) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.xrel = xrel;
+        event.motion.yrel = yrel;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
     static void PushWheel(Sint32 x, Sint32 y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
         SDL_Event event{};
         event.type = SDL_MOUSEWHEEL;
@@ -329,6 +339,48 @@ TEST_F(SystemTest, WheelSumsStopAtTheIntRange) {
     gSystem.PollEvents();
     EXPECT_EQ(gSystem.WheelX(), INT_MAX - 1);
     EXPECT_EQ(gSystem.WheelY(), INT_MAX - 1);
+}
+
+// The deltas of a call's motion events are summed, whatever else comes between them; the
+// position is the last event's. The next call starts from no motion; PollEvent takes one event.
+TEST_F(SystemTest, MotionDeltasOfACallAreSummed) {
+    PushMotion(3, -2, 10, 20);
+    PushWheel(0, 1);
+    PushMotion(-5, 7, 5, 27);
+    PushMotion(0, 1, 5, 28);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.MouseDX(), -2);
+    EXPECT_EQ(gSystem.MouseDY(), 6);
+    EXPECT_EQ(gSystem.mouseX, 5);
+    EXPECT_EQ(gSystem.mouseY, 28);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.MouseDX(), 0);
+    EXPECT_EQ(gSystem.MouseDY(), 0);
+    EXPECT_EQ(gSystem.mouseX, 5);  // the position carries over
+    // Relative mode: the position stays, the deltas come.
+    PushMotion(4, 4, 5, 28);
+    PushMotion(4, 4, 5, 28);
+    gSystem.PollEvent();
+    EXPECT_EQ(gSystem.MouseDX(), 4);
+    EXPECT_EQ(gSystem.MouseDY(), 4);
+    gSystem.PollEvent();
+    EXPECT_EQ(gSystem.MouseDX(), 4);
+    gSystem.PollEvent();
+    EXPECT_EQ(gSystem.MouseDX(), 0);
+}
+
+TEST_F(SystemTest, MotionDeltaSumsStopAtTheIntRange) {
+    PushMotion(INT_MAX, INT_MIN);
+    PushMotion(INT_MAX, INT_MIN);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.MouseDX(), INT_MAX);
+    EXPECT_EQ(gSystem.MouseDY(), INT_MIN);
+    // Held, not wrapped: a step back from the end moves off it.
+    PushMotion(INT_MAX, INT_MIN);
+    PushMotion(-1, 1);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.MouseDX(), INT_MAX - 1);
+    EXPECT_EQ(gSystem.MouseDY(), INT_MIN + 1);
 }
 
 TEST_F(SystemTest, TextOfACallIsJoined) {

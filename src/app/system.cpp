@@ -148,7 +148,28 @@ int CSystem::WheelX() const { return state.WheelX(); }
 
 int CSystem::WheelY() const { return state.WheelY(); }
 
+int CSystem::MouseDX() const { return state.MouseDX(); }
+
+int CSystem::MouseDY() const { return state.MouseDY(); }
+
 const char* CSystem::Text() const { return state.Text(); }
+
+void CSystem::ShowCursor(bool show) { gSDL.ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+bool CSystem::CursorShown() { return gSDL.ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+bool CSystem::SetRelativeMouse(bool on) {
+    // A replay's motion is the recording's: the live pointer is left alone.
+    if (!replay && gSDL.SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0) {
+        return Fail((std::string(on ? "cannot turn relative mouse mode on: "
+                                    : "cannot turn relative mouse mode off: ") +
+                     gSDL.GetError())
+                        .c_str());
+    }
+    relativeMouse = on;
+    error.clear();
+    return true;
+}
 
 void CSystem::StartTextInput() { gSDL.StartTextInput(); }
 

@@ -222,6 +222,22 @@ void CSDL::StopTextInput() { SDL_StopTextInput(); }
 
 SDL_bool CSDL::IsTextInputActive() { return SDL_IsTextInputActive(); }
 
+int CSDL::ShowCursor(int toggle) { return SDL_ShowCursor(toggle); }
+
+int CSDL::SetRelativeMouseMode(SDL_bool enabled) { return SDL_SetRelativeMouseMode(enabled); }
+
+SDL_bool CSDL::GetRelativeMouseMode() { return SDL_GetRelativeMouseMode(); }
+
+void CSDL::AddEventWatch(SDL_EventFilter filter, void* userdata) {
+    SDL_AddEventWatch(filter, userdata);
+}
+
+void CSDL::DelEventWatch(SDL_EventFilter filter, void* userdata) {
+    SDL_DelEventWatch(filter, userdata);
+}
+
+Uint32 CSDL::GetWindowID(SDL_Window* window) { return SDL_GetWindowID(window); }
+
 int CSDL::TTFInit() { return TTF_Init(); }
 
 void CSDL::TTFQuit() { TTF_Quit(); }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <kestrova/platform/sdl.h>
+#include "raster/pointer_floor.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ int FloorToInt(float v) {
 
 void CPresenter::Create(const char* title, int width, int height, CWindowOptions options,
                         bool letterbox) {
-    if (letterbox && !WindowOptionsValid(width, height, options))
-        RefuseWindow(width, height, options);
+    if (!WindowOptionsValid(width, height, options)) RefuseWindow(width, height, options);
     gSDL.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     Uint32 windowFlags = SDL_WINDOW_SHOWN;
     if (options.resizable) windowFlags |= SDL_WINDOW_RESIZABLE;
@@ -49,6 +49,8 @@ void CPresenter::Create(const char* title, int width, int height, CWindowOptions
     if (options.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = gSDL.CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                width * options.scale, height * options.scale, windowFlags);
+    // The pointer floor's first watch goes before the renderer's, which SDL_CreateRenderer adds.
+    if (letterbox) StartPointerFloor(this);
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
     if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     renderer = gSDL.CreateRenderer(window, -1, rendererFlags);
@@ -60,12 +62,14 @@ void CPresenter::Create(const char* title, int width, int height, CWindowOptions
     // From here on the renderer counts in framebuffer pixels, and so do SDL's pointer events.
     gSDL.RenderSetLogicalSize(renderer, width, height);
     gSDL.RenderSetIntegerScale(renderer, SDL_TRUE);
+    FinishPointerFloor(this);
     // The colour of the bars, which Present clears before the copy.
     gSDL.SetRenderDrawColor(renderer, 0, 0, 0, 255);
 }
 
 void CPresenter::Destroy() {
     if (!window && !renderer) return;
+    if (scaled) StopPointerFloor(this);
     gSDL.DestroyRenderer(renderer);
     gSDL.DestroyWindow(window);
     gSDL.Quit();
