@@ -1,6 +1,8 @@
 #include <SDL_image.h>
 #include <pixman.h>
+#include <spng.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -181,28 +183,78 @@ void OpaqueTheirs(benchmark::State& state) {
     }
 }
 
-// A 640 x 480 PNG in memory, as SDL_image writes one: smooth gradients with a little noise.
+// A width x height RGBA PNG in memory, as SDL_image writes one: smooth gradients with a little
+// noise (640 x 480: the same file as before).
+std::vector<unsigned char> MakePng(int width, int height) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    Uint32 seed = 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            static_cast<Uint32*>(surface->pixels)[int64_t{y} * width + x] =
+                CColor(x * kWidth / width / 3, y * kHeight / height / 2,
+                       (x + y) / 5 + ((seed >> 16) & 7), 255)
+                    .Word();
+        }
+    std::vector<unsigned char> file(static_cast<size_t>(width) * height * 5 + (1 << 20));
+    SDL_RWops* stream = SDL_RWFromMem(file.data(), static_cast<int>(file.size()));
+    IMG_SavePNG_RW(surface, stream, 0);
+    file.resize(static_cast<size_t>(SDL_RWtell(stream)));
+    SDL_RWclose(stream);
+    SDL_FreeSurface(surface);
+    return file;
+}
+
+// The 640 x 480 PNG.
 const std::vector<unsigned char>& PngFile() {
-    static const auto bytes = [] {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        Uint32 seed = 1;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                seed = seed * 1103515245u + 12345u;
-                static_cast<Uint32*>(surface->pixels)[y * kWidth + x] =
-                    CColor(x / 3, y / 2, (x + y) / 5 + ((seed >> 16) & 7), 255).Word();
-            }
-        std::vector<unsigned char> file(size_t{8} << 20);
-        SDL_RWops* stream = SDL_RWFromMem(file.data(), static_cast<int>(file.size()));
-        IMG_SavePNG_RW(surface, stream, 0);
-        file.resize(static_cast<size_t>(SDL_RWtell(stream)));
-        SDL_RWclose(stream);
-        SDL_FreeSurface(surface);
-        return file;
-    }();
+    static const auto bytes = MakePng(kWidth, kHeight);
     return bytes;
 }
+
+// The 4096 x 4096 PNG.
+const std::vector<unsigned char>& BigPngFile() {
+    static const auto bytes = MakePng(4096, 4096);
+    return bytes;
+}
+
+void LoadOurs(benchmark::State& state, const std::vector<unsigned char>& file) {
+    CImage image;
+    for (auto _ : state) {
+        if (!image.LoadFromMemory(file.data(), file.size())) state.SkipWithError(image.Error());
+        benchmark::ClobberMemory();
+    }
+    image.Destroy();
+}
+
+// libspng alone: the file decoded to RGBA8 into a new buffer, the one before released once the
+// new one is whole, as a loader keeps the image it had until the new one is good (and as
+// LoadFromMemory does: the memory is then handed out and given back alike on both sides).
+void LoadSpng(benchmark::State& state, const std::vector<unsigned char>& file) {
+    void* kept = nullptr;
+    for (auto _ : state) {
+        spng_ctx* context = spng_ctx_new(0);
+        spng_set_png_buffer(context, file.data(), file.size());
+        size_t size = 0;
+        void* pixels = nullptr;
+        int status = spng_decoded_image_size(context, SPNG_FMT_RGBA8, &size);
+        if (status == 0) pixels = std::malloc(size);
+        if (pixels)
+            status = spng_decode_image(context, pixels, size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+        if (status != 0 || !pixels) state.SkipWithError("libspng failed");
+        spng_ctx_free(context);
+        benchmark::DoNotOptimize(pixels);
+        benchmark::ClobberMemory();
+        std::free(kept);
+        kept = pixels;
+    }
+    std::free(kept);
+}
+
+void LoadSpngOurs(benchmark::State& state) { LoadOurs(state, PngFile()); }
+void LoadSpngTheirs(benchmark::State& state) { LoadSpng(state, PngFile()); }
+void LoadBigSpngOurs(benchmark::State& state) { LoadOurs(state, BigPngFile()); }
+void LoadBigSpngTheirs(benchmark::State& state) { LoadSpng(state, BigPngFile()); }
 
 void LoadPngOurs(benchmark::State& state) {
     const auto& file = PngFile();
@@ -247,8 +299,13 @@ void RegisterImageRows() {
     RegisterRow({"BlitScreen", "one opaque Blit of a 640 x 480 image onto the screen",
                  "memcpy of the same 1.2 MB", 1.1},
                 OpaqueOurs, OpaqueTheirs);
-    RegisterRow({"LoadPng",
-                 "LoadFromMemory of a 640 x 480 RGBA PNG (checked whole, data inflated once more)",
+    RegisterRow({"LoadPng", "LoadFromMemory of a 640 x 480 RGBA PNG (every chunk checked)",
                  "IMG_LoadPNG_RW and SDL_ConvertSurfaceFormat to ARGB8888, unchecked", 1.6},
                 LoadPngOurs, LoadPngTheirs);
+    RegisterRow({"LoadPngSpng", "LoadFromMemory of a 640 x 480 RGBA PNG (every chunk checked)",
+                 "libspng: spng_decode_image to RGBA8 into a new buffer", 1.1},
+                LoadSpngOurs, LoadSpngTheirs);
+    RegisterRow({"LoadPngSpngBig", "LoadFromMemory of a 4096 x 4096 RGBA PNG (every chunk checked)",
+                 "libspng: spng_decode_image to RGBA8 into a new buffer", 1.1},
+                LoadBigSpngOurs, LoadBigSpngTheirs);
 }

@@ -142,13 +142,13 @@ void RegisterLineRows() {
                  "the same lines through SDL's software renderer", 0.50},
                 OutsideOurs, OutsideTheirs);
     RegisterRow({"LinesStores", "the same 4000 on-screen lines, DrawLine",
-                 "their pixel stores replayed from a list (the memory limit)", 0},
+                 "their pixel stores replayed from a list (the memory limit)", 1.25},
                 LinesOurs, LinesStores);
     RegisterRow({"Triangle", "the demo's triangle, DrawPolygon",
-                 "SDL_RenderDrawLines of the same closed outline", 0.25},
+                 "SDL_RenderDrawLines of the same closed outline", 0},
                 TriangleOurs, TriangleTheirs);
     RegisterRow({"TriangleStores", "the demo's triangle, DrawPolygon",
-                 "its 143 pixel stores replayed from a list", 0},
+                 "its 143 pixel stores replayed from a list", 1.20},
                 TriangleOurs, TriangleStores);
     RegisterRow({"FullRange", "DrawLine from x = INT_MIN to INT_MAX across the screen",
                  "DrawLine of a 640-pixel line of the same slope on the screen", 2.0},

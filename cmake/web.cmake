@@ -16,6 +16,17 @@ foreach(library IN ITEMS SDL2_image SDL2_ttf)
   endif()
 endforeach()
 
+# libspng as scripts/web.sh builds it, with its own CMake list: a static library and its header,
+# no pkg-config file of the name Debian's has. The target takes the build machine's name.
+if(NOT TARGET PkgConfig::SPNG)
+  find_path(KESTROVA_SPNG_INCLUDE_DIR spng.h REQUIRED)
+  find_library(KESTROVA_SPNG_LIBRARY spng_static REQUIRED)
+  add_library(PkgConfig::SPNG INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::SPNG PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${KESTROVA_SPNG_INCLUDE_DIR}"
+    INTERFACE_LINK_LIBRARIES "${KESTROVA_SPNG_LIBRARY};ZLIB::ZLIB")
+endif()
+
 # WebAssembly SIMD for every target: the compiler may then use 128-bit vectors (the block
 # copies of the fills, vectorised loops).
 add_compile_options(-msimd128)

@@ -3,12 +3,15 @@
 // as it was; a sanitizer report, a leak or an abort fails the run. A PNG is loaded a second time
 // with every chunk's CRC made right, so that changed bytes reach the checks behind the CRCs (and
 // the decoder, which must then say nothing on standard error: the run's logs show it if it does).
+// A PNG that loads must give the pixels libspng gives when it decodes the same bytes by itself
+// (when it does: it passes over some faults the loader refuses).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <spng.h>
 #include <zlib.h>
 
 #include <kestrova/image/image.h>
@@ -39,6 +42,22 @@ std::vector<uint8_t> WithRightCrcs(const uint8_t* bytes, size_t size) {
     return copy;
 }
 
+// libspng's own decode of a PNG to RGBA8, with tRNS; empty when it refuses the bytes.
+std::vector<uint8_t> SpngPixels(const uint8_t* bytes, size_t size) {
+    std::vector<uint8_t> pixels;
+    spng_ctx* context = spng_ctx_new(0);
+    if (!context) return pixels;
+    size_t length = 0;
+    if (spng_set_png_buffer(context, bytes, size) == 0 &&
+        spng_decoded_image_size(context, SPNG_FMT_RGBA8, &length) == 0) {
+        pixels.resize(length);
+        if (spng_decode_image(context, pixels.data(), length, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
+            pixels.clear();
+    }
+    spng_ctx_free(context);
+    return pixels;
+}
+
 void Load(const uint8_t* bytes, size_t size) {
     CImage image;
     if (!image.Create(2, 2)) Fault("Create(2, 2) failed");
@@ -49,6 +68,15 @@ void Load(const uint8_t* bytes, size_t size) {
             int64_t{image.width} * image.height > CImage::kMaxPixels || !image.pixels)
             Fault("LoadFromMemory gave an image outside the limits");
         if (*image.Error() != '\0') Fault("LoadFromMemory succeeded with a reason");
+        if (size >= 8 && std::memcmp(bytes, "\x89PNG", 4) == 0) {
+            const std::vector<uint8_t> rgba = SpngPixels(bytes, size);
+            const size_t count = static_cast<size_t>(image.width) * image.height;
+            if (rgba.size() == 4 * count)
+                for (size_t i = 0; i < count; ++i)
+                    if (image.pixels[i] !=
+                        CColor(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]))
+                        Fault("a loaded PNG's pixels differ from libspng's own decode");
+        }
         // Every pixel is readable, and the image works as a blit source.
         CImage target;
         if (!target.Create(8, 8)) Fault("Create(8, 8) failed");

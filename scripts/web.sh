@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Kestrova in the browser: the demo and every example built for WebAssembly.
 #
-#   scripts/web.sh              installs what is missing, builds SDL 2, zlib, SDL_image,
-#                               FreeType and SDL_ttf for WebAssembly (once; kept in
+#   scripts/web.sh              installs what is missing, builds SDL 2, zlib, libspng,
+#                               SDL_image, FreeType and SDL_ttf for WebAssembly (once; kept in
 #                               build/web-deps), then the pages into build/web:
 #                               kestrova.html for the demo, <example>.html for each example
 #   scripts/web.sh serve [PORT] builds, then serves build/web on http://127.0.0.1:PORT/ (8000)
@@ -12,7 +12,7 @@
 #                               the native build, and their ratio
 #
 # Everything comes from Debian's packages (emscripten, chromium, node-acorn, fonts-dejavu-core,
-# and the source packages of SDL, zlib, SDL_image, FreeType and SDL_ttf) and from npm
+# and the source packages of SDL, zlib, libspng, SDL_image, FreeType and SDL_ttf) and from npm
 # (puppeteer-core, pinned by tests/web/package-lock.json); emscripten's ports, which download
 # from elsewhere, are not used. KESTROVA_JOBS sets the number of parallel build jobs (default:
 # every core).
@@ -171,6 +171,9 @@ web_dependency() {
 # - SDL 2, without threads (a page then needs no cross-origin isolation) and its tests;
 # - zlib, with its own configure script: its CMake list names a Windows resource file that
 #   Debian's source leaves out;
+# - libspng on that zlib, with its CMake list: the static library is what the toolkit links (its
+#   list sets the shared one's include folder even when that one is off; emscripten makes
+#   every library static anyway);
 # - SDL_image with the formats the toolkit reads (BMP, PNG, JPEG, QOI), decoded by its
 #   built-in stb_image and PNG saved by its built-in miniz writer: no libpng or libjpeg.
 #   "Vendored" only tells its package config not to look for them;
@@ -181,6 +184,7 @@ build_libraries() {
     web_dependency sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
         -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_PTHREADS=OFF
     web_dependency zlib zlib --configure --static
+    web_dependency spng libspng -DSPNG_SHARED=ON -DSPNG_STATIC=ON -DBUILD_EXAMPLES=OFF
     web_dependency sdl2-image libsdl2-image -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_SAMPLES=OFF \
         -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=ON -DSDL2IMAGE_BACKEND_STB=ON \
         -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_QOI=ON \

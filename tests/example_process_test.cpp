@@ -323,7 +323,7 @@ TEST_P(Example, DrawsOneFramePerEventAndExitsCleanly) {
     EXPECT_EQ(calls[1].rfind("SDL_CreateWindow \"" + std::string(c.title) + "\"", 0), 0u)
         << calls[1];
     EXPECT_NE(calls[1].find(" w=640 h=480 "), std::string::npos) << calls[1];
-    EXPECT_EQ(CountCalls(calls, "SDL_RenderPresent"), frames);
+    EXPECT_EQ(CountFrames(calls), frames);
     EXPECT_EQ(calls.back(), "SDL_Quit");
 
     const Frame frame{ReadFrameDump(dump)};

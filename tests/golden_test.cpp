@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -194,7 +195,14 @@ TEST(Golden, AFrameBeyondTheRecordingFailsSayingHowManyItHolds) {
 TEST(Golden, TheProgramRunsHeadlessWhateverTheCallerSets) {
     const std::string folder = MakeTempDir();
     const std::string recording = kSource + "/tests/recordings/follow.krec";
-    const std::string png = kSource + "/tests/golden/follow.png";
+    // A copy of the tree's golden frame: the check of every example writes beside the tree's own.
+    const std::string png = folder + "/follow.png";
+    {
+        std::ifstream in(kSource + "/tests/golden/follow.png", std::ios::binary);
+        std::ofstream out(png, std::ios::binary);
+        out << in.rdbuf();
+        ASSERT_TRUE(in && out);
+    }
     for (const char* driver : {"x11", "no-such-driver"}) {
         ChangedVariables variables;
         variables.Set("SDL_VIDEODRIVER", driver);

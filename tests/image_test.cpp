@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,6 +224,85 @@ INSTANTIATE_TEST_SUITE_P(Images, GoodFiles, ::testing::ValuesIn(kGoodFiles), [](
     return name;
 });
 
+// The images of pixels.txt: every colour type and bit depth with and without tRNS, 16-bit
+// samples, side chunks about colour (not applied), a palette with fewer alphas than colours,
+// Adam7 with every pass; each with the ARGB words it must give.
+struct ListedFile {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<uint32_t> words;
+};
+
+void PrintTo(const ListedFile& file, std::ostream* out) { *out << file.name; }
+
+std::vector<ListedFile> ReadListing() {
+    std::ifstream listing(kImages + "pixels.txt");
+    std::vector<ListedFile> files;
+    for (std::string line; std::getline(listing, line);) {
+        std::istringstream fields(line);
+        ListedFile file;
+        fields >> file.name >> file.width >> file.height;
+        for (std::string word; fields >> word;)
+            file.words.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
+        files.push_back(file);
+    }
+    return files;
+}
+
+class ListedFiles : public ::testing::TestWithParam<ListedFile> {};
+
+TEST_P(ListedFiles, LoadGivesTheListedPixels) {
+    const ListedFile& file = GetParam();
+    ASSERT_EQ(file.words.size(), static_cast<size_t>(file.width) * file.height);
+    const auto bytes = ReadFile(kImages + file.name);
+    for (const bool memory : {false, true}) {
+        CImage image;
+        Fill(image);
+        ASSERT_TRUE(memory ? image.LoadFromMemory(bytes.data(), bytes.size())
+                           : image.Load((kImages + file.name).c_str()))
+            << image.Error();
+        ASSERT_EQ(image.width, file.width);
+        ASSERT_EQ(image.height, file.height);
+        for (int i = 0; i < file.width * file.height; ++i)
+            EXPECT_EQ(image.pixels[i].Word(), file.words[i])
+                << "pixel " << i % file.width << ", " << i / file.width;
+        image.Destroy();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, ListedFiles, ::testing::ValuesIn(ReadListing()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == '.' || c == '-') c = '_';
+                             return name;
+                         });
+
+// A PNG large enough for many IDAT chunks, every filter type the encoder picks and image data
+// past 64 KiB, in a file and back: the same pixels.
+TEST(Image, LargePngLoadsBackTheSamePixels) {
+    const std::string folder = Scratch("large_png");
+    CImage image;
+    ASSERT_TRUE(image.Create(301, 257));
+    uint32_t seed = 7;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int noise = static_cast<int>(seed >> 24) & (y < 128 ? 255 : 3);
+            image.pixels[y * image.width + x] = CColor(x + noise, y, x ^ y, (x * y + noise) & 255);
+        }
+    const std::string path = folder + "large.png";
+    ASSERT_TRUE(image.SavePNG(path.c_str())) << image.Error();
+    CImage back;
+    ASSERT_TRUE(back.Load(path.c_str())) << back.Error();
+    ASSERT_EQ(back.width, image.width);
+    ASSERT_EQ(back.height, image.height);
+    for (int i = 0; i < image.width * image.height; ++i)
+        ASSERT_EQ(back.pixels[i].Word(), image.pixels[i].Word()) << "pixel " << i;
+    image.Destroy();
+    back.Destroy();
+}
+
 // The hostile corpus: each file's name and the keyword of its reason.
 std::vector<std::pair<std::string, std::string>> HostileFiles() {
     std::ifstream reasons(kHostile + "reasons.txt");
@@ -287,6 +367,7 @@ TEST(Image, LoadingPrintsNothing) {
     std::vector<std::string> paths;
     for (const auto& file : HostileFiles()) paths.push_back(kHostile + file.first);
     for (const GoodFile& file : kGoodFiles) paths.push_back(kImages + file.name);
+    for (const ListedFile& file : ReadListing()) paths.push_back(kImages + file.name);
     ASSERT_GT(paths.size(), std::size(kGoodFiles));
     CStderrCapture capture;
     capture.Start();

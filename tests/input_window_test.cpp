@@ -64,7 +64,7 @@ bool Xdotool(const Session& session, const std::vector<std::string>& args) {
 }
 
 void Close(Display* display, Window window, Session& session) {
-    session.presentsAtClose = CountCalls(ReadLines(session.log), "SDL_RenderPresent");
+    session.presentsAtClose = CountFrames(ReadLines(session.log));
     SendDeleteWindow(display, window);
     session.closeSent = true;
 }
@@ -186,11 +186,10 @@ void BurstThenClose(int pid, void* context) {
 
     ASSERT_TRUE(Xdotool(session, BurstTo(window, 500, 380)));
     XSync(display.get(), False);
-    const int presentsAfterBurst = CountCalls(ReadLines(session.log), "SDL_RenderPresent");
+    const int presentsAfterBurst = CountFrames(ReadLines(session.log));
     ASSERT_TRUE(WaitFor([&] { return ArrowAt(display.get(), window, 500, 380); }, kSeeSeconds))
         << "the arrow did not reach the pointer";
-    session.framesToCatchUp =
-        CountCalls(ReadLines(session.log), "SDL_RenderPresent") - presentsAfterBurst;
+    session.framesToCatchUp = CountFrames(ReadLines(session.log)) - presentsAfterBurst;
 
     // Another burst, and the close right behind it.
     ASSERT_TRUE(Xdotool(session, BurstTo(window, 300, 200)));
@@ -216,7 +215,7 @@ TEST(RealInput, FollowCatchesUpWithABurstAndClosesAtOnce) {
     EXPECT_GE(session.framesToCatchUp, 0);
     EXPECT_LE(session.framesToCatchUp, kFewFrames) << "frames from the burst to the arrow";
     const std::vector<std::string> log = ReadLines(session.log);
-    EXPECT_LE(CountCalls(log, "SDL_RenderPresent") - session.presentsAtClose, kFewFrames)
+    EXPECT_LE(CountFrames(log) - session.presentsAtClose, kFewFrames)
         << "frames from the close to the end";
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "SDL_Quit");

@@ -6,6 +6,7 @@
 
 #include "canvas.h"
 #include "null_pixels.h"
+#include "shape_check.h"
 
 namespace {
 
@@ -140,6 +141,38 @@ TEST_P(RunTable, LightsThePixelsOfTheWholeLineInside) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, RunTable, ::testing::ValuesIn(kRuns),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Stored lines go run by run, in one of several ways by slope (rows of overlapping blocks by
+// run length, columns, diagonal runs, or pixel by pixel), and blended ones pixel by pixel. Lines
+// from a start inside and from starts outside, which enter mid-run, to every end point around a
+// 72 × 48 surface: every run length up to beyond 16, from every phase, against the plain walk.
+// A fifth of them are drawn in every blend mode (each pixel written once) and under a clip too.
+TEST(LineRuns, EverySlopeAndEntryWritesTheWalkedPixels) {
+    constexpr int kWidth = 72, kHeight = 48;
+    const Pixel starts[] = {{35, 23}, {0, 0}, {-23, -7}, {97, 61}, {-9, 40}, {80, -30}};
+    const ClipCase whole{"None", false, 0, 0, 0, 0};
+    const ClipCase inner{"Inner", true, 3, 2, kWidth - 7, kHeight - 5};
+    ShapeCheck check(kWidth, kHeight);
+    std::vector<char> lit(static_cast<size_t>(kWidth) * kHeight);
+    for (const Pixel& start : starts) {
+        const int x0 = start.first, y0 = start.second;
+        for (int y1 = -30; y1 < kHeight + 30; ++y1)
+            for (int x1 = -30; x1 < kWidth + 30; ++x1) {
+                std::fill(lit.begin(), lit.end(), 0);
+                for (const Pixel& p : WalkedVisible(x0, y0, x1, y1, kWidth, kHeight))
+                    lit[static_cast<size_t>(p.second) * kWidth + p.first] = 1;
+                check.Expect(
+                    [&](int x, int y) { return lit[static_cast<size_t>(y) * kWidth + x] != 0; });
+                const auto draw = [&](CSurface& s, CColor c) { s.DrawLine(x0, y0, x1, y1, c); };
+                const bool every = (x1 + y1) % 5 == 0;
+                std::string result = every ? check.Compare(whole, draw)
+                                           : check.Compare(whole, draw, {CBlend::kReplace});
+                if (result.empty() && every) result = check.Compare(inner, draw);
+                ASSERT_EQ(result, "")
+                    << "DrawLine(" << x0 << ", " << y0 << ", " << x1 << ", " << y1 << ")";
+            }
+    }
+}
 
 // Rows are written as spans: every length across a row, each direction, clipped or not.
 TEST(LineRows, EveryLengthAndOffsetLightsExactlyItsSpan) {

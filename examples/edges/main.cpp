@@ -76,7 +76,7 @@ void DrawFrame(float fanAngle) {
 
 int main(int argc, char* argv[]) {
     if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
-    gScreen.Create("Kestrova: edges", kWidth, kHeight);
+    gScreen.Create("Kestrova: edges", kWidth, kHeight, CWindowOptions());
     gScreen.CreateFramebuffer();
     gSystem.StartTimer();
     CFrameLimiter limiter(kFramesPerSecond);

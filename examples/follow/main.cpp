@@ -22,7 +22,7 @@ constexpr float kRadiansPerMs = 2 * kPi / 4000;  // one full turn every four sec
 
 int main(int argc, char* argv[]) {
     if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
-    gScreen.Create("Kestrova: follow", 640, 480);
+    gScreen.Create("Kestrova: follow", 640, 480, CWindowOptions());
     gScreen.CreateFramebuffer();
     gSystem.StartTimer();
     CFrameLimiter limiter(kFramesPerSecond);

@@ -89,7 +89,7 @@ void DrawPad(const CPadState& pad) {
 
 int main(int argc, char* argv[]) {
     if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
-    gScreen.Create("Kestrova: input", kWidth, kHeight);
+    gScreen.Create("Kestrova: input", kWidth, kHeight, CWindowOptions());
     gScreen.CreateFramebuffer();
     gSystem.StartTextInput();
     gSystem.StartGamepads();  // without them (false) the program goes on with the keyboard

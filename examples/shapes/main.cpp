@@ -104,7 +104,7 @@ void DrawScene() {
 
 int main(int argc, char* argv[]) {
     if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
-    gScreen.Create("Kestrova: shapes", 640, 480);
+    gScreen.Create("Kestrova: shapes", 640, 480, CWindowOptions());
     gScreen.CreateFramebuffer();
     CFrameLimiter limiter(kFramesPerSecond);
 

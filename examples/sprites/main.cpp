@@ -85,7 +85,7 @@ void DrawFrame(int frame) {
 
 int main(int argc, char* argv[]) {
     if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
-    gScreen.Create("Kestrova: sprites", kWidth, kHeight);
+    gScreen.Create("Kestrova: sprites", kWidth, kHeight, CWindowOptions());
     gScreen.CreateFramebuffer();
     if (!LoadSprites()) {
         gScreen.Destroy();

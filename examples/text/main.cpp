@@ -64,7 +64,7 @@ void DrawSamples(const CFont& font) {
 
 int main(int argc, char* argv[]) {
     if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
-    gScreen.Create("Kestrova: text", kWidth, kHeight);
+    gScreen.Create("Kestrova: text", kWidth, kHeight, CWindowOptions());
     gScreen.CreateFramebuffer();
     CFont font;
     if (!font.Load(kFontPath, 22)) std::fprintf(stderr, "No TrueType line: %s\n", font.Error());

@@ -178,7 +178,7 @@ void DrawScene(int frame) {
 
 int main(int argc, char* argv[]) {
     if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
-    gScreen.Create("Kestrova: vector", kWidth, kHeight);
+    gScreen.Create("Kestrova: vector", kWidth, kHeight, CWindowOptions());
     gScreen.CreateFramebuffer();
     CFrameLimiter limiter(kFramesPerSecond);
 

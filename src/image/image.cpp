@@ -8,7 +8,7 @@
 #include <kestrova/platform/sdl.h>
 #include <kestrova/raster/save.h>
 #include "image/image_header.h"
-#include "image/png_view.h"
+#include "image/png_decode.h"
 #include "raster/pixel_memory.h"
 
 namespace {
@@ -18,13 +18,10 @@ bool Allowed(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= CImage::kMaxPixels / height;
 }
 
-// The decoder of a format; each reads from the stream's current offset.
+// SDL_image's decoder of a format other than PNG; each reads from the stream's current offset.
 SDL_Surface* DecodeAs(CImageFormat format, SDL_RWops* stream) {
     switch (format) {
-        case CImageFormat::kPNG: {
-            CPngView view(stream);
-            return gSDL.LoadPNG_RW(view.Stream());
-        }
+        case CImageFormat::kPNG: return nullptr;  // DecodePng's
         case CImageFormat::kBMP: return gSDL.LoadBMP_RW(stream);
         case CImageFormat::kJPEG: return gSDL.LoadJPG_RW(stream);
         case CImageFormat::kQOI: return gSDL.LoadQOI_RW(stream);
@@ -126,7 +123,16 @@ bool CImage::Decode(SDL_RWops* stream) {
                     static_cast<long long>(header.width), static_cast<long long>(header.height),
                     static_cast<long long>(kMaxPixels));
     if (header.format == CImageFormat::kPNG) {
-        if (const CResult checked = CheckPngChunks(stream); !checked) return Answer(checked);
+        // Straight into a new array of the declared size, kept only when the whole file is good.
+        const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
+        CColor* array = NewPixels(w, h);
+        if (!array) return Fail("out of memory for a PNG image of %d x %d", w, h);
+        if (const CResult decoded = DecodePng(stream, array); !decoded) {
+            DeletePixels(array);
+            return Answer(decoded);
+        }
+        Adopt(array, w, h);
+        return Answer(CResult::Ok());
     }
     if (gSDL.RWseek(stream, 0, RW_SEEK_SET) != 0) return Fail("cannot read: %s", gSDL.GetError());
 

@@ -132,6 +132,30 @@ const char* CSDL::GetHint(const char* name) { return SDL_GetHint(name); }
 
 const char* CSDL::GetCurrentVideoDriver() { return SDL_GetCurrentVideoDriver(); }
 
+void CSDL::SetHint(const char* name, const char* value) { SDL_SetHint(name, value); }
+
+int CSDL::GetRendererInfo(SDL_Renderer* renderer, SDL_RendererInfo* info) {
+    return SDL_GetRendererInfo(renderer, info);
+}
+
+Uint32 CSDL::GetWindowPixelFormat(SDL_Window* window) { return SDL_GetWindowPixelFormat(window); }
+
+Uint32 CSDL::GetWindowID(SDL_Window* window) { return SDL_GetWindowID(window); }
+
+SDL_Surface* CSDL::GetWindowSurface(SDL_Window* window) { return SDL_GetWindowSurface(window); }
+
+int CSDL::UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int numrects) {
+    return SDL_UpdateWindowSurfaceRects(window, rects, numrects);
+}
+
+void CSDL::AddEventWatch(SDL_EventFilter filter, void* userdata) {
+    SDL_AddEventWatch(filter, userdata);
+}
+
+void CSDL::DelEventWatch(SDL_EventFilter filter, void* userdata) {
+    SDL_DelEventWatch(filter, userdata);
+}
+
 void CSDL::RenderSetLogicalSize(SDL_Renderer* renderer, int w, int h) {
     if (SDL_RenderSetLogicalSize(renderer, w, h) != 0) Error("CSDL::RenderSetLogicalSize");
 }
@@ -227,16 +251,6 @@ int CSDL::ShowCursor(int toggle) { return SDL_ShowCursor(toggle); }
 int CSDL::SetRelativeMouseMode(SDL_bool enabled) { return SDL_SetRelativeMouseMode(enabled); }
 
 SDL_bool CSDL::GetRelativeMouseMode() { return SDL_GetRelativeMouseMode(); }
-
-void CSDL::AddEventWatch(SDL_EventFilter filter, void* userdata) {
-    SDL_AddEventWatch(filter, userdata);
-}
-
-void CSDL::DelEventWatch(SDL_EventFilter filter, void* userdata) {
-    SDL_DelEventWatch(filter, userdata);
-}
-
-Uint32 CSDL::GetWindowID(SDL_Window* window) { return SDL_GetWindowID(window); }
 
 int CSDL::TTFInit() { return TTF_Init(); }
 

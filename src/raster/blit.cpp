@@ -81,6 +81,7 @@ void RepeatedRows(const CPixelSink& sink, const Plan& p, const Source& src, CRow
 // otherwise.
 void SourceRows(const CPixelSink& sink, const Plan& p, const Source& src, const CBlit& o) {
     const CRowWrite write = RowWriteOf(o);
+    sink.MarkRows(p.dy0, p.dy1);
     if (p.scale != 1 || p.flipX) {
         RepeatedRows(sink, p, src, write, o);
         return;

@@ -57,3 +57,79 @@ inline void FillWords(CColor* pixels, size_t count, CColor color) {
     for (; i + 2 <= count; i += 2) std::memcpy(static_cast<void*>(pixels + i), &pair, sizeof pair);
     if (i < count) pixels[i] = color;
 }
+
+#if defined(__GNUC__)
+#define KESTROVA_FILL_INLINE inline __attribute__((always_inline))
+#else
+#define KESTROVA_FILL_INLINE inline
+#endif
+
+// One colour as the blocks the short fills store: a word, a pair and (with SSE2) a quad.
+struct CFillWord {
+    uint32_t word;
+    uint64_t pair;
+#if defined(__SSE2__)
+    __m128i quad;
+#endif
+
+    explicit CFillWord(CColor color)
+        : word(color.Word()),
+          pair(uint64_t{color.Word()} << 32 | color.Word())
+#if defined(__SSE2__)
+          ,
+          quad(_mm_set1_epi32(static_cast<int>(color.Word())))
+#endif
+    {
+    }
+};
+
+// Stores kBlock words of the colour at pixels[0 … kBlock − 1] (kBlock 1, 2, 4 or 8): one or two
+// stores, unaligned.
+template <size_t kBlock>
+KESTROVA_FILL_INLINE void StoreBlock(CColor* pixels, const CFillWord& fill) {
+    static_assert(kBlock == 1 || kBlock == 2 || kBlock == 4 || kBlock == 8, "blocks of 2^k ≤ 8");
+    if constexpr (kBlock == 1) {
+        std::memcpy(static_cast<void*>(pixels), &fill.word, sizeof fill.word);
+    } else if constexpr (kBlock == 2) {
+        std::memcpy(static_cast<void*>(pixels), &fill.pair, sizeof fill.pair);
+    } else {
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), fill.quad);
+        if constexpr (kBlock == 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 4), fill.quad);
+#else
+        for (size_t i = 0; i < kBlock; i += 2)
+            std::memcpy(static_cast<void*>(pixels + i), &fill.pair, sizeof fill.pair);
+#endif
+    }
+}
+
+// Stores the colour into pixels[0 … count − 1] for kBlock ≤ count ≤ 2·kBlock, with no branch:
+// a block at each end, overlapping in the middle (some words stored twice).
+template <size_t kBlock>
+KESTROVA_FILL_INLINE void FillBetween(CColor* pixels, size_t count, const CFillWord& fill) {
+    StoreBlock<kBlock>(pixels, fill);
+    StoreBlock<kBlock>(pixels + count - kBlock, fill);
+}
+
+// Stores the colour into pixels[0 … count − 1] for 1 ≤ count ≤ 16: the two blocks of
+// FillBetween for the block size that fits, chosen by three tests.
+KESTROVA_FILL_INLINE void FillShort(CColor* pixels, size_t count, const CFillWord& fill) {
+    if (count >= 4) {
+        if (count >= 8)
+            FillBetween<8>(pixels, count, fill);
+        else
+            FillBetween<4>(pixels, count, fill);
+    } else if (count >= 2) {
+        FillBetween<2>(pixels, count, fill);
+    } else {
+        StoreBlock<1>(pixels, fill);
+    }
+}
+
+// Stores the colour into pixels[0 … count − 1] for count ≥ 8: blocks of eight from the start,
+// then one ending at the last word.
+KESTROVA_FILL_INLINE void FillLong(CColor* pixels, size_t count, const CFillWord& fill) {
+    for (size_t i = 0; i + 8 < count; i += 8) StoreBlock<8>(pixels + i, fill);
+    StoreBlock<8>(pixels + count - 8, fill);
+}

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include <kestrova/raster/surface.h>
@@ -74,6 +75,42 @@ u64 FirstStepReaching(u64 n, u64 m, u64 major) {
     return q - (major - 2 * r) / (2 * m);
 }
 
+// By the sign of h: each of `chosen` … takes its value `ifNegative` … when h < 0 and keeps its
+// own otherwise, without a branch. The runs' choices follow the slope's digits, in no pattern a
+// predictor learns, and compilers turn the plain form back into branches; on x86-64 it is one
+// test and three conditional moves.
+template <typename A, typename B, typename C>
+KESTROVA_INLINE void PickIfNegative(i64 h, A& chosenA, A ifNegativeA, B& chosenB, B ifNegativeB,
+                                    C& chosenC, C ifNegativeC) {
+    static_assert(sizeof(A) == 8 && sizeof(B) == 8 && sizeof(C) == 8, "a register each");
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("test %[h], %[h]\n\t"
+        "cmovs %[a], %[chosenA]\n\t"
+        "cmovs %[b], %[chosenB]\n\t"
+        "cmovs %[c], %[chosenC]"
+        : [chosenA] "+r"(chosenA), [chosenB] "+r"(chosenB), [chosenC] "+r"(chosenC)
+        : [h] "r"(h), [a] "r"(ifNegativeA), [b] "r"(ifNegativeB), [c] "r"(ifNegativeC)
+        : "cc");
+#else
+    if (h < 0) chosenA = ifNegativeA, chosenB = ifNegativeB, chosenC = ifNegativeC;
+#endif
+}
+
+// chosen takes ifNegative when h < 0 and keeps its own value otherwise, without a branch.
+template <typename A>
+KESTROVA_INLINE void PickIfNegative(i64 h, A& chosen, A ifNegative) {
+    static_assert(sizeof(A) == 8, "a register");
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("test %[h], %[h]\n\t"
+        "cmovs %[a], %[chosen]"
+        : [chosen] "+r"(chosen)
+        : [h] "r"(h), [a] "r"(ifNegative)
+        : "cc");
+#else
+    if (h < 0) chosen = ifNegative;
+#endif
+}
+
 // The pixels of one axis of the line: its start, its direction (±1) and the buffer's extent.
 struct Axis {
     i64 start;
@@ -84,11 +121,6 @@ struct Axis {
     i64 FirstInside() const { return sign > 0 ? -start : start - (extent - 1); }
     i64 LastInside() const { return sign > 0 ? extent - 1 - start : start; }
 };
-
-// x-major lines at least this flat (M ≥ 3m) and this long (in visible pixels) are walked run
-// by run; below that the per-run work costs more than it saves.
-constexpr i64 kRunSliceSlope = 3;
-constexpr i64 kRunSliceLength = 16;
 
 // A walk along a sloped line: the pixel k about to be written and the error term e of that
 // pixel before its increment, −2M ≤ e < 0. Stepping from k to k + 1 moves the minor
@@ -107,15 +139,31 @@ struct Steps {
     i64 minor;
 };
 
-// One step of the walk from the pixel just written to the next.
+// One step of the walk from the pixel just written to the next. The minor step is taken as
+// often as the slope says, in no pattern a predictor follows, so both outcomes are worked out
+// and one is picked without a branch: on x86-64 by two conditional moves on the flags of the
+// error's own addition (compilers turn the plain form below back into a branch), which keeps
+// the walk's chain at two operations a pixel.
 KESTROVA_INLINE void Step(CColor*& pixel, i64& e, const Steps& s, i64 diagonal) {
-    e += s.twoM;
-    if (e >= 0) {
-        e -= s.twoBigM;
-        pixel += diagonal;
-    } else {
-        pixel += s.major;
-    }
+    i64 next = e;
+    const i64 stepped = e + (s.twoM - s.twoBigM);  // the error after a minor step
+    CColor* along = pixel + s.major;
+    CColor* const across = pixel + diagonal;
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("add %[twoM], %[next]\n\t"
+        "cmovns %[stepped], %[next]\n\t"
+        "cmovns %[across], %[along]"
+        : [next] "+&r"(next), [along] "+r"(along)
+        : [twoM] "r"(s.twoM), [stepped] "r"(stepped), [across] "r"(across)
+        : "cc");
+#else
+    next += s.twoM;
+    const bool minor = next >= 0;
+    next = minor ? stepped : next;
+    along = minor ? across : along;
+#endif
+    e = next;
+    pixel = along;
 }
 
 // Writes pixels walk.k … last, one at a time, four to a turn of the loop.
@@ -142,48 +190,185 @@ KESTROVA_INLINE void PixelByPixel(Walk walk, i64 last, Steps s, Ink ink) {
     ink.Put(pixel);
 }
 
-// Run-slice, for x-major lines: the pixels come in runs of q = floor(M / m) or q + 1 pixels
-// on the same row, so the walk decides once per run instead of once per pixel and writes each
-// run as a span.
+// Run-slice, for x-major lines with M ≥ 2m: the pixels come in runs of q = floor(M / m) ≥ 2 or
+// q + 1 pixels on the same row, so the walk decides once per run instead of once per pixel and
+// writes each run with the two overlapping block stores of FillBetween<kBlock>, inline and
+// without a branch (kBlock ≤ q and q + 1 ≤ 2·kBlock; kBlock 0 for q ≥ 16, a loop of blocks).
 // With E = e + 2M at the first pixel of a run (0 ≤ E < 2m) and r = M mod m, the run is long
 // exactly when E < 2r, and the next run starts with E' = E − 2r, plus 2m after a long run.
-// Each run writes its first q pixels, then pixel q: the run's last pixel when the run is
-// long, the next run's first pixel when it is short (that run writes it again).
-// Starts anywhere in a run and stops before a run that could pass `last`; returns the walk
-// at the first pixel it has not written for good (k = last + 1 when the line is done).
-KESTROVA_INLINE Walk RunByRun(Walk walk, i64 last, Steps s, CStorePen ink) {
-    CColor* pixel = walk.pixel;
-    i64 k = walk.k;
-    i64 e = walk.e;
-    // The rest of the run the walk starts in.
-    for (;;) {
-        ink.Put(pixel);
-        if (k == last) return {pixel, last + 1, e};
-        ++k;
-        e += s.twoM;
-        if (e >= 0) break;
-        pixel += s.major;
-    }
-    pixel += s.major + s.minor;
+// The walk starts anywhere in a run: `first` pixels (1 ≤ first ≤ q + 1) are left in it. The
+// pixels after the last whole run all lie in the next run's row, which holds at least q: one
+// span. Every pixel walk.k … last is written once; nothing else is.
+struct Runs {
+    i64 q;
+    i64 twoR;
+    i64 first;
+};
 
-    const i64 m = s.twoM / 2;
-    const i64 bigM = s.twoBigM / 2;
-    const i64 q = bigM / m;
-    const i64 twoR = 2 * (bigM % m);
-    const i64 spanStart = s.major < 0 ? -(q - 1) : 0;  // leftwards, a span ends at the pixel
-    i64 bigE = e;  // pixel k starts a run: its e is the e above less 2M, so its E is that e
-    while (k + q <= last) {
-        const i64 d = bigE - twoR;
-        const i64 longRun = -static_cast<i64>(d < 0);  // all ones when the run has q + 1 pixels
-        ink.Run(pixel + spanStart, static_cast<size_t>(q));
-        ink.Put(pixel + q * s.major + (s.minor & ~longRun));
-        const i64 length = q - longRun;
-        k += length;
-        if (k > last) return {pixel, k, 0};  // the line ended with this run
-        pixel += length * s.major + s.minor;
-        bigE = d + (s.twoM & longRun);
+// Stores pixels[0 … count − 1] for 1 ≤ count ≤ 2·kBlock (any count ≥ 1 for kBlock 0): the
+// start or the end of a run-sliced line, with as few tests as the block size allows.
+template <size_t kBlock>
+KESTROVA_INLINE void FillPart(CColor* pixels, i64 count, const CFillWord& fill) {
+    const auto n = static_cast<size_t>(count);
+    if constexpr (kBlock == 2) {
+        if (n >= 2)
+            FillBetween<2>(pixels, n, fill);
+        else
+            StoreBlock<1>(pixels, fill);
+    } else if constexpr (kBlock == 4 || kBlock == 8) {
+        FillShort(pixels, n, fill);
+    } else {
+        if (n <= 16)
+            FillShort(pixels, n, fill);
+        else
+            FillLong(pixels, n, fill);
     }
-    return {pixel, k, bigE - s.twoBigM};
+}
+
+// kBlock as for FillBetween, 0 for runs longer than 16; kLeft for leftward lines, whose runs
+// end at their first pixel.
+template <size_t kBlock, bool kLeft>
+KESTROVA_INLINE void RunByRun(Walk walk, i64 last, const Steps& s, Runs runs, CColor color) {
+    const CFillWord fill(color);
+    CColor* pixel = walk.pixel;    // the first pixel of the run, its left end when rightwards
+    i64 rest = last - walk.k + 1;  // pixels still to write
+    // The first run, or what of it the walk starts in.
+    if (runs.first >= rest) {
+        FillPart<kBlock>(kLeft ? pixel - (rest - 1) : pixel, rest, fill);
+        return;
+    }
+    FillPart<kBlock>(kLeft ? pixel - (runs.first - 1) : pixel, runs.first, fill);
+    pixel += (kLeft ? -runs.first : runs.first) + s.minor;
+    rest -= runs.first;
+    // h = E − 2r: the run is long when h < 0; a run moves h by −2r, and by 2m more when long.
+    i64 h = walk.e + runs.first * s.twoM - runs.twoR;
+
+    const i64 q = runs.q;
+    const i64 shortStep = (kLeft ? -q : q) + s.minor;  // from a run's first pixel to the next's
+    const i64 longStep = shortStep + (kLeft ? -1 : 1);
+    const i64 afterLong = s.twoM - runs.twoR;
+    while (rest > q) {
+        i64 length = q;
+        i64 step = shortStep;
+        i64 next = h - runs.twoR;
+        PickIfNegative(h, length, q + 1, step, longStep, next, h + afterLong);
+        CColor* const left = kLeft ? pixel - (length - 1) : pixel;
+        if constexpr (kBlock == 0) {
+            FillLong(left, static_cast<size_t>(length), fill);
+        } else {
+            FillBetween<kBlock>(left, static_cast<size_t>(length), fill);
+        }
+        pixel += step;
+        rest -= length;
+        h = next;
+    }
+    if (rest > 0) FillPart<kBlock>(kLeft ? pixel - (rest - 1) : pixel, rest, fill);
+}
+
+// The run-slice walk with its block size and direction chosen once for the line.
+template <bool kLeft>
+KESTROVA_INLINE void RunByRunOf(Walk walk, i64 last, const Steps& s, Runs runs, CColor color) {
+    if (runs.q >= 8) {
+        if (runs.q >= 16)
+            RunByRun<0, kLeft>(walk, last, s, runs, color);
+        else
+            RunByRun<8, kLeft>(walk, last, s, runs, color);
+    } else if (runs.q >= 4) {
+        RunByRun<4, kLeft>(walk, last, s, runs, color);
+    } else {
+        RunByRun<2, kLeft>(walk, last, s, runs, color);
+    }
+}
+
+// Run-slice with a stride, for the lines whose runs are not rows: the pixels come in runs of
+// `base` or base + 1 pixels, each pixel of a run `along` from the last, and the next run starts
+// `across` from a run's last pixel. Steep lines with M ≥ 2m have columns for runs (base q, along
+// a major step, across a diagonal one); lines with 2m > M, steep or flat, diagonal runs (along
+// a diagonal step, across a major one). A run is long exactly when h < 0, and the next run's h
+// is h − c, plus g after a long run (see DrawSloped for each kind's h, c and g).
+// Each run writes its first `base` pixels in a loop whose count is the line's, then one more:
+// the run's last pixel when it is long, the next run's first when it is short (which that run
+// writes again). The walk starts with `first` pixels (1 ≤ first ≤ base + 1) left in its run;
+// the pixels after the last whole run lie in the next one.
+struct StridedRuns {
+    i64 base;
+    i64 along;
+    i64 across;
+    i64 first;
+    i64 h;
+    i64 c;
+    i64 g;
+};
+
+// kBase is the run's base length when it is small enough to write the run's pixels as straight
+// code, 0 for a loop of r.base.
+template <int kBase>
+KESTROVA_INLINE void RunByRunStrided(CColor* pixel, i64 rest, const StridedRuns& r, CColor color) {
+    const CFillWord fill(color);
+    const i64 along = r.along;
+    CColor scratch;
+    // count pixels from at: for short runs, 0 ≤ count ≤ kBase + 1, as kBase + 1 stores with no
+    // branch, those past the count into the scratch word.
+    const auto part = [along, &fill, &scratch](CColor* at, i64 count) {
+        if constexpr (kBase > 0) {
+            for (int j = 0; j <= kBase; ++j) {
+                CColor* target = &scratch;
+                PickIfNegative(j - count, target, at + j * along);
+                StoreBlock<1>(target, fill);
+            }
+        } else {
+            static_cast<void>(scratch);  // long runs' ends go pixel by pixel
+            for (; count > 0; --count, at += along) StoreBlock<1>(at, fill);
+        }
+    };
+    if (r.first >= rest) {
+        part(pixel, rest);
+        return;
+    }
+    part(pixel, r.first);
+    pixel += (r.first - 1) * along + r.across;
+    rest -= r.first;
+    const i64 base = kBase > 0 ? kBase : r.base;
+    i64 h = r.h;
+    // From a run's first pixel to past its base pixels, and to the next run's first pixel.
+    // Every address of a run is worked out from its first pixel, so the walk's own chain is
+    // one addition a run.
+    const i64 baseSpan = base * along;
+    const i64 shortStep = baseSpan - along + r.across;
+    const i64 longStep = baseSpan + r.across;
+    const i64 gLessC = r.g - r.c;
+    while (rest > base) {
+        if constexpr (kBase > 0) {
+            for (int j = 0; j < kBase; ++j) StoreBlock<1>(pixel + j * along, fill);
+        } else {
+            CColor* at = pixel;
+            for (i64 count = base; count > 0; --count, at += along) StoreBlock<1>(at, fill);
+        }
+        // h < 0: the run has base + 1 pixels. A short run's extra store goes to the scratch
+        // word, not to a pixel: storing the next run's first pixel there instead would touch
+        // its cache line twice.
+        CColor* extra = &scratch;
+        i64 step = shortStep;
+        i64 next = h - r.c;
+        PickIfNegative(h, extra, pixel + baseSpan, step, longStep, next, h + gLessC);
+        StoreBlock<1>(extra, fill);
+        pixel += step;
+        rest -= base - (h >> 63);  // h >> 63: −1 when h < 0
+        h = next;
+    }
+    part(pixel, rest);
+}
+
+// The strided walk with short runs written as straight code.
+KESTROVA_INLINE void RunByRunStridedOf(CColor* pixel, i64 rest, const StridedRuns& r,
+                                       CColor color) {
+    switch (r.base) {
+        case 2: RunByRunStrided<2>(pixel, rest, r, color); break;
+        case 3: RunByRunStrided<3>(pixel, rest, r, color); break;
+        case 4: RunByRunStrided<4>(pixel, rest, r, color); break;
+        case 5: RunByRunStrided<5>(pixel, rest, r, color); break;
+        default: RunByRunStrided<0>(pixel, rest, r, color); break;
+    }
 }
 
 // The walk's first visible pixel for a line that crosses the buffer's edge, or false when no
@@ -230,7 +415,14 @@ struct Span {
 template <typename Target, typename Ink>
 KESTROVA_INLINE void DrawRow(const Target& t, i64 x0, i64 x1, i64 y, Ink ink) {
     const Span x(x0, x1, t.w);
-    ink.Run(t.origin + y * Stride(t) + x.first, static_cast<size_t>(x.last - x.first + 1));
+    CColor* const first = t.origin + y * Stride(t) + x.first;
+    const i64 count = x.last - x.first + 1;
+    if constexpr (std::is_same_v<Ink, CStorePen>) {
+        // Inline, as a row-sliced line's runs are: most rows are short.
+        FillPart<0>(first, count, CFillWord(ink.color));
+    } else {
+        ink.Run(first, static_cast<size_t>(count));
+    }
 }
 
 // A column from y0 to y1 on column x, which is inside: the part inside.
@@ -238,7 +430,18 @@ template <typename Target, typename Ink>
 KESTROVA_INLINE void DrawColumn(const Target& t, i64 x, i64 y0, i64 y1, Ink ink) {
     const Span y(y0, y1, t.h);
     CColor* pixel = t.origin + x + y.first * Stride(t);
-    for (i64 count = y.last - y.first; count >= 0; --count, pixel += Stride(t)) ink.Put(pixel);
+    if constexpr (std::is_same_v<Ink, CStorePen>) {
+        // From a general register: the runs keep the colour in a vector register too, and
+        // stores from there measured slower down a column.
+        uint32_t word = ink.color.Word();
+#if defined(__GNUC__)
+        asm("" : "+r"(word));
+#endif
+        for (i64 count = y.last - y.first; count >= 0; --count, pixel += Stride(t))
+            std::memcpy(static_cast<void*>(pixel), &word, sizeof word);
+    } else {
+        for (i64 count = y.last - y.first; count >= 0; --count, pixel += Stride(t)) ink.Put(pixel);
+    }
 }
 
 // A line with dx ≠ 0 and dy ≠ 0 whose bounding box meets the buffer.
@@ -277,13 +480,65 @@ KESTROVA_INLINE void DrawSloped(const Target& t, i64 x0, i64 y0, i64 x1, i64 y1,
                      (y0 + ySign * (xMajor ? minorSteps : majorSteps)) * row;
     }
 
-    // Runs pay for rows once they are a few pixels long and there are several of them. They
-    // write a pixel twice now and then, which only a store may do.
+    // Stores go run by run: rows as spans of overlapping blocks, other runs pixel by pixel.
+    // Both write a pixel twice now and then, which only a store may do. M, m < 2^32: the run
+    // lengths are found in 32 bits.
     if constexpr (Ink::kMayRewrite) {
-        if (xMajor && bigM >= kRunSliceSlope * m && kLast - walk.k >= kRunSliceLength) {
-            walk = RunByRun(walk, kLast, s, ink);
-            if (walk.k > kLast) return;
+        const i64 diagonal = s.major + s.minor;
+        const i64 rest = kLast - walk.k + 1;
+        if (m == bigM) {  // one diagonal run
+            RunByRunStrided<0>(walk.pixel, rest, {rest, diagonal, 0, rest, 0, 0, 0}, ink.color);
+            return;
         }
+        if (bigM >= 2 * m) {
+            // Runs of q = floor(M / m) or q + 1 pixels along the major axis, a minor step
+            // between them: E = e + 2M at a run's first pixel, long when E < 2r (r = M mod m).
+            const i64 q = static_cast<uint32_t>(bigM) / static_cast<uint32_t>(m);
+            const i64 r = bigM - q * m;
+            i64 first = 0;
+            if (walk.e == -bigM) {
+                // At the first end point: f(k) = 0 while 2·k·m < M, so ceil(M / 2m) pixels.
+                first = ((q + 1) >> 1) + ((q & 1) == 0 && r > 0);
+            } else {
+                // The least j ≥ 1 with e + 2m·j ≥ 0.
+                first =
+                    static_cast<i64>(static_cast<u64>(-walk.e - 1) / static_cast<u64>(s.twoM)) + 1;
+            }
+            if (xMajor) {
+                const Runs runs{q, 2 * r, first};
+                if (s.major < 0)
+                    RunByRunOf<true>(walk, kLast, s, runs, ink.color);
+                else
+                    RunByRunOf<false>(walk, kLast, s, runs, ink.color);
+                return;
+            }
+            // h = E − 2r; a run moves E by −2r, and by 2m more when long.
+            const i64 bigE = walk.e + first * s.twoM;
+            RunByRunStridedOf(walk.pixel, rest,
+                              {q, s.major, diagonal, first, bigE - 2 * r, 2 * r, s.twoM},
+                              ink.color);
+            return;
+        }
+        // 2m > M: diagonal runs of Q + 1 or Q + 2 pixels, Q = floor(m / n), n = M − m the
+        // major-only steps between them. A diagonal step lowers e by 2n, a major step raises it
+        // by 2m. With G = e + 4m − 2n·Q at a run's first pixel, the run is long when G ≥ 0, and
+        // the next run's G is G + 2ρ (ρ = m mod n), less 2n after a long run; h = −G − 1.
+        const i64 n = bigM - m;
+        const i64 bigQ = static_cast<uint32_t>(m) / static_cast<uint32_t>(n);
+        const i64 rho = m - bigQ * n;
+        // The run the walk starts in ends at the least j ≥ 0 with e − 2n·j < −2m.
+        i64 lastOfFirst = 0;
+        if (walk.e == -bigM) {
+            lastOfFirst = ((bigQ - 1) >> 1) + 1;  // (2m − M) / 2n = (Q − 1) / 2 + ρ / 2n
+        } else if (walk.e + s.twoM >= 0) {
+            lastOfFirst =
+                static_cast<i64>(static_cast<u64>(walk.e + s.twoM) / static_cast<u64>(2 * n)) + 1;
+        }
+        const i64 bigG = walk.e - 2 * n * lastOfFirst + 2 * s.twoM - 2 * n * bigQ;
+        RunByRunStridedOf(walk.pixel, rest,
+                          {bigQ + 1, diagonal, s.major, lastOfFirst + 1, -bigG - 1, 2 * rho, 2 * n},
+                          ink.color);
+        return;
     }
     PixelByPixel(walk, kLast, s, ink);
 }
@@ -320,12 +575,14 @@ void CSurface::DrawLine(int x0, int y0, int x1, int y1, CColor color) {
     // The default: stores, and a clip that covers the whole surface.
     if (blend == CBlend::kReplace && clip.x0 == 0 && clip.y0 == 0 && clip.x1 >= width &&
         clip.y1 >= height && width > 0 && height > 0) {
+        CPixelSink::MarkRows(*this, std::min(y0, y1), i64{std::max(y0, y1)} + 1);
         DrawIn(Whole{pixels, width, height}, x0, y0, x1, y1, CStorePen{color});
         return;
     }
     const CPixelSink sink(*this);
     const CBox& box = sink.Clip();
     if (box.Empty()) return;
+    sink.MarkRows(std::min(y0, y1), i64{std::max(y0, y1)} + 1);
     const Boxed t{sink.At(box.x0, box.y0), box.x1 - box.x0, box.y1 - box.y0, sink.Stride()};
     const i64 ax = x0 - i64{box.x0}, ay = y0 - i64{box.y0};
     const i64 bx = x1 - i64{box.x0}, by = y1 - i64{box.y0};

@@ -1,15 +1,19 @@
 #include <kestrova/raster/polygon.h>
 
+#include <cmath>
+
 #include <kestrova/raster/screen.h>
 
 namespace {
 
 // One vertex coordinate in pixels, or false where truncation would leave the int range. The
 // sum is taken in double precision; exactly the sums strictly between −2^31 − 1 and 2^31
-// truncate into the int range, and the conversion to int itself truncates toward zero.
+// truncate into the int range, and the conversion to int itself truncates toward zero. That
+// range is the one within 2^31 + ½ of −½, tested as one comparison: sum + ½ is exact wherever
+// it matters (|sum| < 2^52), and NaN fails it.
 bool ToPixel(float offset, int centre, int& pixel) {
     const double sum = double{offset} + centre;
-    if (!(sum > -2147483649.0 && sum < 2147483648.0)) return false;  // also NaN
+    if (!(std::fabs(sum + 0.5) < 2147483648.5)) return false;
     pixel = static_cast<int>(sum);
     return true;
 }

@@ -25,6 +25,11 @@
 //   alpha × coverage / 255 rounded, MulDiv255, then the blend mode).
 // Walkers that step a pointer themselves (lines) take a pen (CStorePen, BlendPen()), which writes
 // at pixels they have already found inside the clip.
+//
+// On a surface that keeps changed rows (the screen's framebuffer in the options form), every
+// write above that takes a row y marks that row, once per span or row; a writer that puts pixels
+// down through At() and the ...At forms marks its rows itself with MarkRows, once per primitive.
+// Marking a row that stays the same is harmless: it is only sent again.
 
 // What a solid colour does to a pixel under a blend mode, the cases that need no arithmetic
 // taken out: kAlpha with an opaque colour stores it, kAlpha and kAdd with alpha 0 change nothing.
@@ -119,7 +124,24 @@ public:
           width(surface.width),
           box(surface.pixels ? surface.ClipBox() : CBox{0, 0, 0, 0}),
           mode(mode),
-          kernels(&BestBlendKernels()) {}
+          kernels(&BestBlendKernels()),
+          rows(surface.pixels ? surface.changedRows : nullptr) {}
+
+    // Marks the rows y0 ≤ y < y1 of surface, cut to the surface, as written: for writers that
+    // need no sink (the unclipped line). Nothing on a surface that keeps no rows.
+    static void MarkRows(const CSurface& surface, i64 y0, i64 y1) {
+        if (!surface.changedRows || !surface.pixels) return;
+        y0 = std::max<i64>(y0, 0);
+        y1 = std::min<i64>(y1, surface.height);
+        if (y0 < y1) std::memset(surface.changedRows + y0, 1, static_cast<size_t>(y1 - y0));
+    }
+    // Marks the rows y0 ≤ y < y1 of the clip as written (cut to the clip's rows).
+    void MarkRows(i64 y0, i64 y1) const {
+        if (!rows) return;
+        y0 = std::max<i64>(y0, box.y0);
+        y1 = std::min<i64>(y1, box.y1);
+        if (y0 < y1) std::memset(rows + y0, 1, static_cast<size_t>(y1 - y0));
+    }
 
     // The pixels any write may change: nothing outside it is written. Empty without pixels.
     const CBox& Clip() const { return box; }
@@ -139,12 +161,18 @@ public:
         x0 = std::max<i64>(x0, box.x0);
         // The last column rather than the end: the form that measured fastest on short rows.
         const i64 last = std::min<i64>(x1 - 1, box.x1 - 1);
-        if (x0 <= last) SpanAt(At(x0, y), static_cast<size_t>(last - x0 + 1), color, write);
+        if (x0 <= last) {
+            Mark(y);
+            SpanAt(At(x0, y), static_cast<size_t>(last - x0 + 1), color, write);
+        }
     }
 
     // (x, y) under write, when it lies inside the clip.
     void Pixel(i64 x, i64 y, CColor color, CSolidWrite write) const {
-        if (x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1) PixelAt(At(x, y), color, write);
+        if (x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1) {
+            Mark(y);
+            PixelAt(At(x, y), color, write);
+        }
     }
 
     // The area x0 ≤ px < x1, y0 ≤ py < y1 cut to the clip; rows as wide as the surface are
@@ -155,6 +183,7 @@ public:
         x1 = std::min<i64>(x1, box.x1);
         y1 = std::min<i64>(y1, box.y1);
         if (x0 >= x1 || y0 >= y1 || write == CSolidWrite::kSkip) return;
+        MarkRows(y0, y1);
         CColor* row = At(x0, y0);
         const auto count = static_cast<size_t>(x1 - x0);
         if (static_cast<i64>(count) == width) {  // whole rows: one span
@@ -181,6 +210,7 @@ public:
         const i64 from = std::max<i64>(x, box.x0), to = std::min<i64>(x + 8, box.x1);
         if (from >= to) return;
         mask = (mask >> (from - x)) & ((1u << (to - from)) - 1);
+        Mark(y);
         Mask8At(At(from, y), mask, color, write);
     }
 
@@ -190,9 +220,10 @@ public:
     void SourceRow(i64 y, i64 x, const CColor* s, i64 n, CRowWrite write, CColor key,
                    CColor tint) const {
         i64 first = 0, last = 0;
-        if (CutRow(y, x, n, first, last))
-            SourceRowAt(At(x + first, y), s + first, static_cast<size_t>(last - first), write, key,
-                        tint);
+        if (!CutRow(y, x, n, first, last)) return;
+        Mark(y);
+        SourceRowAt(At(x + first, y), s + first, static_cast<size_t>(last - first), write, key,
+                    tint);
     }
 
     // The colour with coverage cover[0 … n − 1] onto row y from column x on, cut to the clip:
@@ -200,9 +231,9 @@ public:
     // coverage 0 leaves a pixel as it is.
     void CoverageSpan(i64 y, i64 x, const Uint8* cover, i64 n, CColor color) const {
         i64 first = 0, last = 0;
-        if (CutRow(y, x, n, first, last))
-            CoverageSpanAt(At(x + first, y), cover + first, static_cast<size_t>(last - first),
-                           color);
+        if (!CutRow(y, x, n, first, last)) return;
+        Mark(y);
+        CoverageSpanAt(At(x + first, y), cover + first, static_cast<size_t>(last - first), color);
     }
 
     // The same writes at pixels already inside the clip: pixel[0 … count − 1].
@@ -262,6 +293,10 @@ public:
     }
 
 private:
+    // Row y, inside the clip, is written.
+    KESTROVA_SINK_INLINE void Mark(i64 y) const {
+        if (rows) rows[y] = 1;
+    }
     // SourceRowAt with a tint other than white: the row tinted in pieces, then written.
     void TintedRowAt(CColor* d, const CColor* s, size_t n, CRowWrite write, CColor key,
                      CColor tint) const;
@@ -279,4 +314,5 @@ private:
     CBox box;
     CBlend mode;
     const CBlendKernels* kernels;
+    unsigned char* rows;  // the surface's changed rows, or null
 };

@@ -32,8 +32,9 @@ CBox CSurface::ClipBox() const {
 void CSurface::SetBlend(CBlend mode) { blend = mode; }
 
 void CSurface::Clear(CColor color) {
-    if (pixels && width > 0 && height > 0)
-        FillWords(pixels, static_cast<size_t>(width) * static_cast<size_t>(height), color);
+    if (!pixels || width <= 0 || height <= 0) return;
+    FillWords(pixels, static_cast<size_t>(width) * static_cast<size_t>(height), color);
+    CPixelSink::MarkRows(*this, 0, height);
 }
 
 int CSurface::Index(int x, int y) const {

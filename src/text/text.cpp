@@ -56,6 +56,7 @@ void DrawLineOfText(const CPixelSink& sink, const Layout& l, const char* begin, 
     if (!VisibleGlyphs(l, end - begin, first, last)) return;
     const i64 top = std::max<i64>(l.y, l.box.y0);
     const i64 bottom = std::min<i64>(l.y + l.cell, l.box.y1);
+    sink.MarkRows(top, bottom);
     for (i64 y = top; y < bottom; ++y) {
         const int fontRow = static_cast<int>((y - l.y) / l.scale);
         CColor* row = sink.At(0, y);

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the image files of the loader tests and the image fuzzer's seeds:
-  tests/data/images/   small valid images whose pixels the tests know (see Expected below)
+  tests/data/images/   small valid images whose pixels the tests know (see Expected below), and
+                       more in pixels.txt: one line per file, "<file> <width> <height>" and
+                       each pixel's ARGB8888 word in hex, row after row
   tests/data/hostile/  files a loader must refuse, and reasons.txt: one line per file,
                        "<file> <keyword of the reason>"
   fuzz/corpus/image/   both sets, as seeds
@@ -96,6 +98,128 @@ def palette_png():
     trns = chunk(b"tRNS", bytes(c[3] for c in colours))
     rows = [bytes(y * W + x for x in range(W)) for y in range(H)]
     return png(W, H, rows, 8, 3, plte + trns)
+
+
+def pack_samples(samples, depth):
+    """One row of samples of the given bit depth, packed as PNG packs them (big-endian)."""
+    if depth == 16:
+        return b"".join(struct.pack(">H", v) for v in samples)
+    if depth == 8:
+        return bytes(samples)
+    bits = "".join(format(v, "0%db" % depth) for v in samples)
+    bits += "0" * (-len(bits) % 8)
+    return bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+
+
+def argb(r, g, b, a):
+    return (a << 24) | (r << 16) | (g << 8) | b
+
+
+def to8(value, depth):
+    """A sample as 8 bits: small depths scaled up, 16 bits cut to their high byte."""
+    if depth == 16:
+        return value >> 8
+    return value * 255 // ((1 << depth) - 1)
+
+
+def grey_trns(depth):
+    """Grey with a transparent grey (colour type 0 with tRNS): 8 x 2 samples counting up (16
+    bits: in steps of 4099), the value of pixel 1 transparent wherever it comes."""
+    w, h = 8, 2
+
+    def sample(x, y):
+        n = x + w * y
+        return (n * 4099) & 0xFFFF if depth == 16 else n % (1 << depth)
+
+    key = sample(1, 0)
+    rows = [pack_samples([sample(x, y) for x in range(w)], depth) for y in range(h)]
+    data = png(w, h, rows, depth, 0, chunk(b"tRNS", struct.pack(">H", key)))
+    pixels = []
+    for y in range(h):
+        for x in range(w):
+            v = to8(sample(x, y), depth)
+            pixels.append(argb(v, v, v, 0 if sample(x, y) == key else 255))
+    return data, w, h, pixels
+
+
+def rgb_trns():
+    """Colour type 2 with tRNS: the colour of pixel (1, 0) transparent."""
+    key = expected(1, 0)[:3]
+    data = png(W, H, rgb_rows(), 8, 2, chunk(b"tRNS", struct.pack(">HHH", *key)))
+    pixels = [argb(*expected(x, y)[:3], 0 if expected(x, y)[:3] == key else 255)
+              for y in range(H) for x in range(W)]
+    return data, W, H, pixels
+
+
+def grey_alpha():
+    """Colour type 4: grey and alpha, the grey the pattern's red."""
+    rows = [bytes(c for x in range(W) for c in (expected(x, y)[0], expected(x, y)[3]))
+            for y in range(H)]
+    pixels = [argb(expected(x, y)[0], expected(x, y)[0], expected(x, y)[0], expected(x, y)[3])
+              for y in range(H) for x in range(W)]
+    return png(W, H, rows, 8, 4), W, H, pixels
+
+
+def pattern_pixels(w=W, h=H):
+    return [argb(*expected(x, y)) for y in range(h) for x in range(w)]
+
+
+def rgba16():
+    """16 bits a sample, each the pattern's value in the high byte and 0xFF in the low one."""
+    rows = [b"".join(struct.pack(">HHHH", *(v << 8 | 0xFF for v in expected(x, y)))
+                     for x in range(W)) for y in range(H)]
+    return png(W, H, rows, 16, 6), W, H, pattern_pixels()
+
+
+def gamma():
+    """A valid gAMA (1/2.2), sRGB and cHRM before the data: the stored pixels come out as they are."""
+    side = (chunk(b"gAMA", struct.pack(">I", 45455)) + chunk(b"sRGB", b"\0") +
+            chunk(b"cHRM", struct.pack(">8I", 31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000)))
+    return png(W, H, rgba_rows(), before_idat=side), W, H, pattern_pixels()
+
+
+def palette_short_trns():
+    """Four colours in 2 bits a pixel, tRNS for the first two only: the rest opaque."""
+    colours = [(200, 10, 20), (30, 220, 40), (50, 60, 230), (7, 8, 9)]
+    alphas = [0, 128]
+    w, h = 5, 2
+    index = [[(x + 2 * y) % 4 for x in range(w)] for y in range(h)]
+    rows = [pack_samples(index[y], 2) for y in range(h)]
+    plte = chunk(b"PLTE", b"".join(bytes(c) for c in colours))
+    data = png(w, h, rows, 2, 3, plte + chunk(b"tRNS", bytes(alphas)))
+    pixels = [argb(*colours[i], alphas[i] if i < len(alphas) else 255) for row in index for i in row]
+    return data, w, h, pixels
+
+
+def interlaced_big():
+    """Adam7 over 9 x 9: every pass has pixels; the rows filtered Sub, one after another."""
+    w = h = 9
+
+    def pixel(x, y):
+        return bytes(((13 * x + 7 * y) & 255, (x * y * 5) & 255, (200 - 3 * x) & 255, (60 + 20 * y) & 255))
+
+    raw = b""
+    for x0, dx, y0, dy in ADAM7:
+        columns = list(range(x0, w, dx))
+        if not columns:
+            continue
+        for y in range(y0, h, dy):
+            row = b"".join(pixel(x, y) for x in columns)
+            sub = bytes((row[i] - (row[i - 4] if i >= 4 else 0)) & 255 for i in range(len(row)))
+            raw += b"\x01" + sub
+    data = png_data(w, h, raw, interlace=1)
+    pixels = [argb(*pixel(x, y)) for y in range(h) for x in range(w)]
+    return data, w, h, pixels
+
+
+def more_images():
+    """The images of pixels.txt: name to (bytes, width, height, ARGB words)."""
+    images = {"grey%d-trns.png" % d: grey_trns(d) for d in (1, 2, 4, 8, 16)}
+    images.update({"rgb-trns.png": rgb_trns(), "grey-alpha.png": grey_alpha(),
+                   "rgba16.png": rgba16(), "gamma.png": gamma(),
+                   "palette-short-trns.png": palette_short_trns(),
+                   "interlaced-9.png": interlaced_big()})
+    return images
 
 
 # BMP ---------------------------------------------------------------------------------------
@@ -248,6 +372,12 @@ def main():
         for folder in (IMAGES, SEEDS):
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
+    with open(os.path.join(IMAGES, "pixels.txt"), "w") as listing:
+        for name, (data, w, h, pixels) in more_images().items():
+            listing.write(f"{name} {w} {h} " + " ".join("%08x" % p for p in pixels) + "\n")
+            for folder in (IMAGES, SEEDS):
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(data)
     with open(os.path.join(HOSTILE, "reasons.txt"), "w") as reasons:
         for name, data, keyword in hostile:
             reasons.write(f"{name} {keyword}\n")

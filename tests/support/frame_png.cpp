@@ -1,4 +1,4 @@
-// Writes a frame the interposer dumped (SHIM_DUMP: the uploaded ARGB8888 array, raw) as a PNG
+// Writes a frame the interposer dumped (SHIM_DUMP: the frame's ARGB8888 words, raw) as a PNG
 // file through the toolkit's own SavePNG, as an application's screenshot would be:
 //
 //   kestrova_frame_png RAW WIDTH HEIGHT OUTPUT

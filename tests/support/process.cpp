@@ -140,3 +140,7 @@ int CountCalls(const std::vector<std::string>& log, const std::string& prefix) {
         return line.rfind(prefix, 0) == 0;
     }));
 }
+
+int CountFrames(const std::vector<std::string>& log) {
+    return CountCalls(log, "SDL_RenderPresent ") + CountCalls(log, "SDL_UpdateWindowSurfaceRects ");
+}

@@ -98,3 +98,6 @@ std::vector<std::string> ReadLines(const std::string& path);
 
 // How many lines of an interposer log (SHIM_LOG) are calls starting with prefix.
 int CountCalls(const std::vector<std::string>& log, const std::string& prefix);
+// The frames a shim log shows presented, by either road: SDL_RenderPresent calls and
+// SDL_UpdateWindowSurfaceRects calls.
+int CountFrames(const std::vector<std::string>& log);

@@ -12,12 +12,20 @@
 //                          repeat is a key-down marked as one) | button:B | buttonup:B (mouse
 //                          button B) | wheel:X:Y | text:T (T typed, at most 31 bytes, no ';');
 //                          then SDL's own queue
-//   SHIM_DUMP=path         write the pixels of one SDL_UpdateTexture call to path, raw
-//   SHIM_DUMP_CALL=N       which call to dump (default 1)
-//   SHIM_HASH_LOG=path     append one line per SDL_UpdateTexture call to path: the 64-bit
-//                          FNV-1a hash of the rows uploaded, in hexadecimal
+//   SHIM_DUMP=path         write the pixels of one frame to path, raw
+//   SHIM_DUMP_CALL=N       which frame to dump (default 1)
+//   SHIM_HASH_LOG=path     append one line per frame to path: the 64-bit FNV-1a hash of its
+//                          pixels, in hexadecimal
+//                          A frame is what the program shows, whichever road it takes: a
+//                          static texture's pixels at each SDL_UpdateTexture of the whole (the
+//                          plain form's), a streaming texture's at each SDL_RenderPresent after
+//                          it was copied (the options form's, uploaded in rows: the shim keeps
+//                          a copy of its pixels), a window surface's at each
+//                          SDL_UpdateWindowSurfaceRects (the options form's on the software
+//                          renderer, at scale 1 the framebuffer's bytes)
 //   SHIM_INSTANT_DELAY=1   SDL_Delay returns at once (still logged)
-//   SHIM_QUIT_AFTER=N      once N frames (SDL_RenderPresent calls) are presented, every
+//   SHIM_QUIT_AFTER=N      once N frames (SDL_RenderPresent and SDL_UpdateWindowSurfaceRects
+//                          calls) are presented, every
 //                          SDL_PollEvent reports quit, before SHIM_EVENTS and SDL's own queue
 //   SHIM_RSS_AT=N,M,...    when SDL_RenderPresent call N (or M, ...) returns, append the line
 //                          "present=N rss_kb=K" (resident size, from /proc/self/statm) to
@@ -124,7 +132,7 @@ bool ShouldFail(const char* function) {
     return false;
 }
 
-// SDL_RenderPresent calls that have returned so far.
+// SDL_RenderPresent and SDL_UpdateWindowSurfaceRects calls that have returned so far.
 int gFramesPresented = 0;
 
 // The setting as a number; fallback when it is unset.
@@ -154,6 +162,47 @@ void LogResidentSize(int frame) {
         std::fclose(out);
     }
 }
+
+// A frame shown, h rows of w words pitch bytes apart: hashed to SHIM_HASH_LOG, dumped to
+// SHIM_DUMP when it is the frame SHIM_DUMP_CALL names.
+void SeeFrame(const void* pixels, int pitch, int w, int h) {
+    static int frames = 0;
+    ++frames;
+    if (!pixels) return;
+    const auto* base = static_cast<const unsigned char*>(pixels);
+    const size_t row = static_cast<size_t>(w) * 4;
+    static const char* hashLog = Env("SHIM_HASH_LOG");
+    if (hashLog) {
+        unsigned long long hash = 0xCBF29CE484222325ull;
+        for (int y = 0; y < h; ++y)
+            for (size_t i = 0; i < row; ++i)
+                hash = (hash ^ base[static_cast<size_t>(y) * pitch + i]) * 0x100000001B3ull;
+        if (FILE* out = std::fopen(hashLog, "a")) {
+            std::fprintf(out, "%016llx\n", hash);
+            std::fclose(out);
+        }
+    }
+    static const char* dump = Env("SHIM_DUMP");
+    static const long which = Number("SHIM_DUMP_CALL", 1);
+    if (dump && frames == which) {
+        if (FILE* out = std::fopen(dump, "wb")) {
+            for (int y = 0; y < h; ++y)
+                std::fwrite(base + static_cast<size_t>(y) * pitch, row, 1, out);
+            std::fclose(out);
+        }
+    }
+}
+
+// The pixels of each streaming texture as uploaded so far, and the one copied last.
+struct Shadow {
+    int w = 0, h = 0;
+    std::vector<Uint32> words;
+};
+std::map<const SDL_Texture*, Shadow>& Shadows() {
+    static std::map<const SDL_Texture*, Shadow> shadows;
+    return shadows;
+}
+const SDL_Texture* gCopied = nullptr;
 
 // The scripted clock of SHIM_COUNTER, when it is set.
 struct ScriptedCounter {
@@ -310,6 +359,11 @@ int SDL_RenderClear(SDL_Renderer* renderer) {
 void SDL_RenderPresent(SDL_Renderer* renderer) {
     REAL(SDL_RenderPresent);
     Log("SDL_RenderPresent %s", Name(renderer).c_str());
+    const auto shadow = Shadows().find(gCopied);
+    if (shadow != Shadows().end())
+        SeeFrame(shadow->second.words.data(), shadow->second.w * 4, shadow->second.w,
+                 shadow->second.h);
+    gCopied = nullptr;
     real(renderer);
     LogResidentSize(++gFramesPresented);
 }
@@ -320,38 +374,29 @@ SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access
     SDL_Texture* texture = real(renderer, format, access, w, h);
     Log("SDL_CreateTexture %s format=0x%x access=%d w=%d h=%d -> %s", Name(renderer).c_str(),
         format, access, w, h, Remember(texture, "texture").c_str());
+    if (texture && access == SDL_TEXTUREACCESS_STREAMING)
+        Shadows()[texture] = {w, h, std::vector<Uint32>(static_cast<size_t>(w) * h)};
     return texture;
 }
 
 int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch) {
     REAL(SDL_UpdateTexture);
-    static int calls = 0;
-    ++calls;
     if (ShouldFail("SDL_UpdateTexture")) return -1;
     Log("SDL_UpdateTexture %s rect=%s pitch=%d", Name(texture).c_str(), rect ? "set" : "null",
         pitch);
-    static const char* hashLog = Env("SHIM_HASH_LOG");
-    if (hashLog && pixels) {
-        int h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &h);
-        const auto* bytes = static_cast<const unsigned char*>(pixels);
-        unsigned long long hash = 0xCBF29CE484222325ull;
-        for (size_t i = 0; i < static_cast<size_t>(pitch) * static_cast<size_t>(h); ++i)
-            hash = (hash ^ bytes[i]) * 0x100000001B3ull;
-        if (FILE* out = std::fopen(hashLog, "a")) {
-            std::fprintf(out, "%016llx\n", hash);
-            std::fclose(out);
-        }
-    }
-    static const char* dump = Env("SHIM_DUMP");
-    static const long which = Number("SHIM_DUMP_CALL", 1);
-    if (dump && calls == which && pixels) {
-        int h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &h);
-        if (FILE* out = std::fopen(dump, "wb")) {
-            std::fwrite(pixels, static_cast<size_t>(pitch), static_cast<size_t>(h), out);
-            std::fclose(out);
-        }
+    const auto shadow = Shadows().find(texture);
+    if (shadow != Shadows().end() && pixels) {
+        Shadow& t = shadow->second;
+        const SDL_Rect all{0, 0, t.w, t.h};
+        const SDL_Rect r = rect ? *rect : all;
+        for (int y = 0; y < r.h; ++y)
+            std::memcpy(&t.words[static_cast<size_t>(r.y + y) * t.w + r.x],
+                        static_cast<const unsigned char*>(pixels) + static_cast<size_t>(y) * pitch,
+                        static_cast<size_t>(r.w) * 4);
+    } else if (!rect) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        SeeFrame(pixels, pitch, w, h);
     }
     return real(texture, rect, pixels, pitch);
 }
@@ -359,6 +404,7 @@ int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pi
 void SDL_DestroyTexture(SDL_Texture* texture) {
     REAL(SDL_DestroyTexture);
     Log("SDL_DestroyTexture %s", Name(texture).c_str());
+    Shadows().erase(texture);
     real(texture);
 }
 
@@ -368,7 +414,18 @@ int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect*
     if (ShouldFail("SDL_RenderCopy")) return -1;
     Log("SDL_RenderCopy %s %s src=%s dst=%s", Name(renderer).c_str(), Name(texture).c_str(),
         srcrect ? "set" : "null", dstrect ? "set" : "null");
+    gCopied = texture;
     return real(renderer, texture, srcrect, dstrect);
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int numrects) {
+    REAL(SDL_UpdateWindowSurfaceRects);
+    Log("SDL_UpdateWindowSurfaceRects %s rects=%d", Name(window).c_str(), numrects);
+    if (const SDL_Surface* surface = SDL_GetWindowSurface(window))
+        SeeFrame(surface->pixels, surface->pitch, surface->w, surface->h);
+    const int result = real(window, rects, numrects);
+    LogResidentSize(++gFramesPresented);
+    return result;
 }
 
 Uint64 SDL_GetPerformanceCounter(void) {

@@ -21,9 +21,9 @@
 //
 // A poll call is PollEvent or PollEvents. At the start of each poll call the frame's edges
 // start afresh (CInputState::BeginPoll): no key or button has been pressed or released, the
-// mouse and the wheel have not moved, no text has been typed, no pad added or removed, no window event and no
-// drop seen. What is down, the axes, the window's state, the mouse position and the quit flag
-// carry over. The events the call takes then update all of these, each in queue order.
+// mouse and the wheel have not moved, no text has been typed, no pad added or removed, no window
+// event and no drop seen. What is down, the axes, the window's state, the mouse position and the
+// quit flag carry over. The events the call takes then update all of these, each in queue order.
 //
 // What the application reads is one input state (CInputState, Input()), fed by one input
 // source: the live one (SDL, CLiveInput) or a replay (CReplayInput), with a recorder (CRecorder)
@@ -227,10 +227,10 @@ public:
     // ---- errors
 
     // Why the last of the calls that can fail failed (StartRecording, StopRecording,
-    // FlushRecording, StartReplay, StopReplay, StartGamepads, SetRelativeMouse), or the block write of a poll call
-    // that ended the recording: the system's reason, e.g. "cannot write a frame: No space left
-    // on device". A call that succeeds clears it; StopRecording and FlushRecording after a
-    // failed block write keep that write's reason. Never null.
+    // FlushRecording, StartReplay, StopReplay, StartGamepads, SetRelativeMouse), or the block write
+    // of a poll call that ended the recording: the system's reason, e.g. "cannot write a frame: No
+    // space left on device". A call that succeeds clears it; StopRecording and FlushRecording after
+    // a failed block write keep that write's reason. Never null.
     const char* Error() const { return error.c_str(); }
 
 private:

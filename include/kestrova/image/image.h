@@ -47,18 +47,19 @@ public:
     void Destroy();
 
     // Reads a PNG, BMP, JPEG or QOI file and converts it to ARGB8888 (a format without alpha
-    // comes out opaque, a PNG's transparent colour with alpha 0); the clip is reset. The format is
-    // told by the file's first bytes, whose declared size is checked against the limits before
-    // any decoder runs. A PNG is checked whole before it is decoded: every chunk against its CRC,
-    // the header's fields, the PLTE and tRNS chunks, and the image data inflated once and
-    // compared with the rows the header needs; the chunks the pixels do not depend on (text,
-    // colour profiles, gamma ...) are kept from the decoder. A PNG may have at most 1000000 pixels
-    // on a side (the decoder's limit). False when the file is missing ("cannot open"), empty
-    // ("empty"), too short for its header or cut short ("truncated"), of another format
-    // ("unsupported format"; "unsupported PNG" for an unknown critical chunk), declares no pixels
-    // ("no pixels") or too many ("too large"), breaks its format's rules ("corrupt PNG",
-    // "corrupt BMP", "corrupt JPEG", with what is wrong: a PNG chunk failing its CRC among
-    // them) or fails to decode ("cannot decode", with SDL_image's reason).
+    // comes out opaque, a PNG's transparent colour with alpha 0, 16-bit samples as their high
+    // byte, no gamma applied); the clip is reset. The format is told by the file's first bytes,
+    // whose declared size is checked against the limits before any decoder runs. A PNG is read
+    // once, through libspng, every chunk checked as it passes: against its CRC, the header's
+    // fields, the PLTE and tRNS chunks, and the image data, inflated once, against the rows the
+    // header needs; the chunks the pixels do not depend on (text, colour profiles, gamma ...) are
+    // kept from the decoder. A PNG may have at most 1000000 pixels on a side. False when the
+    // file is missing ("cannot open"), empty ("empty"), too short for its header or cut short
+    // ("truncated"), of another format ("unsupported format"; "unsupported PNG" for an unknown
+    // critical chunk), declares no pixels ("no pixels") or too many ("too large"), breaks its
+    // format's rules ("corrupt PNG", "corrupt BMP", "corrupt JPEG", with what is wrong: a PNG
+    // chunk failing its CRC among them) or fails to decode ("cannot decode", with the decoder's
+    // reason).
     bool Load(const char* path);
     // The same from size bytes in memory (which the image does not keep).
     bool LoadFromMemory(const void* bytes, size_t size);

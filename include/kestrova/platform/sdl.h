@@ -68,6 +68,23 @@ public:
     const char* GetHint(const char* name);
     // Unchecked: the name of the video driver SDL_Init picked; null before it.
     const char* GetCurrentVideoDriver();
+    // Unchecked: sets SDL's setting `name` to value, as a program's own (SDL_HINT_NORMAL).
+    void SetHint(const char* name, const char* value);
+    // Unchecked: 0 when *info now describes the renderer (its name: "software" for SDL's own).
+    int GetRendererInfo(SDL_Renderer* renderer, SDL_RendererInfo* info);
+    // Unchecked: the window's pixel format (SDL_PIXELFORMAT_UNKNOWN on failure) and id.
+    Uint32 GetWindowPixelFormat(SDL_Window* window);
+    Uint32 GetWindowID(SDL_Window* window);
+    // Unchecked: the window's own pixels, made again after a resize; null on failure. Its
+    // pointer and size may change whenever the window's size does.
+    SDL_Surface* GetWindowSurface(SDL_Window* window);
+    // Unchecked: 0 when the rectangles of the window's surface were sent to the display.
+    int UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int numrects);
+    // Unchecked: filter is called with every event as it is queued, until DelEventWatch, after
+    // the watches added before it (a renderer adds one as it is made, which converts pointer
+    // positions to its logical size); what it answers is ignored.
+    void AddEventWatch(SDL_EventFilter filter, void* userdata);
+    void DelEventWatch(SDL_EventFilter filter, void* userdata);
     // Checked: the renderer works in a w × h coordinate system, scaled to the output.
     void RenderSetLogicalSize(SDL_Renderer* renderer, int w, int h);
     // Checked: the logical size is scaled by whole numbers only.
@@ -119,14 +136,6 @@ public:
     int SetRelativeMouseMode(SDL_bool enabled);
     // Unchecked: whether relative mouse mode is on.
     SDL_bool GetRelativeMouseMode();
-    // Unchecked: filter(userdata, event) is called for every event SDL queues from now on, after
-    // the watches added before it (a renderer adds one as it is made, which converts pointer
-    // positions to its logical size), before the event is queued; what it answers is ignored.
-    void AddEventWatch(SDL_EventFilter filter, void* userdata);
-    // Unchecked: removes the watch added with the same filter and userdata.
-    void DelEventWatch(SDL_EventFilter filter, void* userdata);
-    // Unchecked: the id the window's events carry in their windowID; 0 on failure.
-    Uint32 GetWindowID(SDL_Window* window);
 
     // SDL_ttf. Its calls keep the library's name, TTF, before theirs (TTFInit is TTF_Init, apart
     // from SDL_Init). All unchecked: a font that fails to load or to render is a failure an

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
+#include <kestrova/raster/color.h>
 #include <kestrova/raster/window_options.h>
 
 // How the screen's picture reaches the display: the window and the renderer, made as the
@@ -50,6 +52,34 @@ public:
     // shown as the renderer holds it. Then presents.
     void Present(SDL_Texture* texture) const;
 
+    // The two roads of a letterboxed framebuffer, the cheapest whose bytes are the framebuffer's
+    // (alpha ignored). On SDL's software renderer without vsync, the renderer's target is the
+    // window's own surface: the changed rows are copied there (scaled and centred as the
+    // renderer would) and only their rectangles are sent. Otherwise a texture in the window's
+    // format takes the changed rows and is copied over the target every frame (so vsync waits
+    // as asked). The plain form keeps its ARGB8888 texture sent whole.
+
+    // True when the framebuffer goes to the window's surface (the first road) now: letterboxed,
+    // on the software renderer, vsync off.
+    bool OnWindowSurface() const { return scaled && software && !vsync; }
+    // The framebuffer texture's format: letterboxed, the window's own when it holds the
+    // framebuffer's bytes (SDL_PIXELFORMAT_RGB888, or ARGB8888), else ARGB8888.
+    Uint32 TextureFormat() const;
+    // A row's mark when it holds the clear colour alone, written by nothing since the Clear;
+    // any other mark but 0 says the row was written.
+    static constexpr unsigned char kRowCleared = 2;
+    // Sends the rows of a width × height framebuffer whose marks in rows (height of them) are
+    // set, or every row with whole, to the window's surface, the bars black, and clears the
+    // marks: a row marked kRowCleared is filled with clearColor there (and left alone where the
+    // window shows that colour alone already), any other copied. The frame is presented with
+    // the rectangles written, none when nothing changed. False, with nothing sent and the marks
+    // kept, when the window has no surface in one of those two formats.
+    bool PresentOnWindowSurface(const CColor* pixels, int width, int height, unsigned char* rows,
+                                bool whole, CColor clearColor);
+    // True once after the window's picture was lost or remade (the window resized, exposed,
+    // or the renderer's textures reset): the next frame is to be sent whole.
+    bool TakeLost();
+
     // Fullscreen on the desktop's own mode (on) or back to the window (off). Letterboxed, the
     // picture stays at a whole scale, centred. False when the window system refuses, with the
     // reason in Error().
@@ -73,9 +103,19 @@ public:
 
 private:
     bool Answer(bool done, const char* what);
+    static int Watch(void* presenter, SDL_Event* event);
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool scaled = false;
+    bool software = false;  // the renderer is SDL's software one, drawing on the window's surface
+    bool vsync = false;     // presenting waits for the retrace, as last asked
+    bool lost = false;      // set by the event watch: the window's picture must be sent whole
+    Uint32 windowId = 0;
+    SDL_Surface* shown = nullptr;           // the window surface the last frame went to
+    std::vector<Uint32> scratch;            // one scaled output row
+    std::vector<unsigned char> shownClear;  // 1: the window shows the row as shownColor alone
+    CColor shownColor;
+    std::vector<SDL_Rect> rects;  // the rectangles of a frame
     std::string error;
 };

@@ -202,4 +202,11 @@ public:
     // surface (a blit onto itself, overlapping or not) gives what a copy of the source taken
     // before the blit would. The cost follows the visible part.
     void Blit(const CSurface& source, int x, int y, CBlit options = CBlit());
+
+protected:
+    friend class CPixelSink;
+    // When set, height flags, one per row: every operation above (Clear included) sets to 1 the
+    // flags of the rows it may have written. Null (the default): no rows are kept. The screen
+    // keeps them to send only what changed.
+    unsigned char* changedRows = nullptr;
 };
