@@ -159,11 +159,12 @@ void CSystem::ShowCursor(bool show) { gSDL.ShowCursor(show ? SDL_ENABLE : SDL_DI
 bool CSystem::CursorShown() { return gSDL.ShowCursor(SDL_QUERY) == SDL_ENABLE; }
 
 bool CSystem::SetRelativeMouse(bool on) {
-    // A replay's motion is the recording's: the live pointer is left alone.
-    if (!replay && gSDL.SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0) {
+    // Through the input source: a replay gives the recorded run's answer and leaves the live
+    // pointer alone.
+    if (!Source().SetRelativeMouse(on)) {
         return Fail((std::string(on ? "cannot turn relative mouse mode on: "
                                     : "cannot turn relative mouse mode off: ") +
-                     gSDL.GetError())
+                     (replay ? "refused in the recorded run" : gSDL.GetError()))
                         .c_str());
     }
     relativeMouse = on;

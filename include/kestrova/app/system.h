@@ -108,15 +108,21 @@ public:
     int MouseDX() const;
     int MouseDY() const;
 
-    // Shows (true) or hides (false) the cursor over the program's window; while replaying too.
+    // Shows (true) or hides (false) the cursor over the program's window, live and while
+    // replaying alike (it is the program's output, not an input: nothing is recorded). Call it
+    // after gScreen.Create: SDL's video starts there with the cursor shown, each time a screen
+    // is made.
     void ShowCursor(bool show);
-    // True when the cursor is shown (SDL's answer; true until it is hidden).
+    // True when the cursor is shown (SDL's answer): from gScreen.Create until it is hidden.
     bool CursorShown();
     // Relative mouse mode on or off: on, the cursor is hidden and the pointer held in the
     // window, and motion events keep bringing deltas (MouseDX, MouseDY) at the window's edges.
     // False, with the reason in Error(), when the video driver cannot (SDL's dummy driver
-    // cannot turn it on); then nothing changes. While replaying SDL is not asked (the pointer
-    // is not grabbed, the motion comes from the recording) and the answer is true.
+    // cannot turn it on); then nothing changes. The answer is an input: it is recorded, and a
+    // replay gives the recorded run's answers in their frames, without asking SDL (the pointer
+    // is not grabbed, the motion comes from the recording); a refusal's reason then ends in
+    // "refused in the recorded run". Beyond the answers a frame recorded, and in recordings
+    // made before version 4, a replay answers true.
     bool SetRelativeMouse(bool on);
     // True after a SetRelativeMouse(true) that succeeded, until a SetRelativeMouse(false) that
     // succeeded.
