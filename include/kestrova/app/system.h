@@ -117,15 +117,17 @@ public:
     bool CursorShown();
     // Relative mouse mode on or off: on, the cursor is hidden and the pointer held in the
     // window, and motion events keep bringing deltas (MouseDX, MouseDY) at the window's edges.
-    // False, with the reason in Error(), when the video driver cannot (SDL's dummy driver
-    // cannot turn it on); then nothing changes. The answer is an input: it is recorded, and a
-    // replay gives the recorded run's answers in their frames, without asking SDL (the pointer
-    // is not grabbed, the motion comes from the recording); a refusal's reason then ends in
-    // "refused in the recorded run". Beyond the answers a frame recorded, and in recordings
-    // made before version 4, a replay answers true.
+    // False, with the reason in Error(), when the video driver cannot (SDL's offscreen driver
+    // cannot turn it on, nor SDL before gScreen.Create starts its video); then nothing changes. The
+    // answer is an input: it is recorded, and a replay gives the recorded run's answers in their
+    // frames, without asking SDL (the pointer is not grabbed, the motion comes from the recording);
+    // a refusal's reason then ends in "refused in the recorded run". Beyond the answers a frame
+    // recorded, and in recordings made before version 4, a replay answers true.
     bool SetRelativeMouse(bool on);
     // True after a SetRelativeMouse(true) that succeeded, until a SetRelativeMouse(false) that
-    // succeeded.
+    // succeeded: what the program set, the same in a replay. gScreen.Destroy stops SDL, and its
+    // relative mode with it, without changing this: a program that makes its screen again calls
+    // this again.
     bool RelativeMouse() const { return relativeMouse; }
 
     // The UTF-8 text typed during the last poll call (SDL's text input events, joined), null
