@@ -186,8 +186,8 @@ TEST_P(WindowResize, PictureKeepsAWholeScaleCentredWithBlackBars) {
     ExpectPicture(c.left, c.top, c.scale);
 }
 
-// Motion and button events arrive in framebuffer pixels, converted by SDL; the wheel event's
-// position is left in window units, and WindowToPixel maps it (and any window point).
+// Motion and button events arrive in framebuffer pixels, converted as they are queued; the wheel
+// event's position is left in window units, and WindowToPixel maps it (and any window point).
 TEST_P(WindowResize, PointerCoordinatesAreFramebufferPixels) {
     const ResizeCase& c = GetParam();
     Open(CWindowOptions().WithScale(3).WithResizable(true));
@@ -415,34 +415,28 @@ TEST_P(BadWindowOptions, EndTheProcessWithTheLine) {
 INSTANTIATE_TEST_SUITE_P(Window, BadWindowOptions, ::testing::ValuesIn(kBadOptions),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct BadSizeCase {
-    const char* name;
-    friend void PrintTo(const BadSizeCase& c, std::ostream* os) { *os << c.name; }
-    int width, height;
-    const char* line;  // a regular expression for the whole of standard output
-};
-
-const BadSizeCase kBadSizes[] = {
-    {"NegativeWidth", -5, 240,
+// The sizes both forms refuse (scale 1, the plain form's).
+const BadOptionsCase kBadSizes[] = {
+    {"NegativeWidth", -5, 240, 1,
      "^Error in CSDL::CreateWindow : framebuffer size -5x240: width and height must be at least "
      "1\n$"},
-    {"ZeroHeight", 320, 0,
+    {"ZeroHeight", 320, 0, 1,
      "^Error in CSDL::CreateWindow : framebuffer size 320x0: width and height must be at least "
      "1\n$"},
-    {"WiderThanAWindow", 20000, 240,
+    {"WiderThanAWindow", 20000, 240, 1,
      "^Error in CSDL::CreateWindow : framebuffer 20000x240 at scale 1 makes a window of "
      "20000x240, larger than 16384 a side\n$"},
-    {"TallerThanAWindow", 320, kMaxWindowSide + 1,
+    {"TallerThanAWindow", 320, kMaxWindowSide + 1, 1,
      "^Error in CSDL::CreateWindow : framebuffer 320x16385 at scale 1 makes a window of "
      "320x16385, larger than 16384 a side\n$"},
 };
 
-class BadWindowSizes : public ::testing::TestWithParam<BadSizeCase> {};
+class BadWindowSizes : public ::testing::TestWithParam<BadOptionsCase> {};
 
 // Both forms refuse a size the same way, with the same line: the plain form's values are checked
 // as the options form's are with the default options.
 TEST_P(BadWindowSizes, EndTheProcessWithTheSameLineInBothForms) {
-    const BadSizeCase& c = GetParam();
+    const BadOptionsCase& c = GetParam();
     EXPECT_EXIT(
         {
             dup2(2, 1);
