@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <cstddef>
@@ -165,6 +166,62 @@ public:
     // The one-glyph line of ch, as TTFRenderUTF8Blended draws it; null on failure (a glyph with
     // nothing to draw and no advance included).
     SDL_Surface* TTFRenderGlyph32Blended(TTF_Font* font, Uint32 ch, SDL_Color fg);
+
+    // SDL_mixer. Its calls keep the library's name, Mix, before theirs (MixOpenAudio is
+    // Mix_OpenAudioDevice). All unchecked: a machine without sound, or a sound file that cannot
+    // be read, is a failure an application outlives, and the caller reports it.
+    // Unchecked: the name of the audio driver SDL's audio runs on; null when it is not running.
+    const char* GetCurrentAudioDriver();
+    // The decoders in flags (MIX_INIT_OGG ...) that are now ready; counts its calls, as Mix_Init
+    // does: SDL_mixer unloads them at the MixQuit that pairs the first.
+    int MixInit(int flags);
+    void MixQuit();
+    // 0 when the device is open at exactly frequency, format and channels (SDL converts for the
+    // device when it differs; no change is allowed), chunkSamples sample frames a mix.
+    int MixOpenAudio(int frequency, Uint16 format, int channels, int chunkSamples);
+    void MixCloseAudio();
+    // 1 with the mixer's format when it is open, 0 when not.
+    int MixQuerySpec(int* frequency, Uint16* format, int* channels);
+    // The number of mixing channels from now on (numchans ≥ 0), or how many there are (−1).
+    int MixAllocateChannels(int numchans);
+    // A sound decoded whole into the mixer's format from the stream (closed with freesrc 1,
+    // except a stream no decoder takes: SDL_mixer 2.6 leaves that open, so CSound passes 0 and
+    // closes it); null on failure.
+    Mix_Chunk* MixLoadWAV_RW(SDL_RWops* src, int freesrc);
+    // Halts every channel that plays the chunk, then frees it.
+    void MixFreeChunk(Mix_Chunk* chunk);
+    // Music decoded from the stream while it plays (closed with freesrc 1 when the music is
+    // freed); null on failure.
+    Mix_Music* MixLoadMUS_RW(SDL_RWops* src, int freesrc);
+    // Frees the music (halting it first when it plays: see CMusic::Destroy).
+    void MixFreeMusic(Mix_Music* music);
+    // The channel it plays on (channel itself when it is ≥ 0), −1 on failure. loops: extra
+    // repeats, −1 for ever.
+    int MixPlayChannel(int channel, Mix_Chunk* chunk, int loops);
+    // The same, its volume rising from 0 over fadeMs milliseconds.
+    int MixFadeInChannel(int channel, Mix_Chunk* chunk, int loops, int fadeMs);
+    // The channel's volume from now on (0 … MIX_MAX_VOLUME; −1 only asks); the old volume.
+    int MixVolume(int channel, int volume);
+    // The volume every channel is scaled by once more (music excepted); −1 only asks.
+    int MixMasterVolume(int volume);
+    // Non-zero on success; 255, 255 takes the panning away.
+    int MixSetPanning(int channel, Uint8 left, Uint8 right);
+    int MixHaltChannel(int channel);
+    // The number of channels set fading.
+    int MixFadeOutChannel(int channel, int ms);
+    // Non-zero while the channel plays (paused included).
+    int MixPlaying(int channel);
+    // The chunk the channel played last; null when none.
+    Mix_Chunk* MixGetChunk(int channel);
+    // 0 on success. loops: plays through the music that many times, −1 for ever.
+    int MixFadeInMusic(Mix_Music* music, int loops, int fadeMs);
+    int MixFadeOutMusic(int ms);
+    int MixVolumeMusic(int volume);
+    void MixPauseMusic();
+    void MixResumeMusic();
+    int MixHaltMusic();
+    int MixPlayingMusic();
+    int MixPausedMusic();
 
     // Image files and memory streams. All unchecked: a file or a decoder that fails is an
     // answer the caller hands on (SDL_GetError() tells why), never an end of the process.
