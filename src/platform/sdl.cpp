@@ -246,6 +246,12 @@ void CSDL::StopTextInput() { SDL_StopTextInput(); }
 
 SDL_bool CSDL::IsTextInputActive() { return SDL_IsTextInputActive(); }
 
+int CSDL::ShowCursor(int toggle) { return SDL_ShowCursor(toggle); }
+
+int CSDL::SetRelativeMouseMode(SDL_bool enabled) { return SDL_SetRelativeMouseMode(enabled); }
+
+SDL_bool CSDL::GetRelativeMouseMode() { return SDL_GetRelativeMouseMode(); }
+
 int CSDL::TTFInit() { return TTF_Init(); }
 
 void CSDL::TTFQuit() { TTF_Quit(); }

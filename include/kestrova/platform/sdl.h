@@ -81,7 +81,9 @@ public:
     SDL_Surface* GetWindowSurface(SDL_Window* window);
     // Unchecked: 0 when the rectangles of the window's surface were sent to the display.
     int UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int numrects);
-    // Unchecked: filter is called with every event as it is queued, until DelEventWatch.
+    // Unchecked: filter is called with every event as it is queued, until DelEventWatch, after
+    // the watches added before it (a renderer adds one as it is made, which converts pointer
+    // positions to its logical size); what it answers is ignored.
     void AddEventWatch(SDL_EventFilter filter, void* userdata);
     void DelEventWatch(SDL_EventFilter filter, void* userdata);
     // Checked: the renderer works in a w × h coordinate system, scaled to the output.
@@ -126,6 +128,15 @@ public:
     void StopTextInput();
     // Unchecked: whether text input events are being sent.
     SDL_bool IsTextInputActive();
+    // Unchecked: 1 shows the cursor, 0 hides it, SDL_QUERY (−1) changes nothing; answers 1 when
+    // it was shown before the call, 0 when it was hidden, a negative number on failure.
+    int ShowCursor(int toggle);
+    // Unchecked: 0 when relative mouse mode is now on (the cursor hidden, the pointer held in the
+    // window, motion reported as deltas) or off; −1 when the video driver cannot, with SDL's
+    // error text set.
+    int SetRelativeMouseMode(SDL_bool enabled);
+    // Unchecked: whether relative mouse mode is on.
+    SDL_bool GetRelativeMouseMode();
 
     // SDL_ttf. Its calls keep the library's name, TTF, before theirs (TTFInit is TTF_Init, apart
     // from SDL_Init). All unchecked: a font that fails to load or to render is a failure an
