@@ -81,9 +81,9 @@ picture sprites.png examples/kestrova_sprites "$(printf 'none;%.0s' $(seq 45))qu
 # input: D and S held for 12 frames, then a left button press, 4 wheel steps and "Kestrova".
 picture input.png examples/kestrova_input \
     "keydown:7;keydown:22$(printf ';none%.0s' $(seq 12));keyup:7;keyup:22;button:1;wheel:0:4;text:Kestrova;none;quit" 14
-# breakout: frame 110 of its recording (scripts/recordings.sh), the golden frame at twice its
+# breakout: frame 100 of its recording (scripts/recordings.sh), the golden frame at twice its
 # size: its serve is drawn from a seed taken through the input, which only a replay gives again.
-picture breakout.png examples/kestrova_breakout "" 110 --replay tests/recordings/breakout.krec
+picture breakout.png examples/kestrova_breakout "" 100 --replay tests/recordings/breakout.krec
 
 if [ "$check" -eq 1 ]; then
     status=0

@@ -301,7 +301,7 @@ void ExpectWaitingOnPaddle(const Frame& frame, int left) {
 }
 
 void BreakoutAtRest(const Frame& f) { ExpectWaitingOnPaddle(f, 140); }
-void BreakoutPaddleOnTheMouse(const Frame& f) { ExpectWaitingOnPaddle(f, 40); }
+void BreakoutPaddleMovedByTheMouse(const Frame& f) { ExpectWaitingOnPaddle(f, 180); }
 void BreakoutPaddleHeldAtTheEdge(const Frame& f) { ExpectWaitingOnPaddle(f, 280); }
 
 // Held keys move the paddle right by 2 pixels a step, 120 steps a second (so by how much
@@ -373,11 +373,13 @@ const ExampleCase kExamples[] = {
     {"Shapes", SHAPES_PATH, "Kestrova: shapes", "none;quit", 2, ShapesDrawn},
     {"Vector", VECTOR_PATH, "Kestrova: vector", "none;quit", 2, VectorDrawn},
     {"BreakoutAtRest", BREAKOUT_PATH, "Kestrova: breakout", "none;quit", 2, BreakoutAtRest},
-    // Motion is in framebuffer pixels: the paddle's middle goes to the mouse, within the screen.
-    {"BreakoutPaddleOnTheMouse", BREAKOUT_PATH, "Kestrova: breakout",
-     "motion:500:100;none;motion:60:100;none;quit", 3, BreakoutPaddleOnTheMouse},
-    {"BreakoutPaddleHeldAtTheEdge", BREAKOUT_PATH, "Kestrova: breakout", "motion:315:100;none;quit",
-     2, BreakoutPaddleHeldAtTheEdge},
+    // In relative mode the paddle goes as far as the mouse, its deltas summed over a frame
+    // (+70 + 30, then −60 from 140), whatever the position says, and stays on the screen.
+    {"BreakoutPaddleMovesWithTheMouse", BREAKOUT_PATH, "Kestrova: breakout",
+     "motion:0:0:70:0;motion:5:5:30:9;none;motion:300:0:-60:0;none;quit", 3,
+     BreakoutPaddleMovedByTheMouse},
+    {"BreakoutPaddleHeldAtTheEdge", BREAKOUT_PATH, "Kestrova: breakout",
+     "motion:0:0:90:0;none;motion:0:0:90:0;none;quit", 3, BreakoutPaddleHeldAtTheEdge},
     // The right arrow (79) held for three frames.
     {"BreakoutKeysMoveThePaddle", BREAKOUT_PATH, "Kestrova: breakout",
      "keydown:79;none;none;none;keyup:79;none;quit", 5, BreakoutKeysMoveThePaddle},

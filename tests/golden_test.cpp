@@ -35,7 +35,7 @@ const Golden kGoldens[] = {
     {"follow", FOLLOW_PATH, 24},
     {"edges", EDGES_PATH, 6},
     {"input", INPUT_PATH, 30},
-    {"breakout", BREAKOUT_PATH, 110},
+    {"breakout", BREAKOUT_PATH, 100},
 };
 
 TEST(Golden, EveryExampleDrawsItsGoldenFrame) {

@@ -25,10 +25,11 @@ struct Example {
     const char* usage;   // its own arguments' part of the usage line
 };
 
-// Breakout: a serve, then 90 frames, time for the ball to reach the wall and break a brick
-// wherever it was served to, then the right arrow held.
+// Breakout: the mouse moves the paddle left (relative mode: by its deltas) and serves, then 90
+// frames, time for the ball to reach the wall and break a brick wherever it was served to, then
+// the right arrow held.
 const std::string kBreakoutEvents = [] {
-    std::string events = "none;motion:100:100;button:1;none;buttonup:1";
+    std::string events = "none;motion:100:100:-30:0;button:1;none;buttonup:1";
     for (int frame = 0; frame < 90; ++frame) events += ";none";
     return events + ";keydown:79;none;none;keyup:79;none;quit";
 }();
@@ -251,6 +252,30 @@ TEST(Replay, BreakoutTakesALevelAndRefusesEverythingElse) {
                 EXPECT_EQ(frame.GetPixel(1 + 32 * column + 15, 40 + 12 * row + 4),
                           row < shown ? rows[row] : background)
                     << "level " << level << ", row " << row << ", column " << column;
+        frame.Destroy();
+    }
+}
+
+// Where the video driver has no relative mouse mode (SDL's offscreen driver), the paddle's
+// middle follows the pointer's position instead, held on the screen.
+TEST(Replay, BreakoutsPaddleFollowsThePointerWithoutRelativeMode) {
+    const std::string folder = MakeTempDir();
+    for (const auto& [events, left] : {std::pair<std::string, int>{"motion:60:100:-99:0", 40},
+                                       {"motion:10:100:50:0", 0},
+                                       {"motion:500:100:0:0", 280}}) {
+        const std::string png = folder + "/frame.png";
+        Environment env = Headless(folder + "/hashes");
+        env.push_back({"SDL_VIDEODRIVER", "offscreen"});
+        env.push_back({"SHIM_EVENTS", events + ";none;none;quit"});
+        const ProcessResult result = RunCommand(BREAKOUT_PATH, {"--save-frame", png}, env);
+        ASSERT_TRUE(result.exited && result.status == 0) << events << ": " << result.errors;
+        CImage frame;
+        ASSERT_TRUE(frame.Load(png.c_str())) << frame.Error();
+        const CColor outline(255, 255, 255);
+        int found = -1;
+        for (int x = 0; x < 320 && found < 0; ++x)
+            if (frame.GetPixel(x, 226) == outline) found = x;
+        EXPECT_EQ(found, left) << events;
         frame.Destroy();
     }
 }

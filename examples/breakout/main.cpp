@@ -1,13 +1,14 @@
 // Breakout: a paddle, a ball and a wall of bricks on a 320 × 240 screen shown at twice its size.
-// The paddle follows the mouse, or the arrow keys (A and D too); Space or a click serves the
-// ball. The ball moves in fixed steps of 1/120 s whatever the frame rate, and bounces off the
-// walls, the bricks, which break, and the paddle, more steeply the nearer its end it lands.
-// Three balls a game; a cleared wall brings the next level: a row more and a faster ball.
-// Each serve's direction is drawn from a generator seeded through the input, so a recorded game
-// replays exactly. F12 saves a screenshot (breakout-1.png, breakout-2.png, ... in the working
-// folder), except during a replay; Escape ends the program; --level N starts at level N.
-// A brick sounds a high blip as it breaks, the paddle a low one, from the side the ball is on;
-// without an audio device the game runs on silently, and --mute-replay keeps a replay silent.
+// The paddle moves with the mouse (its cursor hidden, in relative mode where the video driver
+// has it), or the arrow keys (A and D too); Space or a click serves the ball. The ball moves in
+// fixed steps of 1/120 s whatever the frame rate, and bounces off the walls, the bricks, which
+// break, and the paddle, more steeply the nearer its end it lands. Three balls a game; a cleared
+// wall brings the next level: a row more and a faster ball. Each serve's direction is drawn from a
+// generator seeded through the input, so a recorded game replays exactly. F12 saves a screenshot
+// (breakout-1.png, breakout-2.png, ... in the working folder), except during a replay; Escape ends
+// the program; --level N starts at level N. A brick sounds a high blip as it breaks, the paddle a
+// low one, from the side the ball is on; without an audio device the game runs on silently, and
+// --mute-replay keeps a replay silent.
 //
 // The ball is the sprites example's glass ball (sprites/ball.png, next to the program); without
 // it a plain disc is drawn. The title is DejaVu Sans; without it, the built-in font.
@@ -86,7 +87,9 @@ public:
     void Control() {
         const bool go =
             gSystem.KeyPressed(SDL_SCANCODE_SPACE) || gSystem.MousePressed(SDL_BUTTON_LEFT);
-        if (gSystem.mouseX != lastMouseX) {  // the mouse moved: the paddle's centre goes there
+        if (gSystem.RelativeMouse()) {  // the paddle goes as far as the mouse did
+            paddleX += static_cast<float>(gSystem.MouseDX());
+        } else if (gSystem.mouseX != lastMouseX) {  // the paddle's middle goes to the pointer
             lastMouseX = gSystem.mouseX;
             paddleX = static_cast<float>(lastMouseX - kPaddleWidth / 2);
         }
@@ -242,7 +245,7 @@ private:
     bool bricks[kMaxRows][kColumns] = {};
     bool served = false;
     float paddleX = (kWidth - kPaddleWidth) / 2.0f;
-    int lastMouseX = 0;  // the mouse's x when the paddle last followed it
+    int lastMouseX = 0;  // the pointer's x when the paddle last followed it (not relative)
     CVec2 ball{0, 0}, velocity{0, 0};
 };
 
@@ -286,6 +289,10 @@ int main(int argc, char* argv[]) {
 
     gScreen.Create("Kestrova: breakout", kWidth, kHeight, kWindow);
     gScreen.CreateFramebuffer();
+    // The paddle is the pointer: no cursor, and the mouse's motion even at the window's edges
+    // where the video driver allows it (false: the paddle follows the pointer's position).
+    gSystem.ShowCursor(false);
+    gSystem.SetRelativeMouse(true);
     CFont font;
     const bool titled = font.Load(kFontPath, 16);
     if (!titled) std::fprintf(stderr, "breakout: %s\n", font.Error());
@@ -318,6 +325,7 @@ int main(int argc, char* argv[]) {
     }
 
     const int status = gRun.Finish();
+    gSystem.SetRelativeMouse(false);
     // A blip of the last frames is heard out (a tenth of a second at most) before the sound
     // stops with the program.
     for (int wait = 0; wait < 20 && (brick.Playing() || paddle.Playing()); ++wait) gSDL.Delay(5);

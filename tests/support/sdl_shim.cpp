@@ -7,7 +7,9 @@
 //   SHIM_FAIL=Name:N,...   the Nth call (from 1) of SDL_Name fails without reaching SDL
 //   SHIM_ERROR=text        SDL's error text for those failures (default "injected failure")
 //   SHIM_EVENTS=a;b;...    SDL_PollEvent answers from this script, one entry per call:
-//                          quit | motion:X:Y | none (empty queue) | key (a key-down event of
+//                          quit | motion:X:Y | motion:X:Y:DX:DY (a motion to (X, Y) by
+//                          (DX, DY); without them the deltas are 0) | none (empty queue) |
+//                          key (a key-down event of
 //                          scancode 0) | keydown:S | keyup:S | keyrepeat:S (scancode S; a
 //                          repeat is a key-down marked as one) | button:B | buttonup:B (mouse
 //                          button B) | wheel:X:Y | text:T (T typed, at most 31 bytes, no ';');
@@ -308,7 +310,8 @@ int SDL_PollEvent(SDL_Event* event) {
             event->type = SDL_QUIT;
         } else if (starts("motion:")) {
             event->type = SDL_MOUSEMOTION;
-            std::sscanf(item.c_str(), "motion:%d:%d", &event->motion.x, &event->motion.y);
+            std::sscanf(item.c_str(), "motion:%d:%d:%d:%d", &event->motion.x, &event->motion.y,
+                        &event->motion.xrel, &event->motion.yrel);
         } else if (starts("keydown:") || starts("keyup:") || starts("keyrepeat:")) {
             event->type = starts("keyup:") ? SDL_KEYUP : SDL_KEYDOWN;
             event->key.state = starts("keyup:") ? SDL_RELEASED : SDL_PRESSED;
