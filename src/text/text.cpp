@@ -110,8 +110,8 @@ template <class Each>
 void LayOutText(const char* text, int width, i64 cell, Each&& each) {
     const i64 capacity = width > 0 ? std::max<i64>(width / cell, 1) : 0;
     WrapLines(
-        text, capacity > 0, [capacity](const char*, const char*, i64 pieces) { return pieces <= capacity; },
-        each);
+        text, capacity > 0,
+        [capacity](const char*, const char*, i64 pieces) { return pieces <= capacity; }, each);
 }
 
 TextExtent ExtentOf(const char* text, int width, i64 cell) {

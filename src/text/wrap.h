@@ -44,8 +44,10 @@ void WrapLines(const char* text, bool wrap, Fits&& fits, Emit&& emit) {
     // Skips the spaces at p; false when they reach the end of the text.
     const auto dropSpaces = [&](const char* q) {
         while (*q == ' ') ++q;
-        if (*q == '\n') ++q;
-        else if (*q == '\0') return false;
+        if (*q == '\n')
+            ++q;
+        else if (*q == '\0')
+            return false;
         newLine(q);
         return true;
     };

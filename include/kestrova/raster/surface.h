@@ -194,8 +194,7 @@ public:
     //   - width ≤ 0 wraps nothing: lines end only at '\n', and align places them in the width
     //     of the widest line, starting at x.
     // Pixels as for the text unwrapped, each line's cells where the layout puts them.
-    void DrawText(int x, int y, int width, CAlign align, const char* text, CColor color,
-                  int scale);
+    void DrawText(int x, int y, int width, CAlign align, const char* text, CColor color, int scale);
     // The box the wrapped text covers, as drawn at (0, 0): its widest line's cells (the cells,
     // not their ink) by its lines × 8 × scale; x is where the widest line starts (AlignedOffset,
     // negative for a line wider than width), y is 0. Drawing at (x, y) lights only pixels of
