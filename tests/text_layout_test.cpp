@@ -57,10 +57,19 @@ const Utf8Case kUtf8[] = {
     {"FourBytes", "\xF0\x9F\x98\x80", {0x1F600}},
     {"LargestCodePoint", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
     {"C1Control", "\xC2\x80", {0x80}},
-    {"CutThreeBeforeAscii", "\xE2\x82" "A", {kBox, 'A'}},
+    {"CutThreeBeforeAscii",
+     "\xE2\x82"
+     "A",
+     {kBox, 'A'}},
     {"CutThreeAtTheEnd", "\xE2\x82", {kBox}},
-    {"CutFourBeforeAscii", "\xF0\x9F\x98" "A", {kBox, 'A'}},
-    {"CutTwoBeforeAscii", "\xC2" "A", {kBox, 'A'}},
+    {"CutFourBeforeAscii",
+     "\xF0\x9F\x98"
+     "A",
+     {kBox, 'A'}},
+    {"CutTwoBeforeAscii",
+     "\xC2"
+     "A",
+     {kBox, 'A'}},
     {"StrayContinuations", "\x80\xBF", {kBox, kBox}},
     {"OverlongTwo", "\xC0\xAF", {kBox, kBox}},
     {"OverlongThree", "\xE0\x80\xAF", {kBox, kBox, kBox}},
@@ -70,7 +79,11 @@ const Utf8Case kUtf8[] = {
     {"NeverALead", "\xF5\x80\xFF", {kBox, kBox, kBox}},
     {"LeadAfterCutLead", "\xE2\xC3\xA9", {kBox, 0xE9}},
     // Unicode's own example of maximal subparts: a, F1 80 80, E1 80, C2, b, 80, c, 80, BF, d.
-    {"UnicodesExample", "a\xF1\x80\x80\xE1\x80\xC2" "b\x80" "c\x80\xBF" "d",
+    {"UnicodesExample",
+     "a\xF1\x80\x80\xE1\x80\xC2"
+     "b\x80"
+     "c\x80\xBF"
+     "d",
      {'a', kBox, kBox, kBox, 'b', kBox, 'c', kBox, kBox, 'd'}},
 };
 
@@ -101,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, BuiltInUtf8, ::testing::ValuesIn(kUtf8),
 // SDL_ttf's reading of the same bytes, which the TrueType layout follows, still takes a
 // malformed piece apart byte by byte.
 TEST(BuiltInUtf8, TheTrueTypeReadingGivesOneReplacementPerBadByte) {
-    const auto* text = reinterpret_cast<const unsigned char*>("\xE2\x82" "A\xED\xA0\xC3\xA9");
+    const auto* text = reinterpret_cast<const unsigned char*>(
+        "\xE2\x82"
+        "A\xED\xA0\xC3\xA9");
     std::vector<Uint32> read;
     for (const unsigned char* p = text; *p;) {
         Uint32 cp = 0;
@@ -181,9 +196,15 @@ const WrapCase kWraps[] = {
     {"WidthNotAMultipleOfACell", "ab cd", 39, "ab\ncd"},
     {"ZeroWidthWrapsNothing", "ab cd ef", 0, "ab cd ef"},
     {"NegativeWidthWrapsNothing", "ab cd", INT_MIN, "ab cd"},
-    {"NoBreakSpaceDoesNotBreak", "ab\xC2\xA0" "cd", 32, "ab\xC2\xA0" "c\nd"},
+    {"NoBreakSpaceDoesNotBreak",
+     "ab\xC2\xA0"
+     "cd",
+     32,
+     "ab\xC2\xA0"
+     "c\nd"},
     {"TabDoesNotBreak", "ab\tcd", 32, "ab\tc\nd"},
-    {"CodePointsAreCells", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 x", 32, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\nx"},
+    {"CodePointsAreCells", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 x", 32,
+     "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\nx"},
 };
 
 class TextWrap : public ::testing::TestWithParam<WrapCase> {};
@@ -267,9 +288,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextAlign, ::testing::ValuesIn(kAligns),
 // and each alignment, at scales 1 and 2 and positions around the surface, under the clips:
 // the pixels are the reference's, each written once, inside the measured box.
 TEST(TextWrap, EveryWidthAndAlignmentAgainstTheReference) {
-    const std::string texts[] = {
-        "ab cd  efg hijklmno p", "  x\n\ny  z \n", "\xC3\xA9t\xC3\xA9 \xE2\x82 \xFF\xFFq",
-        "one two three four"};
+    const std::string texts[] = {"ab cd  efg hijklmno p", "  x\n\ny  z \n",
+                                 "\xC3\xA9t\xC3\xA9 \xE2\x82 \xFF\xFFq", "one two three four"};
     const int step = kAddressSanitizer ? 3 : 1;
     for (const std::string& text : texts)
         for (int scale = 1; scale <= 2; ++scale)
@@ -282,8 +302,8 @@ TEST(TextWrap, EveryWidthAndAlignmentAgainstTheReference) {
                             canvas.screen.SetBlend(CBlend::kAdd);
                             canvas.screen.DrawText(x, -3, width, align, text.c_str(),
                                                    Canvas::kTally, scale);
-                            ASSERT_EQ(canvas.Tally(), ReferenceText(x, -3, width, align, text,
-                                                                    scale, clip, 24, 20))
+                            ASSERT_EQ(canvas.Tally(),
+                                      ReferenceText(x, -3, width, align, text, scale, clip, 24, 20))
                                 << text << ", width " << width << ", align "
                                 << static_cast<int>(align) << ", scale " << scale << ", "
                                 << clip.name << ", x " << x;
@@ -298,9 +318,9 @@ TEST(TextWrap, BoxAtTheEndsOfTheRange) {
     EXPECT_EQ(CSurface::TextBox(10, CAlign::kRight, "ab", 0), (CRect{0, 0, 0, 0}));
     EXPECT_EQ(CSurface::TextBox(0, CAlign::kLeft, "abc", INT_MAX / 16),
               (CRect{0, 0, INT_MAX, INT_MAX / 16 * 8}));
-    EXPECT_EQ(CSurface::TextBox(INT_MAX, CAlign::kRight, "a", 1),
-              (CRect{INT_MAX - 8, 0, 8, 8}));
-    EXPECT_EQ(CSurface::TextBox(1, CAlign::kRight, "abc", INT_MAX), (CRect{INT_MIN, 0, INT_MAX, INT_MAX}));
+    EXPECT_EQ(CSurface::TextBox(INT_MAX, CAlign::kRight, "a", 1), (CRect{INT_MAX - 8, 0, 8, 8}));
+    EXPECT_EQ(CSurface::TextBox(1, CAlign::kRight, "abc", INT_MAX),
+              (CRect{INT_MIN, 0, INT_MAX, INT_MAX}));
 }
 
 // printf-style text draws what printf makes, however long; a null format or one printf cannot

@@ -76,17 +76,18 @@ inline int ReferenceGlyph(long cell) {
     return 95;
 }
 
-// The lines of a paragraph's cells (no '\n' among them) as the wrapping rules say, at most
-// `capacity` cells a line (0: no limit): where the line would overflow, the last run of spaces
-// after something else ends it and is dropped, or else the line is cut after `capacity` cells;
-// a run dropped at the paragraph's end leaves no empty line.
-inline std::vector<std::vector<long>> ReferenceWrap(const std::vector<long>& cells,
-                                                    long long capacity) {
+// The lines of a paragraph's cells (no '\n' among them) as the wrapping rules say, a line
+// starting at cell i holding at most mostFrom(i) ≥ 1 cells (0: no limit): where the line would
+// overflow, the last run of spaces after something else ends it and is dropped, or else the line
+// is cut after mostFrom(i) cells; a run dropped at the paragraph's end leaves no empty line.
+template <class MostFrom>
+std::vector<std::vector<long>> ReferenceWrap(const std::vector<long>& cells, MostFrom mostFrom) {
     std::vector<std::vector<long>> lines;
     const long long n = static_cast<long long>(cells.size());
     long long i = 0;
     if (n == 0) lines.emplace_back();
     while (i < n) {
+        const long long capacity = mostFrom(i);
         if (capacity == 0 || n - i <= capacity) {
             lines.emplace_back(cells.begin() + i, cells.end());
             break;
@@ -106,23 +107,32 @@ inline std::vector<std::vector<long>> ReferenceWrap(const std::vector<long>& cel
     return lines;
 }
 
-// The lines of a whole text wrapped to width pixels at cells of 8 × scale (width ≤ 0: none).
-inline std::vector<std::vector<long>> ReferenceLines(const std::string& text, long long width,
-                                                     long long scale) {
+// The paragraphs of a text's cells, split at '\n', each wrapped by ReferenceWrap.
+template <class MostFrom>
+std::vector<std::vector<long>> ReferenceParagraphs(const std::vector<long>& cells,
+                                                   MostFrom mostFrom) {
     std::vector<std::vector<long>> lines;
-    if (text.empty()) return lines;
-    const long long capacity = width > 0 ? std::max(width / (8 * scale), 1LL) : 0;
     std::vector<long> paragraph;
-    const std::vector<long> cells = ReferenceCells(text);
     for (size_t k = 0; k <= cells.size(); ++k) {
         if (k < cells.size() && cells[k] != '\n') {
             paragraph.push_back(cells[k]);
             continue;
         }
-        for (auto& line : ReferenceWrap(paragraph, capacity)) lines.push_back(line);
+        for (auto& line :
+             ReferenceWrap(paragraph, [&](long long i) { return mostFrom(paragraph, i); }))
+            lines.push_back(line);
         paragraph.clear();
     }
     return lines;
+}
+
+// The lines of a whole text wrapped to width pixels at cells of 8 × scale (width ≤ 0: none).
+inline std::vector<std::vector<long>> ReferenceLines(const std::string& text, long long width,
+                                                     long long scale) {
+    if (text.empty()) return {};
+    const long long capacity = width > 0 ? std::max(width / (8 * scale), 1LL) : 0;
+    return ReferenceParagraphs(
+        ReferenceCells(text), [capacity](const std::vector<long>&, long long) { return capacity; });
 }
 
 // Where a line of lineWidth pixels starts in an area areaWidth wide: left, centre (the
