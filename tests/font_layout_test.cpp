@@ -89,17 +89,18 @@ TEST_F(FontLayoutTest, DrawsTheReferencesLinesInTheMeasuredBox) {
                         font.Measure(Utf8(lines[i]).c_str(), nullptr, &lh);
                         return lh;
                     }();
-                    bottom = std::max<long long>(bottom, static_cast<long long>(i) * font.Height() + h);
+                    bottom =
+                        std::max<long long>(bottom, static_cast<long long>(i) * font.Height() + h);
                 }
                 const long long area = width > 0 ? width : widest;
                 constexpr int kX = 30, kY = 4, kW = 480, kH = 140;
                 Canvas expected(kW, kH);
                 for (size_t i = 0; i < lines.size(); ++i) {
                     const std::string line = Utf8(lines[i]);
-                    ASSERT_TRUE(font.Draw(expected.screen,
-                                          kX + static_cast<int>(ReferenceOffset(align, area, Width(line))),
-                                          kY + static_cast<int>(i) * font.Height(), line.c_str(),
-                                          kWhite));
+                    ASSERT_TRUE(
+                        font.Draw(expected.screen,
+                                  kX + static_cast<int>(ReferenceOffset(align, area, Width(line))),
+                                  kY + static_cast<int>(i) * font.Height(), line.c_str(), kWhite));
                 }
                 Canvas canvas(kW, kH);
                 ASSERT_TRUE(font.Draw(canvas.screen, kX, kY, width, align, text.c_str(), kWhite));
@@ -137,7 +138,8 @@ TEST_F(FontLayoutTest, ExtremePositionsAndWidths) {
     ASSERT_TRUE(font.Draw(canvas.screen, 15 - INT_MAX, 0, INT_MAX, CAlign::kRight, "ab", kWhite));
     ASSERT_TRUE(font.Draw(expected.screen, 15 - Width("ab"), 0, "ab", kWhite));
     EXPECT_TRUE(AnyDrawn(canvas));
-    EXPECT_TRUE(std::equal(canvas.screen.pixels, canvas.screen.pixels + 600, expected.screen.pixels));
+    EXPECT_TRUE(
+        std::equal(canvas.screen.pixels, canvas.screen.pixels + 600, expected.screen.pixels));
     CRect box{};
     ASSERT_TRUE(font.Measure(INT_MAX, CAlign::kRight, "ab", &box));
     EXPECT_EQ(box.x, INT_MAX - Width("ab"));
@@ -153,8 +155,8 @@ TEST_F(FontLayoutTest, FormattedDrawsWhatPrintfMakes) {
     Canvas canvas(300, 30), expected(300, 30);
     ASSERT_TRUE(font.Draw(canvas.screen, 2, 3, kWhite, "%s %d%% %.2f", "load", 97, 0.125));
     ASSERT_TRUE(font.Draw(expected.screen, 2, 3, "load 97% 0.12", kWhite));
-    EXPECT_TRUE(std::equal(canvas.screen.pixels, canvas.screen.pixels + 300 * 30,
-                           expected.screen.pixels));
+    EXPECT_TRUE(
+        std::equal(canvas.screen.pixels, canvas.screen.pixels + 300 * 30, expected.screen.pixels));
 
     // Past a kilobyte: the far end of the line is measured and drawn too.
     const std::string longText = std::string(1500, 'i') + "W";
