@@ -2,6 +2,8 @@
 #include <cstring>
 #include <new>
 
+#include <kestrova/app/frame_overlay.h>
+#include <kestrova/app/pacing.h>
 #include <kestrova/raster/polygon.h>
 #include <kestrova/raster/screen.h>
 
@@ -17,6 +19,29 @@ void FrameOurs(benchmark::State& state) {
         gScreen.Clear(kBlack);
         DrawPolygon(kTriangle, 3, kCyan);
         gScreen.Present();
+    }
+}
+
+// The demo's frame with the frame-timing panel over it, its statistics marked each frame.
+void OverlayOurs(benchmark::State& state) {
+    CFrameStats stats;
+    for (auto _ : state) {
+        gScreen.Clear(kBlack);
+        DrawPolygon(kTriangle, 3, kCyan);
+        DrawFrameOverlay(gScreen, stats, CCorner::kTopRight);
+        gScreen.Present();
+        stats.Mark();
+    }
+}
+
+// The same frame and statistics without the panel.
+void OverlayTheirs(benchmark::State& state) {
+    CFrameStats stats;
+    for (auto _ : state) {
+        gScreen.Clear(kBlack);
+        DrawPolygon(kTriangle, 3, kCyan);
+        gScreen.Present();
+        stats.Mark();
     }
 }
 
@@ -151,6 +176,9 @@ void RegisterFrameRows() {
     RegisterRow({"Frame", "Clear, DrawPolygon and Present on the software renderer",
                  "a word fill, SDL_UpdateTexture, SDL_RenderCopy, SDL_RenderPresent", 1.05},
                 FrameOurs, FrameTheirs);
+    RegisterRow({"Overlay", "the same frame with DrawFrameOverlay's panel in a corner",
+                 "the same frame without it (both mark a CFrameStats)", 1.02},
+                OverlayOurs, OverlayTheirs);
     RegisterRow({"FrameMemory", "the same frame",
                  "a word fill and two plain memcpy of 1.2 MB (the memory limit)", 0},
                 FrameOurs, MemoryTheirs);

@@ -39,8 +39,8 @@ TEST(FrameOverlay, TextOfTheLastMeanWorstAndRate) {
 
 // The panel in each corner of a surface under each blend mode: the rectangle kFrameOverlayMargin
 // in from the corner's edges, the text's box padded by kFrameOverlayPadding, holds the
-// background blended over the frame and the text's ink blended over that; every other pixel
-// keeps the frame, and the surface's blend mode is left as it was.
+// background and the text's ink as they are; every other pixel keeps the frame, and the
+// surface's blend mode is left as it was.
 TEST(FrameOverlay, PanelInEachCorner) {
     CFrameStats stats(8, Clock());
     stats.Mark();
@@ -49,11 +49,11 @@ TEST(FrameOverlay, PanelInEachCorner) {
     const int w = CSurface::TextWidth(text.c_str()) + 2 * kFrameOverlayPadding;
     const int h = CSurface::TextHeight(text.c_str()) + 2 * kFrameOverlayPadding;
     constexpr int kW = 160, kH = 70;
-    const CColor veil = BlendAlpha(kFrameOverlayBackground, Canvas::kBlank);
-    const CColor ink = BlendAlpha(kFrameOverlayText, veil);
+    const CColor veil = kFrameOverlayBackground;
+    const CColor ink = kFrameOverlayText;
     for (CCorner corner :
          {CCorner::kTopLeft, CCorner::kTopRight, CCorner::kBottomLeft, CCorner::kBottomRight})
-        for (CBlend mode : {CBlend::kReplace, CBlend::kAdd}) {
+        for (CBlend mode : {CBlend::kReplace, CBlend::kAlpha, CBlend::kAdd}) {
             const bool right = corner == CCorner::kTopRight || corner == CCorner::kBottomRight;
             const bool bottom = corner == CCorner::kBottomLeft || corner == CCorner::kBottomRight;
             const int px = right ? kW - kFrameOverlayMargin - w : kFrameOverlayMargin;
@@ -67,8 +67,9 @@ TEST(FrameOverlay, PanelInEachCorner) {
             for (int y = 0; y < kH; ++y)
                 for (int x = 0; x < kW; ++x) {
                     const bool panel = x >= px && x < px + w && y >= py && y < py + h;
-                    const CColor expected =
-                        !panel ? Canvas::kBlank : inked.count({x, y}) ? ink : veil;
+                    const CColor expected = !panel                ? Canvas::kBlank
+                                            : inked.count({x, y}) ? ink
+                                                                  : veil;
                     ASSERT_EQ(canvas.screen.pixels[y * kW + x], expected)
                         << "corner " << static_cast<int>(corner) << " at " << x << ", " << y;
                 }

@@ -22,11 +22,11 @@ std::string Format(const char* format, ...) {
 
 std::string FrameOverlayText(const CFrameStats& stats) {
     if (stats.Count() == 0) return "last  - ms\nmean  - ms\nworst - ms\nfps   -";
-    const double mean = stats.MeanMs();
-    const std::string rate = mean > 0 ? Format("%.1f", 1000.0 / mean) : std::string("-");
-    return Format("last  %.1f ms\nmean  %.1f ms\nworst %.1f ms\nfps   %s",
-                  static_cast<double>(stats.LastMs()), mean, static_cast<double>(stats.WorstMs()),
-                  rate.c_str());
+    const double last = stats.LastMs(), mean = stats.MeanMs(), worst = stats.WorstMs();
+    if (mean <= 0)
+        return Format("last  %.1f ms\nmean  %.1f ms\nworst %.1f ms\nfps   -", last, mean, worst);
+    return Format("last  %.1f ms\nmean  %.1f ms\nworst %.1f ms\nfps   %.1f", last, mean, worst,
+                  1000.0 / mean);
 }
 
 void DrawFrameOverlay(CSurface& surface, const CFrameStats& stats, CCorner corner) {
@@ -38,7 +38,7 @@ void DrawFrameOverlay(CSurface& surface, const CFrameStats& stats, CCorner corne
     const long long x = right ? surface.width - kFrameOverlayMargin - w : kFrameOverlayMargin;
     const long long y = bottom ? surface.height - kFrameOverlayMargin - h : kFrameOverlayMargin;
     const CBlend mode = surface.blend;
-    surface.SetBlend(CBlend::kAlpha);
+    surface.SetBlend(CBlend::kReplace);
     // The panel lies within a text box of ints and a surface's size: x and y fit an int.
     surface.FillRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
                      static_cast<int>(h), kFrameOverlayBackground);

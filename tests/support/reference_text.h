@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <kestrova/text/align.h>
@@ -35,30 +36,34 @@ inline constexpr Utf8Row kWellFormedUtf8[] = {
     {0xF4, 0xF4, 3, {0x80, 0x80, 0x80}, {0x8F, 0xBF, 0xBF}},
 };
 
-// A text as the built-in font's cells: the code point of each well-formed sequence, and -1 for
-// each maximal subpart of an ill-formed one (the longest run of bytes that begins some row of
-// the table, or one byte), '\n' kept as 10.
+// The piece of text that starts at byte i: its bytes and its cell, the code point of a
+// well-formed sequence or -1 for the maximal subpart of an ill-formed one (the longest run of
+// bytes that begins some row of the table, or one byte).
+inline std::pair<size_t, long> ReferencePiece(const std::string& text, size_t i) {
+    const int lead = static_cast<unsigned char>(text[i]);
+    for (const Utf8Row& row : kWellFormedUtf8) {
+        if (lead < row.leadLow || lead > row.leadHigh) continue;
+        int k = 0;
+        while (k < row.tail && i + 1 + k < text.size() &&
+               static_cast<unsigned char>(text[i + 1 + k]) >= row.low[k] &&
+               static_cast<unsigned char>(text[i + 1 + k]) <= row.high[k])
+            ++k;
+        if (k < row.tail) return {1 + static_cast<size_t>(k), -1};
+        // The bits: 7, 5, 4 or 3 of the lead byte, 6 of each other.
+        const int leadBits[] = {7, 5, 4, 3};
+        long cell = lead & ((1 << leadBits[row.tail]) - 1);
+        for (int j = 1; j <= row.tail; ++j)
+            cell = cell * 64 + (static_cast<unsigned char>(text[i + j]) & 63);
+        return {1 + static_cast<size_t>(row.tail), cell};
+    }
+    return {1, -1};
+}
+
+// A text as the built-in font's cells, one per piece, '\n' kept as 10.
 inline std::vector<long> ReferenceCells(const std::string& text) {
     std::vector<long> cells;
     for (size_t i = 0; i < text.size();) {
-        const int lead = static_cast<unsigned char>(text[i]);
-        size_t taken = 1;
-        long cell = -1;
-        for (const Utf8Row& row : kWellFormedUtf8) {
-            if (lead < row.leadLow || lead > row.leadHigh) continue;
-            int k = 0;
-            while (k < row.tail && i + 1 + k < text.size() &&
-                   static_cast<unsigned char>(text[i + 1 + k]) >= row.low[k] &&
-                   static_cast<unsigned char>(text[i + 1 + k]) <= row.high[k])
-                ++k;
-            taken = 1 + static_cast<size_t>(k);
-            if (k == row.tail) {  // the bits: 7, 5, 4 or 3 of the lead byte, 6 of each other
-                const int leadBits[] = {7, 5, 4, 3};
-                cell = lead & ((1 << leadBits[row.tail]) - 1);
-                for (int j = 1; j <= row.tail; ++j)
-                    cell = cell * 64 + (static_cast<unsigned char>(text[i + j]) & 63);
-            }
-        }
+        const auto [taken, cell] = ReferencePiece(text, i);
         cells.push_back(cell);
         i += taken;
     }
