@@ -77,7 +77,8 @@ void TrueType(FuzzedDataProvider& data, int x, int y, int width, CAlign align) {
     const int a = static_cast<int>(align);
     const auto widthOf = [&](const std::string& line) {
         int lw = 0;
-        if (!font.Measure(line.c_str(), &lw, nullptr)) Differ("Measure failed", text.size(), x, y, width, a);
+        if (!font.Measure(line.c_str(), &lw, nullptr))
+            Differ("Measure failed", text.size(), x, y, width, a);
         return lw;
     };
     // The lines by the rules: the text's pieces (ReferencePiece), ' ' and '\n' standing for
@@ -102,7 +103,7 @@ void TrueType(FuzzedDataProvider& data, int x, int y, int width, CAlign align) {
     std::vector<std::string> lines;
     if (!text.empty())
         for (const auto& line : ReferenceParagraphs(
-                 cells, [&](const std::vector<long>& paragraph, long long i) -> long long {
+                 cells, [&](const std::vector<long>&paragraph, long long i) -> long long {
                      if (width <= 0) return 0;
                      const auto from = static_cast<size_t>(i);
                      size_t k = 1;
@@ -131,7 +132,8 @@ void TrueType(FuzzedDataProvider& data, int x, int y, int width, CAlign align) {
     if (!std::equal(ours.screen.pixels, ours.screen.pixels + kW * kH, expected.screen.pixels))
         Differ("CFont::Draw", text.size(), x, y, width, a);
     CRect box{};
-    if (!font.Measure(width, align, text.c_str(), &box)) Differ("Measure failed", text.size(), x, y, width, a);
+    if (!font.Measure(width, align, text.c_str(), &box))
+        Differ("Measure failed", text.size(), x, y, width, a);
     for (int py = 0; py < kH; ++py)
         for (int px = 0; px < kW; ++px)
             if (ours.screen.pixels[py * kW + px] != Canvas::kBlank &&
