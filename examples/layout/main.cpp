@@ -47,7 +47,8 @@ void DrawParagraphs() {
     const char* paragraph =
         "Kestrova wraps text at spaces; a word longer than the line, such as "
         "Donaudampfschifffahrtsgesellschaft, breaks between letters.\nCaf\xC3\xA9, na\xC3\xAFve, "
-        "\xC3\x86r\xC3\xB8sk\xC3\xB8" "bing: one cell each.";
+        "\xC3\x86r\xC3\xB8sk\xC3\xB8"
+        "bing: one cell each.";
     const struct {
         CAlign align;
         const char* name;
@@ -65,7 +66,8 @@ void DrawParagraphs() {
 void DrawTrueType(const CFont& font) {
     const char* text =
         "DejaVu Sans through SDL_ttf, wrapped in 560 pixels and centred by CFont::Draw: the "
-        "same breaking rules, the font's own widths. \xC3\x85ngstr\xC3\xB6m, \xC2\xBD, \xE2\x9C\x93";
+        "same breaking rules, the font's own widths. \xC3\x85ngstr\xC3\xB6m, \xC2\xBD, "
+        "\xE2\x9C\x93";
     gScreen.SetBlend(CBlend::kAlpha);
     font.Draw(gScreen, 40, 300, 560, CAlign::kCentre, text, kText);
     gScreen.SetBlend(CBlend::kReplace);

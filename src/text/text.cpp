@@ -49,6 +49,15 @@ bool VisibleGlyphs(const Layout& l, i64 count, i64& first, i64& last) {
     return first < last;
 }
 
+// The glyph of each ASCII byte.
+constexpr struct CAsciiGlyphs {
+    uint8_t glyph[128];
+    constexpr CAsciiGlyphs() : glyph() {
+        for (uint32_t b = 0; b < 128; ++b) glyph[b] = static_cast<uint8_t>(GlyphOf(b));
+    }
+    constexpr uint8_t operator[](unsigned char b) const { return glyph[b]; }
+} kAsciiGlyphs;
+
 // The glyphs of a line are decoded this many at a time.
 constexpr i64 kGlyphChunk = 256;
 
@@ -61,7 +70,8 @@ void DrawLineOfText(const CPixelSink& sink, const Layout& l, const char* begin, 
     i64 first = 0, last = 0;
     if (!VisibleGlyphs(l, count, first, last)) return;
     const char* p = begin;
-    for (i64 i = 0; i < first; ++i) p = NextPiece(p);
+    for (i64 i = 0; i < first; ++i)
+        p = static_cast<unsigned char>(*p) < 0x80 ? p + 1 : NextPiece(p);
     const i64 top = std::max<i64>(l.y, l.box.y0);
     const i64 bottom = std::min<i64>(l.y + l.cell, l.box.y1);
     sink.MarkRows(top, bottom);
@@ -69,6 +79,12 @@ void DrawLineOfText(const CPixelSink& sink, const Layout& l, const char* begin, 
     for (i64 chunk = first; chunk < last; chunk += kGlyphChunk) {
         const i64 n = std::min(kGlyphChunk, last - chunk);
         for (i64 k = 0; k < n && p < end; ++k) {
+            const auto byte = static_cast<unsigned char>(*p);
+            if (byte < 0x80) {  // ASCII: its own glyph
+                glyphs[k] = kAsciiGlyphs[byte];
+                ++p;
+                continue;
+            }
             const CUtf8Piece piece = DecodeUtf8(reinterpret_cast<const unsigned char*>(p));
             glyphs[k] = static_cast<uint8_t>(GlyphOf(piece.codePoint));
             p += piece.length;

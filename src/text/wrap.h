@@ -26,6 +26,16 @@ inline const char* NextPiece(const char* p) {
 // paragraph ends, an empty text one empty line.
 template <class Fits, class Emit>
 void WrapLines(const char* text, bool wrap, Fits&& fits, Emit&& emit) {
+    if (!wrap) {  // lines end at '\n' alone: each is counted in one pass, ASCII a byte at a time
+        for (const char* line = text;;) {
+            const char* p = line;
+            i64 pieces = 0;
+            for (; *p != '\0' && *p != '\n'; ++pieces)
+                p = static_cast<unsigned char>(*p) < 0x80 ? p + 1 : NextPiece(p);
+            if (!emit(line, p, pieces) || *p == '\0') return;
+            line = p + 1;
+        }
+    }
     const char* start = text;
     const char* p = text;
     i64 pieces = 0;
