@@ -22,24 +22,15 @@ void FrameOurs(benchmark::State& state) {
     }
 }
 
-// The demo's frame with the frame-timing panel over it, its statistics marked each frame.
-void OverlayOurs(benchmark::State& state) {
+// The demo's frame, its statistics marked each frame, with the frame-timing panel over it in a
+// corner (ours) or without it (theirs, kOverlay false).
+template <bool kOverlay, CCorner kCorner = CCorner::kTopRight>
+void OverlayFrame(benchmark::State& state) {
     CFrameStats stats;
     for (auto _ : state) {
         gScreen.Clear(kBlack);
         DrawPolygon(kTriangle, 3, kCyan);
-        DrawFrameOverlay(gScreen, stats, CCorner::kTopRight);
-        gScreen.Present();
-        stats.Mark();
-    }
-}
-
-// The same frame and statistics without the panel.
-void OverlayTheirs(benchmark::State& state) {
-    CFrameStats stats;
-    for (auto _ : state) {
-        gScreen.Clear(kBlack);
-        DrawPolygon(kTriangle, 3, kCyan);
+        if (kOverlay) DrawFrameOverlay(gScreen, stats, kCorner);
         gScreen.Present();
         stats.Mark();
     }
@@ -176,9 +167,13 @@ void RegisterFrameRows() {
     RegisterRow({"Frame", "Clear, DrawPolygon and Present on the software renderer",
                  "a word fill, SDL_UpdateTexture, SDL_RenderCopy, SDL_RenderPresent", 1.05},
                 FrameOurs, FrameTheirs);
-    RegisterRow({"Overlay", "the same frame with DrawFrameOverlay's panel in a corner",
+    RegisterRow({"Overlay", "the same frame with DrawFrameOverlay's panel, top right",
                  "the same frame without it (both mark a CFrameStats)", 1.02},
-                OverlayOurs, OverlayTheirs);
+                OverlayFrame<true>, OverlayFrame<false>);
+    // Clear leaves the bottom rows in the cache and the top ones not: the corner shows it.
+    RegisterRow({"OverlayBottom", "the same frame with the panel bottom right",
+                 "the same frame without it", 0},
+                OverlayFrame<true, CCorner::kBottomRight>, OverlayFrame<false>);
     RegisterRow({"FrameMemory", "the same frame",
                  "a word fill and two plain memcpy of 1.2 MB (the memory limit)", 0},
                 FrameOurs, MemoryTheirs);

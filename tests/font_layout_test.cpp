@@ -9,6 +9,7 @@
 #include <kestrova/text/font.h>
 #include "canvas.h"
 #include "reference_text.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -22,22 +23,9 @@ bool AnyDrawn(const Canvas& canvas) {
                        [](CColor c) { return c != Canvas::kBlank; });
 }
 
-std::string Utf8(long cp) {
-    std::string s;
-    if (cp < 0x80) return s += static_cast<char>(cp);
-    if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | cp >> 6);
-    } else {
-        s += static_cast<char>(0xE0 | cp >> 12);
-        s += static_cast<char>(0x80 | (cp >> 6 & 63));
-    }
-    return s += static_cast<char>(0x80 | (cp & 63));
-}
-
+// Cells of the reference (code points) as UTF-8.
 std::string Utf8(const std::vector<long>& cells) {
-    std::string s;
-    for (long cell : cells) s += Utf8(cell);
-    return s;
+    return ::Utf8(std::u32string(cells.begin(), cells.end()));
 }
 
 class FontLayoutTest : public ::testing::Test {

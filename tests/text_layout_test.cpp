@@ -9,6 +9,7 @@
 #include "reference_text.h"
 #include "sanitizer.h"
 #include "text/utf8.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -20,25 +21,7 @@ std::set<Pixel> Drawn(const std::string& text, int w, int h, int x = 0, int y = 
 }
 
 // The UTF-8 encoding of a code point.
-std::string Utf8(long cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | cp >> 6);
-        s += static_cast<char>(0x80 | (cp & 63));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | cp >> 12);
-        s += static_cast<char>(0x80 | (cp >> 6 & 63));
-        s += static_cast<char>(0x80 | (cp & 63));
-    } else {
-        s += static_cast<char>(0xF0 | cp >> 18);
-        s += static_cast<char>(0x80 | (cp >> 12 & 63));
-        s += static_cast<char>(0x80 | (cp >> 6 & 63));
-        s += static_cast<char>(0x80 | (cp & 63));
-    }
-    return s;
-}
+std::string Utf8(long cp) { return ::Utf8(std::u32string(1, static_cast<char32_t>(cp))); }
 
 constexpr long kBox = -1;  // a malformed piece
 
