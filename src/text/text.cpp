@@ -91,18 +91,27 @@ void DrawLineOfText(const CPixelSink& sink, const Layout& l, const char* begin, 
         }
         for (i64 y = top; y < bottom; ++y) {
             const int fontRow = static_cast<int>((y - l.y) / l.scale);
-            CColor* row = sink.At(0, y);
-            i64 cellX = l.x + chunk * l.cell;
-            for (i64 k = 0; k < n; ++k, cellX += l.cell) {
-                const unsigned bits = kFontBits.glyphs[glyphs[k]].rows[fontRow];
-                const i64 i = chunk + k;
-                if (l.scale > 1)
-                    DrawGlyphRow(sink, y, bits, cellX, l, color, write);
-                else if (i == first || i == last - 1)  // may reach past the box: cut by the sink
-                    sink.Mask8(y, cellX, bits, color, write);
-                else
-                    CPixelSink::Mask8At(row + cellX, bits, color, write);
+            const auto bitsOf = [&](i64 k) { return kFontBits.glyphs[glyphs[k]].rows[fontRow]; };
+            const i64 cellX = l.x + chunk * l.cell;
+            if (l.scale > 1) {
+                for (i64 k = 0; k < n; ++k)
+                    DrawGlyphRow(sink, y, bitsOf(k), cellX + k * l.cell, l, color, write);
+                continue;
             }
+            // At scale 1 only the line's first and last visible glyphs may reach past the box:
+            // the sink cuts them; the others are written where they lie.
+            i64 k0 = 0, k1 = n;
+            if (chunk == first) {
+                sink.Mask8(y, cellX, bitsOf(0), color, write);
+                k0 = 1;
+            }
+            if (chunk + n == last && k1 > k0) {
+                sink.Mask8(y, cellX + (n - 1) * kGlyphSize, bitsOf(n - 1), color, write);
+                k1 = n - 1;
+            }
+            CColor* at = sink.At(0, y) + cellX + k0 * kGlyphSize;
+            for (i64 k = k0; k < k1; ++k, at += kGlyphSize)
+                CPixelSink::Mask8At(at, bitsOf(k), color, write);
         }
     }
 }
