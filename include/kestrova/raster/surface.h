@@ -171,9 +171,10 @@ public:
     // Text in the built-in 8 × 8 font (src/text/font8x8_glyphs.inc), read as UTF-8: each code
     // point is a cell of 8 × scale pixels: the first cell's top-left pixel is (x, y), each next
     // one lies 8 × scale pixels to the right, and '\n' starts a new line 8 × scale pixels lower
-    // at x. U+0020 … U+007E and U+00A0 … U+00FF draw their glyph; every other code point but
-    // '\n', and each malformed piece of UTF-8 (a maximal subpart, as Unicode recommends: "\xE2\x82"
-    // is one piece, "\xC0\xAF" two), draws the replacement glyph, a hollow box. A font pixel of
+    // at x. U+0020 … U+007E and U+00A1 … U+00FF draw their glyph, U+00A0 (no-break space) the
+    // space's and U+00AD (soft hyphen) the hyphen's; every other code point but '\n', and each
+    // malformed piece of UTF-8 (a maximal subpart, as Unicode recommends: "\xE2\x82" is one
+    // piece, "\xC0\xAF" two), draws the replacement glyph, a hollow box. A font pixel of
     // column c and row r of a cell at (cx, cy) covers the scale × scale block
     // cx + c·scale ≤ px < cx + (c + 1)·scale, likewise for rows; exactly the ink pixels of the
     // whole text (positions taken without overflow) that lie inside the clip are written, each
@@ -193,7 +194,9 @@ public:
     //     least (so a width below one cell puts one cell on each line);
     //   - width ≤ 0 wraps nothing: lines end only at '\n', and align places them in the width
     //     of the widest line, starting at x.
-    // Pixels as for the text unwrapped, each line's cells where the layout puts them.
+    // Pixels as for the text unwrapped, each line's cells where the layout puts them. Cost: as
+    // the text unwrapped, plus a first pass over the whole text when width ≤ 0 and align is not
+    // kLeft (the widest line).
     void DrawText(int x, int y, int width, CAlign align, const char* text, CColor color, int scale);
     // The box the wrapped text covers, as drawn at (0, 0): its widest line's cells (the cells,
     // not their ink) by its lines × 8 × scale; x is where the widest line starts (AlignedOffset,
