@@ -33,10 +33,11 @@ frames() { printf ';none%.0s' $(seq "$1"); }
 record follow "motion:100:100$(frames 8);motion:300:200;motion:420:260$(frames 10);motion:500:120$(frames 20);quit"
 record edges "none$(frames 12);quit"
 record input "none;keydown:79$(frames 8);keyup:79;button:1;none;buttonup:1;wheel:0:3;text:kestrova;none;keydown:42;none;keyup:42;button:3$(frames 6);buttonup:3;keydown:43;none;keyup:43;text:xyz$(frames 10);keydown:41"
-# breakout (the paddle in relative mode, moved by the motion's deltas): the mouse moves the
-# paddle 40 pixels right and a click serves; the left arrow (80) is held for 25 frames, and
-# later the mouse moves the paddle 60 pixels right; frame 100 is the golden one.
-record breakout "none;motion:200:100:40:0;button:1;none;buttonup:1$(frames 40);keydown:80$(frames 25);keyup:80$(frames 30);motion:260:100:60:0$(frames 60);quit"
+# breakout (the paddle in relative mode, moved by the motion's deltas): F3 (60) shows the frame
+# times; the mouse moves the paddle 40 pixels right and a click serves; the left arrow (80) is
+# held for 25 frames, and later the mouse moves the paddle 60 pixels right; frame 100 is the
+# golden one.
+record breakout "keydown:60;none;keyup:60;motion:200:100:40:0;button:1;none;buttonup:1$(frames 40);keydown:80$(frames 25);keyup:80$(frames 30);motion:260:100:60:0$(frames 60);quit"
 
 KESTROVA_UPDATE_GOLDEN=1 SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software \
     "$build/tests/kestrova_golden_tests" --gtest_filter=Golden.EveryExampleDrawsItsGoldenFrame >/dev/null

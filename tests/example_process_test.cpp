@@ -273,11 +273,13 @@ void VectorDrawn(const Frame& frame) {
 // from (2x, 2y). Its wall is rows of ten 30 × 10 bricks from (1, 40), 32 and 12 pixels apart,
 // in red, orange, yellow and lime at level 1; the paddle, 40 × 6 at y 224, silver in a white
 // outline; before a serve the ball (the sprites' glass ball, its highlight at (-2, -3) from its
-// centre) rests on the paddle's middle and a white line asks for the serve at y 150.
+// centre) rests on the paddle's middle and a white line asks for the serve at y 150. F3 shows
+// the frame-timing panel in the bottom-right corner, 4 pixels in, on its own dark ground.
 uint32_t BreakoutPixel(const Frame& frame, int x, int y) { return frame.At(2 * x, 2 * y); }
 
 constexpr uint32_t kBreakoutBackground = 0xFF0C0E1Cu, kPaddleFill = 0xFFC0C0C0u;
 constexpr uint32_t kBallHighlight = 0xFFE0FFE0u, kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kTimingPanel = 0xFF101218u;
 
 void ExpectWall(const Frame& frame) {
     constexpr uint32_t kRows[] = {0xFFFF0000u, 0xFFFFA500u, 0xFFFFFF00u, 0xFF00FF00u};
@@ -318,6 +320,7 @@ void ExpectWaitingOnPaddle(const Frame& frame, int left) {
     }
     EXPECT_EQ(BreakoutPixel(frame, left + 20 - 2, 218 - 3), kBallHighlight);
     EXPECT_GT(ServeLine(frame), 100);
+    EXPECT_EQ(BreakoutPixel(frame, 315, 235), kBreakoutBackground);  // no timing panel
 }
 
 void BreakoutAtRest(const Frame& f) { ExpectWaitingOnPaddle(f, 140); }
@@ -330,6 +333,16 @@ void BreakoutKeysMoveThePaddle(const Frame& f) {
     const int left = PaddleLeft(f);
     EXPECT_GT(left, 140);
     ExpectWaitingOnPaddle(f, left);
+}
+
+// The panel: its ground in the corner, light text on it.
+void BreakoutTimingShown(const Frame& frame) {
+    ExpectWall(frame);
+    EXPECT_EQ(BreakoutPixel(frame, 315, 235), kTimingPanel);
+    int text = 0;
+    for (int y = 190; y < 236; ++y)
+        for (int x = 200; x < 316; ++x) text += BreakoutPixel(frame, x, y) == 0xFFEBF0C8u;
+    EXPECT_GT(text, 100);
 }
 
 // Served, the ball has left the paddle upwards and the line is gone.
@@ -406,6 +419,11 @@ const ExampleCase kExamples[] = {
      "keydown:79;none;none;none;keyup:79;none;quit", 5, BreakoutKeysMoveThePaddle},
     {"BreakoutClickServes", BREAKOUT_PATH, "Kestrova: breakout",
      "button:1;none;buttonup:1;none;none;none;quit", 5, BreakoutServed},
+    // F3 (60) shows the frame times, and again hides them.
+    {"BreakoutF3ShowsTheFrameTimes", BREAKOUT_PATH, "Kestrova: breakout",
+     "keydown:60;none;keyup:60;none;quit", 3, BreakoutTimingShown},
+    {"BreakoutF3AgainHidesThem", BREAKOUT_PATH, "Kestrova: breakout",
+     "keydown:60;none;keyup:60;none;keydown:60;none;quit", 4, BreakoutAtRest},
     // Space (44) serves too; Escape (41) ends the program after the frame that took it.
     {"BreakoutSpaceServesEscapeEnds", BREAKOUT_PATH, "Kestrova: breakout",
      "keydown:44;none;keyup:44;none;none;keydown:41;none", 4, BreakoutServed},

@@ -3,12 +3,13 @@
 // has it), or the arrow keys (A and D too); Space or a click serves the ball. The ball moves in
 // fixed steps of 1/120 s whatever the frame rate, and bounces off the walls, the bricks, which
 // break, and the paddle, more steeply the nearer its end it lands. Three balls a game; a cleared
-// wall brings the next level: a row more and a faster ball. Each serve's direction is drawn from a
-// generator seeded through the input, so a recorded game replays exactly. F12 saves a screenshot
-// (breakout-1.png, breakout-2.png, ... in the working folder), except during a replay; Escape ends
-// the program; --level N starts at level N. A brick sounds a high blip as it breaks, the paddle a
-// low one, from the side the ball is on; without an audio device the game runs on silently, and
-// --mute-replay keeps a replay silent.
+// wall brings the next level: a row more and a faster ball. Each serve's direction is drawn from
+// a generator seeded through the input, so a recorded game replays exactly. A brick sounds a
+// high blip as it breaks, the paddle a low one, from the side the ball is on; without an audio
+// device the game runs on silently, and --mute-replay keeps a replay silent. F12 saves a
+// screenshot (breakout-1.png, breakout-2.png, ... in the working folder), except during a
+// replay; F3 shows and hides the frame times; Escape ends the program; --level N starts at
+// level N.
 //
 // The ball is the sprites example's glass ball (sprites/ball.png, next to the program); without
 // it a plain disc is drawn. The title is DejaVu Sans; without it, the built-in font.
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <kestrova/app/frame_overlay.h>
 #include <kestrova/app/pacing.h>
 #include <kestrova/app/random.h>
 #include <kestrova/app/run.h>
@@ -139,9 +141,7 @@ public:
             title->Draw(gScreen, 6, (kTop - title->Height()) / 2, "Breakout", kWhite);
         else
             gScreen.DrawText(6, 8, "BREAKOUT", kWhite);
-        char status[48];
-        std::snprintf(status, sizeof status, "Level %d  Score %d  Balls %d", level, score, balls);
-        gScreen.DrawText(kWidth - 6 - CSurface::TextWidth(status), 8, status, kSilver);
+        gScreen.DrawText(84, 8, kSilver, "Level %d  Score %d  Balls %d", level, score, balls);
 
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < kColumns; ++column) {
@@ -294,7 +294,7 @@ int main(int argc, char* argv[]) {
     gSystem.ShowCursor(false);
     gSystem.SetRelativeMouse(true);
     CFont font;
-    const bool titled = font.Load(kFontPath, 16);
+    const bool titled = font.Load(kFontPath, 14);
     if (!titled) std::fprintf(stderr, "breakout: %s\n", font.Error());
     CImage ballImage;
     const std::string ballPath = gSDL.GetBasePath() + "sprites/ball.png";
@@ -314,13 +314,18 @@ int main(int argc, char* argv[]) {
     CBreakout game(level > 0 ? level : 1, &brick, &paddle);
     CFixedStep step(kStepsPerSecond, kMaxStepsPerFrame);
     CFrameLimiter limiter(kFramesPerSecond);
+    CFrameStats stats(kFramesPerSecond);
+    bool timing = false;  // the frame-timing panel, F3
     while (gRun.Running() && !gSystem.KeyPressed(SDL_SCANCODE_ESCAPE)) {
         game.Control();
         for (int n = step.Advance(); n > 0; --n) game.Step();
         game.Draw(titled ? &font : nullptr, ballLoaded ? &ballImage : nullptr);
+        if (gSystem.KeyPressed(SDL_SCANCODE_F3)) timing = !timing;
+        if (timing) DrawFrameOverlay(gScreen, stats, CCorner::kBottomRight);
         if (gSystem.KeyPressed(SDL_SCANCODE_F12) && !gSystem.Replaying()) SaveScreenshot();
         gScreen.Present();
         limiter.Wait();
+        stats.Mark();
         gSystem.PollEvents();
     }
 
