@@ -393,6 +393,27 @@ async function spritesShowTheirPictures(session) {
   await tab.close();
 }
 
+// The breakout page: the framebuffer shown at twice its size, as natively; its wall in the
+// named colours, and the glass ball from the "sprites" folder packed with the page resting on
+// the paddle's middle; nothing is logged (a font or a picture it could not load would say so).
+async function breakoutShowsItsWallAndBall(session) {
+  const {tab, console, errors} = await openPage(session, 'breakout.html');
+  const kRows = [0xff0000, 0xffa500, 0xffff00, 0x00ff00];
+  let wrong = 'nothing drawn';
+  const shown = await poll(async () => {
+    const picture = await screenCanvas(tab);
+    const at = (x, y) => picture.at(2 * x, 2 * y);
+    const wall = kRows.every((colour, row) => at(16, 44 + 12 * row) === colour && at(16, 45 + 12 * row) === colour);
+    const highlight = at(158, 215) === 0xe0ffe0;
+    wrong = `the wall ${wall ? 'is' : 'is not'} there, the ball's highlight ${highlight ? 'is' : 'is not'}`;
+    return wall && highlight;
+  }, kLoadMs);
+  check(shown, wrong);
+  check(console.length === 0 && errors.length === 0,
+        `the page logged: ${JSON.stringify([...console, ...errors])}`);
+  await tab.close();
+}
+
 // The native demo's failure line when no renderer can be made: SDL's dummy video driver
 // without its software renderer. Null when no native build is there to ask.
 function nativeFailureLine() {
@@ -436,6 +457,7 @@ const kTests = [
   {name: 'the shapes page shows the native frame pixel for pixel', run: shapesShowTheNativeFrame},
   {name: 'the text page shows the native frame, its TrueType line as FreeType draws it', run: textShowsTheNativeFrame},
   {name: 'the sprites page shows its PNG pictures and its title', run: spritesShowTheirPictures},
+  {name: 'the breakout page shows its wall and the glass ball', run: breakoutShowsItsWallAndBall},
   {name: 'without WebGL the console shows the failure line alone', run: failureLineWithoutWebGL, own: true},
 ];
 
