@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -428,6 +430,97 @@ TEST(RealInput, InputRecordedOnTheDisplayReplaysHeadlessFrameForFrame) {
     EXPECT_EQ(replay.errors, "");
     ASSERT_EQ(replayed.size(), recorded.size());
     EXPECT_TRUE(replayed == recorded) << "the replay drew other frames";
+}
+
+// Breakout in relative mouse mode: the mouse moved by real relative motion, a click serving the
+// ball, the left arrow held, F3 and Escape; recorded, then replayed headless. The replay takes
+// the recorded answer of SetRelativeMouse and the motion's deltas, the serve's seed and the
+// clock. Its frames go another road (on the display a texture of the framebuffer, headless the
+// window's surface at twice its size), so the interposer's hashes differ: the last frames, each
+// saved as PNG (--save-frame), are compared instead, the panel's frame times included, and
+// the frames counted.
+void PlayBreakout(int pid, void* context) {
+    RecordSession& session = *static_cast<RecordSession*>(context);
+    const DisplayPtr display = OpenDisplay(session.display);
+    ASSERT_TRUE(display) << "cannot connect to " << session.display;
+    // The wall's top-left brick, red, at twice its size, once the first frame is up.
+    const Window window = WaitForFrame(display.get(), session.title, 32, 88, 0xFF0000);
+    if (window == None) kill(pid, SIGKILL);
+    ASSERT_NE(window, None) << "no breakout window showed its wall";
+    const bool sent =
+        Xdotool(session, {"mousemove", "--window", std::to_string(window), "320", "240"}) &&
+        Xdotool(session, {"sleep",
+                          "0.2",
+                          "mousemove_relative",
+                          "--",
+                          "60",
+                          "0",
+                          "sleep",
+                          "0.2",
+                          "click",
+                          "1",
+                          "keydown",
+                          "Left",
+                          "sleep",
+                          "0.3",
+                          "keyup",
+                          "Left",
+                          "mousemove_relative",
+                          "--",
+                          "-40",
+                          "0",
+                          "sleep",
+                          "0.3",
+                          "key",
+                          "F3",
+                          "sleep",
+                          "0.3"}) &&
+        Xdotool(session, {"key", "Escape"});
+    if (!sent) kill(pid, SIGKILL);
+    ASSERT_TRUE(sent);
+    session.inputSent = true;
+}
+
+TEST(RealInput, BreakoutRecordedOnTheDisplayReplaysHeadlessToItsLastFrame) {
+    const XvfbServer server(XVFB_PATH, kStartSeconds);
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start:\n" << server.Log();
+    RecordSession session;
+    session.display = server.Name();
+    session.title = "Kestrova: breakout";
+    const std::string folder = MakeTempDir();
+    const std::string recording = folder + "/breakout.krec";
+    Environment env = OnDisplay(server.Name());
+    env.push_back({"SDL_MOUSE_FOCUS_CLICKTHROUGH", "1"});
+    env.push_back({"LD_PRELOAD", SHIM_PATH});
+    env.push_back({"SHIM_HASH_LOG", folder + "/record.hashes"});
+    const std::string recordedFrame = folder + "/recorded.png";
+    const ProcessResult result =
+        RunCommand(BREAKOUT_PATH, {"--record", recording, "--save-frame", recordedFrame}, env,
+                   kStartSeconds + 30, PlayBreakout, &session);
+    ASSERT_TRUE(session.inputSent) << result.errors;
+    ASSERT_TRUE(result.exited && result.status == 0) << result.errors;  // Escape ended it
+    const std::vector<std::string> recorded = ReadLines(folder + "/record.hashes");
+    ASSERT_GE(recorded.size(), 30u);
+    // The paddle and the ball moved: many different frames.
+    EXPECT_GE(std::set<std::string>(recorded.begin(), recorded.end()).size(), 20u);
+
+    const std::string replayedFrame = folder + "/replayed.png";
+    const ProcessResult replay =
+        RunCommand(BREAKOUT_PATH, {"--replay", recording, "--save-frame", replayedFrame},
+                   {{"SDL_VIDEODRIVER", "dummy"},
+                    {"SDL_RENDER_DRIVER", "software"},
+                    {"LD_PRELOAD", SHIM_PATH},
+                    {"SHIM_HASH_LOG", folder + "/replay.hashes"}},
+                   60);
+    EXPECT_TRUE(replay.exited && replay.status == 0) << replay.errors;
+    EXPECT_EQ(ReadLines(folder + "/replay.hashes").size(), recorded.size());
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string last = bytes(recordedFrame);
+    ASSERT_FALSE(last.empty());
+    EXPECT_TRUE(bytes(replayedFrame) == last) << "the replay ended on another frame";
 }
 
 }  // namespace
