@@ -46,6 +46,17 @@ constexpr CSolidWrite SolidWriteOf(CBlend mode, CColor color) {
 // by its own alpha (over, or added).
 enum class CRowWrite { kCopy, kKeyed, kOver, kPlus };
 
+// How a blit's options put a row down.
+constexpr CRowWrite RowWriteOf(const CBlit& o) {
+    if (o.keyed) return CRowWrite::kKeyed;
+    switch (o.blend) {
+        case CBlend::kAlpha: return CRowWrite::kOver;
+        case CBlend::kAdd: return CRowWrite::kPlus;
+        case CBlend::kReplace: break;
+    }
+    return CRowWrite::kCopy;
+}
+
 // How a row of source pixels is widened (a scaled blit's row): each pixel repeated scale times,
 // the first skip times fewer (0 ≤ skip < scale), read rightwards from the first (step 1) or
 // leftwards (step −1).

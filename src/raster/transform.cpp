@@ -1,0 +1,332 @@
+#include <kestrova/raster/transform.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <kestrova/raster/surface.h>
+#include "geometry/integer.h"
+#include "raster/inverse_map.h"
+#include "raster/pixel_memory.h"
+#include "raster/sink.h"
+
+// A transformed blit walks the destination rows the image's bounding box crosses; on each it
+// solves, exactly, the run of pixels whose centres map inside the source rectangle (in both
+// axes), steps the fixed-point sample point along that run, gathers the samples into pieces on
+// the stack and hands each piece to the pixel sink as a row of source pixels (tinted and put
+// down under the blit's mode, the key compared there).
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr size_t kPiece = 256;  // samples gathered per write
+constexpr int kWeightBits = 8;  // bilinear weights: 1/256 of a pixel
+
+// sin and cos of degrees in plain double arithmetic (the same on every IEEE machine): the angle
+// reduced to the nearest quarter turn exactly, the rest (within 45°) by its Taylor series to
+// the 17th power (error below 10^-16), turned by the quarters. Exactly 0 and ±1 at multiples
+// of 90°.
+void SinCosDegrees(double degrees, double& sine, double& cosine) {
+    if (!std::isfinite(degrees)) {
+        sine = cosine = NAN;  // a map that draws nothing
+        return;
+    }
+    const double d = std::fmod(degrees, 360.0);
+    const double quarters = std::nearbyint(d / 90.0);
+    const double x = (d - 90.0 * quarters) * (kPi / 180.0);
+    const double x2 = x * x;
+    double s = 1.0 / 355687428096000.0;  // 1 / 17!
+    double c = 1.0 / 20922789888000.0;   // 1 / 16!
+    s = 1.0 / 1307674368000.0 - x2 * s;
+    c = 1.0 / 87178291200.0 - x2 * c;
+    s = 1.0 / 6227020800.0 - x2 * s;
+    c = 1.0 / 479001600.0 - x2 * c;
+    s = 1.0 / 39916800.0 - x2 * s;
+    c = 1.0 / 3628800.0 - x2 * c;
+    s = 1.0 / 362880.0 - x2 * s;
+    c = 1.0 / 40320.0 - x2 * c;
+    s = 1.0 / 5040.0 - x2 * s;
+    c = 1.0 / 720.0 - x2 * c;
+    s = 1.0 / 120.0 - x2 * s;
+    c = 1.0 / 24.0 - x2 * c;
+    s = 1.0 / 6.0 - x2 * s;
+    c = 0.5 - x2 * c;
+    s = x - x * x2 * s;
+    c = 1.0 - x2 * c;
+    switch ((static_cast<int>(quarters) % 4 + 4) % 4) {
+        case 1: sine = c, cosine = -s; break;
+        case 2: sine = -s, cosine = -c; break;
+        case 3: sine = -c, cosine = s; break;
+        default: sine = s, cosine = c; break;
+    }
+}
+
+// The image the blit samples: R, mirrored as the flips say. Pixel (i, j), 0 ≤ i < w, 0 ≤ j < h,
+// is origin[j · rowStep + i · colStep].
+struct CSampled {
+    const CColor* origin;
+    i64 colStep, rowStep;
+    i64 w, h;
+
+    CColor At(i64 i, i64 j) const { return origin[j * rowStep + i * colStep]; }
+    // (i, j) read transparent outside, or held to the nearest pixel when clamped.
+    CColor Around(i64 i, i64 j, bool clamp) const {
+        if (clamp) return At(std::clamp<i64>(i, 0, w - 1), std::clamp<i64>(j, 0, h - 1));
+        if (i < 0 || j < 0 || i >= w || j >= h) return CColor(0u);
+        return At(i, j);
+    }
+};
+
+// The premultiplied mean of pixels weighed with a total weight of total: with W = Σ w·a and
+// C = Σ w·a·c, the alpha ⌊(2W + total) / 2·total⌋ and each channel ⌊(2C + W) / 2W⌋; the zero
+// word where the alpha is 0.
+CColor Mean(uint64_t w, uint64_t r, uint64_t g, uint64_t b, uint64_t total) {
+    const uint64_t alpha = (2 * w + total) / (2 * total);
+    if (alpha == 0) return CColor(0u);
+    const uint64_t w2 = 2 * w;
+    return CColor(static_cast<int>((2 * r + w) / w2), static_cast<int>((2 * g + w) / w2),
+                  static_cast<int>((2 * b + w) / w2), static_cast<int>(alpha));
+}
+
+// The bilinear sample at the point (ru, rv) of the sampled image, in half units (2^-33).
+CColor Bilinear(const CSampled& s, uint64_t ru, uint64_t rv, bool clamp) {
+    // r − ½ + 1, never negative: the pixel left of the point is its integer part less one.
+    const uint64_t tu = ru + (uint64_t{1} << 32), tv = rv + (uint64_t{1} << 32);
+    const i64 i = static_cast<i64>(tu >> kMapShift) - 1, j = static_cast<i64>(tv >> kMapShift) - 1;
+    const uint32_t fx = static_cast<uint32_t>(tu >> (kMapShift - kWeightBits)) & 255;
+    const uint32_t fy = static_cast<uint32_t>(tv >> (kMapShift - kWeightBits)) & 255;
+    if ((fx | fy) == 0) return s.Around(i, j, clamp);  // on a centre: that pixel's word
+    CColor p[4];
+    if (i >= 0 && j >= 0 && i + 1 < s.w && j + 1 < s.h) {
+        const CColor* at = s.origin + j * s.rowStep + i * s.colStep;
+        p[0] = at[0], p[1] = at[s.colStep], p[2] = at[s.rowStep], p[3] = at[s.rowStep + s.colStep];
+    } else {
+        p[0] = s.Around(i, j, clamp), p[1] = s.Around(i + 1, j, clamp);
+        p[2] = s.Around(i, j + 1, clamp), p[3] = s.Around(i + 1, j + 1, clamp);
+    }
+    const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+    if (p[0].a == p[1].a && p[0].a == p[2].a && p[0].a == p[3].a) {
+        // One alpha: the premultiplied mean is the plain one, in 32 bits.
+        if (p[0].a == 0) return CColor(0u);
+        uint32_t r = 32768, g = 32768, b = 32768;
+        for (int k = 0; k < 4; ++k) r += w[k] * p[k].r, g += w[k] * p[k].g, b += w[k] * p[k].b;
+        return CColor(static_cast<int>(r >> 16), static_cast<int>(g >> 16),
+                      static_cast<int>(b >> 16), p[0].a);
+    }
+    uint64_t wa = 0, r = 0, g = 0, b = 0;
+    for (int k = 0; k < 4; ++k) {
+        const uint64_t weight = uint64_t{w[k]} * p[k].a;
+        wa += weight, r += weight * p[k].r, g += weight * p[k].g, b += weight * p[k].b;
+    }
+    return Mean(wa, r, g, b, 65536);
+}
+
+// One blit's placement: the map, the sampled image and the sink.
+struct CPlan {
+    CInverseMap map;
+    CSampled image;
+    i64 x, y;        // the blit's position
+    i128 offU, offV;  // 2^33 · (sx − R.x0), 2^33 · (sy − R.y0)
+
+    // The sample point of pixel (X, Y) relative to the image, in half units: k + step · X.
+    i128 KU(i64 Y) const {
+        return i128{map.a00} * (1 - 2 * i128{x}) + i128{map.a01} * (2 * (i128{Y} - y) + 1) +
+               2 * map.c0 + offU;
+    }
+    i128 KV(i64 Y) const {
+        return i128{map.a10} * (1 - 2 * i128{x}) + i128{map.a11} * (2 * (i128{Y} - y) + 1) +
+               2 * map.c1 + offV;
+    }
+};
+
+// The destination rows that may hold the image: its corners' rows, from the exact map in
+// double, widened by two rows and held to [lo, hi).
+void RowsOf(const CPlan& p, i64 lo, i64 hi, i64& first, i64& last) {
+    const double det =
+        static_cast<double>(i128{p.map.a00} * p.map.a11 - i128{p.map.a01} * p.map.a10);
+    double top = INFINITY, bottom = -INFINITY;
+    for (int corner = 0; corner < 4; ++corner) {
+        // The point where the sample point is the corner: Y·2a11 + X·2a10 + KV(0) = corner's v.
+        const double bu = static_cast<double>((corner & 1 ? p.image.w * kMapPixel : 0) - p.KU(0));
+        const double bv = static_cast<double>((corner & 2 ? p.image.h * kMapPixel : 0) - p.KV(0));
+        const double yc = (static_cast<double>(p.map.a00) * bv - static_cast<double>(p.map.a10) * bu) /
+                          (2 * det);
+        top = std::min(top, yc), bottom = std::max(bottom, yc);
+    }
+    const double least = static_cast<double>(lo) - 2, most = static_cast<double>(hi) + 2;
+    top = top >= least ? std::min(top, most) : least;  // NaN: every row
+    bottom = bottom <= most ? std::max(bottom, least) : most;
+    first = std::max<i64>(lo, static_cast<i64>(std::floor(top)) - 2);
+    last = std::min<i64>(hi, static_cast<i64>(std::ceil(bottom)) + 2);
+}
+
+// Row Y's run of pixels whose centres map inside the image, within [lo, hi).
+void RunOf(const CPlan& p, i64 Y, i64 lo, i64 hi, i64& first, i64& last) {
+    SolveRun(2 * i128{p.map.a00}, p.KU(Y), p.image.w * kMapPixel, lo, hi, first, last);
+    if (first < last)
+        SolveRun(2 * i128{p.map.a10}, p.KV(Y), p.image.h * kMapPixel, first, last, first, last);
+}
+
+// The nearest samples of n pixels from (X, Y).
+void GatherNearest(const CPlan& p, i64 X, i64 Y, size_t n, CColor* out) {
+    uint64_t ru = static_cast<uint64_t>(p.KU(Y) + 2 * i128{p.map.a00} * X);
+    uint64_t rv = static_cast<uint64_t>(p.KV(Y) + 2 * i128{p.map.a10} * X);
+    const uint64_t su = static_cast<uint64_t>(p.map.a00) * 2, sv = static_cast<uint64_t>(p.map.a10) * 2;
+    const CSampled& s = p.image;
+    for (size_t k = 0; k < n; ++k, ru += su, rv += sv)
+        out[k] = s.At(static_cast<i64>(ru >> kMapShift), static_cast<i64>(rv >> kMapShift));
+}
+
+void GatherBilinear(const CPlan& p, i64 X, i64 Y, size_t n, bool clamp, CColor* out) {
+    uint64_t ru = static_cast<uint64_t>(p.KU(Y) + 2 * i128{p.map.a00} * X);
+    uint64_t rv = static_cast<uint64_t>(p.KV(Y) + 2 * i128{p.map.a10} * X);
+    const uint64_t su = static_cast<uint64_t>(p.map.a00) * 2, sv = static_cast<uint64_t>(p.map.a10) * 2;
+    for (size_t k = 0; k < n; ++k, ru += su, rv += sv) out[k] = Bilinear(p.image, ru, rv, clamp);
+}
+
+// The area filter's source pixels along one axis for destination coordinate D (X or Y): the
+// pixels whose centres (2k + 1)·2^32 lie in [edge(D), edge(D + 1)), edge(D) = k0 + step · D
+// the sample point less half a step.
+i64 FirstCentre(i128 edge) { return static_cast<i64>(CeilDiv(edge - (i128{1} << 32), kMapPixel)); }
+
+// The area samples of row Y's run [X0, X1), into out.
+class CAreaRow {
+public:
+    void Gather(const CPlan& p, i64 X0, i64 X1, i64 Y, bool clamp, CColor* out) {
+        const i128 stepU = 2 * i128{p.map.a00}, stepV = 2 * i128{p.map.a11};
+        const i128 edgeU = p.KU(Y) - p.map.a00, edgeV = p.KV(Y) - p.map.a11;
+        const i64 j0 = FirstCentre(edgeV), j1 = FirstCentre(edgeV + stepV);
+        const i64 k0 = FirstCentre(edgeU + stepU * X0), k1 = FirstCentre(edgeU + stepU * X1);
+        const auto columns = static_cast<size_t>(k1 - k0);
+        sums.assign(4 * columns, 0);
+        const CSampled& s = p.image;
+        for (i64 j = j0; j < j1; ++j) {
+            uint32_t* sum = sums.data();
+            const bool rowInside = j >= 0 && j < s.h;
+            for (i64 k = k0; k < k1; ++k, sum += 4) {
+                const CColor c = rowInside && k >= 0 && k < s.w ? s.At(k, j) : s.Around(k, j, clamp);
+                sum[0] += c.a, sum[1] += c.a * c.r, sum[2] += c.a * c.g, sum[3] += c.a * c.b;
+            }
+        }
+        const uint64_t rows = static_cast<uint64_t>(j1 - j0);
+        i64 from = k0;
+        for (i64 X = X0; X < X1; ++X) {
+            const i64 to = FirstCentre(edgeU + stepU * (X + 1));
+            uint64_t w = 0, r = 0, g = 0, b = 0;
+            for (const uint32_t* sum = sums.data() + 4 * (from - k0); from < to; ++from, sum += 4)
+                w += sum[0], r += sum[1], g += sum[2], b += sum[3];
+            const uint64_t count = rows * static_cast<uint64_t>(to - FirstCentre(edgeU + stepU * X));
+            *out++ = Mean(w, r, g, b, count);
+        }
+    }
+
+private:
+    std::vector<uint32_t> sums;  // per source column: Σ a, Σ a·r, Σ a·g, Σ a·b over the rows
+};
+
+// Whether the area filter applies: no rotation or shear, and both axes shrunk by 2 to 256.
+bool AreaApplies(const CInverseMap& m) {
+    constexpr i64 kLeast = i64{2} << 32, kMost = i64{256} << 32;
+    return m.a01 == 0 && m.a10 == 0 && m.a00 >= kLeast && m.a00 <= kMost && m.a11 >= kLeast &&
+           m.a11 <= kMost;
+}
+
+}  // namespace
+
+CTransform CTransform::Matrix(float m0, float m1, float m2, float m3, float m4, float m5) const {
+    CTransform t = *this;
+    const double m[6] = {m0, m1, m2, m3, m4, m5};
+    std::copy(m, m + 6, t.m);
+    return t;
+}
+
+CTransform CTransform::Then(const double n[6]) const {
+    CTransform t = *this;
+    t.m[0] = n[0] * m[0] + n[1] * m[3];
+    t.m[1] = n[0] * m[1] + n[1] * m[4];
+    t.m[2] = n[0] * m[2] + n[1] * m[5] + n[2];
+    t.m[3] = n[3] * m[0] + n[4] * m[3];
+    t.m[4] = n[3] * m[1] + n[4] * m[4];
+    t.m[5] = n[3] * m[2] + n[4] * m[5] + n[5];
+    return t;
+}
+
+CTransform CTransform::Rotate(float degrees, float px, float py) const {
+    double s = 0, c = 0;
+    SinCosDegrees(degrees, s, c);
+    const double r[6] = {c, -s, px - c * px + s * py, s, c, py - s * px - c * py};
+    return Then(r);
+}
+
+CTransform CTransform::Scale(float fx, float fy, float px, float py) const {
+    const double r[6] = {fx, 0, px - double{fx} * px, 0, fy, py - double{fy} * py};
+    return Then(r);
+}
+
+CTransform CTransform::Translate(float dx, float dy) const {
+    const double r[6] = {1, 0, dx, 0, 1, dy};
+    return Then(r);
+}
+
+void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTransform& transform,
+                               CBlit o) {
+    const i64 w = source.width, h = source.height;
+    if (!pixels || !source.pixels || w <= 0 || h <= 0 || o.sw <= 0 || o.sh <= 0) return;
+    const i64 rx0 = std::max<i64>(o.sx, 0), ry0 = std::max<i64>(o.sy, 0);
+    const i64 rx1 = std::min<i64>(i64{o.sx} + o.sw, w), ry1 = std::min<i64>(i64{o.sy} + o.sh, h);
+    if (rx0 >= rx1 || ry0 >= ry1) return;
+    CPlan p{};
+    if (!InverseMapOf(transform.m, p.map)) return;
+    const CPixelSink sink(*this, o.blend);
+    if (sink.Empty()) return;
+    const CBox& clip = sink.Clip();
+    p.x = x, p.y = y;
+    p.offU = kMapPixel * (o.sx - rx0);
+    p.offV = kMapPixel * (o.sy - ry0);
+    p.image.w = rx1 - rx0, p.image.h = ry1 - ry0;
+
+    // R's pixels: the source's own, or a copy where the source shares this surface's memory.
+    const CColor* base = source.pixels + ry0 * w + rx0;
+    i64 stride = w;
+    std::vector<CColor> copy;
+    if (PixelsOverlap(source.pixels, w * h, pixels, i64{width} * height)) {
+        copy.resize(static_cast<size_t>(p.image.w * p.image.h));
+        for (i64 v = 0; v < p.image.h; ++v)
+            std::memcpy(static_cast<void*>(copy.data() + v * p.image.w), base + v * w,
+                        static_cast<size_t>(p.image.w) * sizeof(CColor));
+        base = copy.data(), stride = p.image.w;
+    }
+    p.image.colStep = o.flipX ? -1 : 1;
+    p.image.rowStep = o.flipY ? -stride : stride;
+    p.image.origin =
+        base + (o.flipX ? p.image.w - 1 : 0) + (o.flipY ? (p.image.h - 1) * stride : 0);
+
+    CFilter filter = o.keyed ? CFilter::kNearest : transform.filter;
+    if (filter == CFilter::kArea && !AreaApplies(p.map)) filter = CFilter::kBilinear;
+    const CRowWrite write = RowWriteOf(o);
+    CAreaRow area;
+    i64 top = 0, bottom = 0;
+    RowsOf(p, clip.y0, clip.y1, top, bottom);
+    alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
+    CColor* const piece = reinterpret_cast<CColor*>(storage);
+    for (i64 Y = top; Y < bottom; ++Y) {
+        i64 first = 0, last = 0;
+        RunOf(p, Y, clip.x0, clip.x1, first, last);
+        if (first >= last) continue;
+        sink.MarkRows(Y, Y + 1);
+        for (i64 X = first; X < last; X += static_cast<i64>(kPiece)) {
+            const auto n = static_cast<size_t>(std::min<i64>(kPiece, last - X));
+            switch (filter) {
+                case CFilter::kNearest: GatherNearest(p, X, Y, n, piece); break;
+                case CFilter::kBilinear:
+                    GatherBilinear(p, X, Y, n, transform.clampEdge, piece);
+                    break;
+                case CFilter::kArea:
+                    area.Gather(p, X, X + static_cast<i64>(n), Y, transform.clampEdge, piece);
+                    break;
+            }
+            sink.SourceRowAt(sink.At(X, Y), piece, n, write, o.key, o.tint);
+        }
+    }
+}
