@@ -24,7 +24,8 @@ constexpr size_t kGuard = 16;
 
 // A surface over a vector with guard words around its pixels.
 struct Board {
-    Board(int width, int height) : store(static_cast<size_t>(width) * height + 2 * kGuard, kGuardWord) {
+    Board(int width, int height)
+        : store(static_cast<size_t>(width) * height + 2 * kGuard, kGuardWord) {
         surface.width = width, surface.height = height, surface.pixels = store.data() + kGuard;
     }
     std::vector<CColor> Pixels() const { return {store.begin() + kGuard, store.end() - kGuard}; }
@@ -52,7 +53,9 @@ Board Sprite(int w, int h, bool opaque = false) {
         for (int x = 0; x < w; ++x) {
             const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
             const CColor c = Pattern(y * w + x, 3);
-            b.surface.pixels[y * w + x] = border ? CColor(0, 255, 0, 0) : opaque ? c.WithAlpha(255) : c;
+            b.surface.pixels[y * w + x] = border   ? CColor(0, 255, 0, 0)
+                                          : opaque ? c.WithAlpha(255)
+                                                   : c;
         }
     b.surface.pixels[w + 1] = kKey;
     b.surface.pixels[2 * w + w / 2] = kKey;
@@ -123,23 +126,25 @@ class TransformModes : public ::testing::TestWithParam<Mode> {};
 // filter, both edge rules; flips and a tint every seventh degree.
 TEST_P(TransformModes, EveryDegreeOfRotation) {
     for (const bool opaque : {false, true}) {
-    const Board source = Sprite(6, 5, opaque);
-    const float pivots[][2] = {{3, 2.5f}, {0, 0}, {1.25f, 4.7f}};
-    const int step = kAddressSanitizer ? 3 : 1;
-    for (int degrees = 0; degrees < 360; degrees += step)
-        for (const auto& pivot : pivots)
-            for (const CFilter filter : kFilters) {
-                const CTransform t =
-                    CTransform().Rotate(static_cast<float>(degrees), pivot[0], pivot[1]).WithFilter(filter);
-                const CBlit o = WithMode(GetParam());
-                ASSERT_EQ(Check(source, t, o, 7, 8, kNoClip), "");
-                ASSERT_EQ(Check(source, t.ClampEdge(), o, 7, 8, kNoClip), "");
-                if (degrees % 7 != 0) continue;
-                for (int flips = 1; flips < 4; ++flips) {
-                    const CBlit flipped = o.FlipX(flips & 1).FlipY(flips & 2).Tint(kTint);
-                    ASSERT_EQ(Check(source, t, flipped, 7, 8, kNoClip), "");
+        const Board source = Sprite(6, 5, opaque);
+        const float pivots[][2] = {{3, 2.5f}, {0, 0}, {1.25f, 4.7f}};
+        const int step = kAddressSanitizer ? 3 : 1;
+        for (int degrees = 0; degrees < 360; degrees += step)
+            for (const auto& pivot : pivots)
+                for (const CFilter filter : kFilters) {
+                    const CTransform t =
+                        CTransform()
+                            .Rotate(static_cast<float>(degrees), pivot[0], pivot[1])
+                            .WithFilter(filter);
+                    const CBlit o = WithMode(GetParam());
+                    ASSERT_EQ(Check(source, t, o, 7, 8, kNoClip), "");
+                    ASSERT_EQ(Check(source, t.ClampEdge(), o, 7, 8, kNoClip), "");
+                    if (degrees % 7 != 0) continue;
+                    for (int flips = 1; flips < 4; ++flips) {
+                        const CBlit flipped = o.FlipX(flips & 1).FlipY(flips & 2).Tint(kTint);
+                        ASSERT_EQ(Check(source, t, flipped, 7, 8, kNoClip), "");
+                    }
                 }
-            }
     }
 }
 
@@ -147,19 +152,22 @@ TEST_P(TransformModes, EveryDegreeOfRotation) {
 // destination, with a partial source rectangle.
 TEST_P(TransformModes, ScalesFromOneSixtyFourthToSixtyFour) {
     for (const bool opaque : {false, true}) {
-    const Board source = Sprite(7, 6, opaque);
-    const float scales[] = {1.0f / 64, 1.0f / 8, 1.0f / 3, 0.45f, 0.5f, 0.7f, 1,
-                            1.5f,      2,        3,        7.3f,  64};
-    for (const float fx : scales)
-        for (const float fy : scales)
-            for (const CFilter filter : kFilters)
-                for (const int x : {-9, 0, 3})
-                    for (const bool flip : {false, true}) {
-                        const CTransform t = CTransform().Scale(fx, fy, 2.5f, 1).WithFilter(filter);
-                        const CBlit o = WithMode(GetParam()).FlipX(flip);
-                        ASSERT_EQ(Check(source, t, o, x, 2, kNoClip), "");
-                        ASSERT_EQ(Check(source, t, o.Rect(-1, 2, 5, 9).Tint(kTint), x, 2, kNoClip), "");
-                    }
+        const Board source = Sprite(7, 6, opaque);
+        const float scales[] = {1.0f / 64, 1.0f / 8, 1.0f / 3, 0.45f, 0.5f, 0.7f,
+                                1,         1.5f,     2,        3,     7.3f, 64};
+        for (const float fx : scales)
+            for (const float fy : scales)
+                for (const CFilter filter : kFilters)
+                    for (const int x : {-9, 0, 3})
+                        for (const bool flip : {false, true}) {
+                            const CTransform t =
+                                CTransform().Scale(fx, fy, 2.5f, 1).WithFilter(filter);
+                            const CBlit o = WithMode(GetParam()).FlipX(flip);
+                            ASSERT_EQ(Check(source, t, o, x, 2, kNoClip), "");
+                            ASSERT_EQ(
+                                Check(source, t, o.Rect(-1, 2, 5, 9).Tint(kTint), x, 2, kNoClip),
+                                "");
+                        }
     }
 }
 
@@ -205,7 +213,8 @@ TEST_P(TransformModes, ExtremeValues) {
         maps.push_back(CTransform().Scale(v, 1 / v, 1, 1));
     }
     const CBlit rects[] = {CBlit(), CBlit().Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX),
-                           CBlit().Rect(1, 1, INT_MAX, INT_MAX), CBlit().Rect(-INT_MAX, 0, INT_MAX, 2)};
+                           CBlit().Rect(1, 1, INT_MAX, INT_MAX),
+                           CBlit().Rect(-INT_MAX, 0, INT_MAX, 2)};
     for (const CTransform& map : maps)
         for (const CFilter filter : kFilters)
             for (const CBlit& rect : rects)
@@ -213,7 +222,8 @@ TEST_P(TransformModes, ExtremeValues) {
                     for (const int y : far) {
                         CBlit o = WithMode(GetParam());
                         o = o.Rect(rect.sx, rect.sy, rect.sw, rect.sh);
-                        ASSERT_EQ(Check(source, map.WithFilter(filter), o, x, y, kNoClip, 9, 7), "");
+                        ASSERT_EQ(Check(source, map.WithFilter(filter), o, x, y, kNoClip, 9, 7),
+                                  "");
                     }
 }
 
@@ -237,7 +247,8 @@ TEST_P(TransformModes, IdentityIsBlit) {
                                     a.surface.Blit(source.surface, x, y, o);
                                     b.surface.BlitTransformed(source.surface, x, y,
                                                               CTransform().WithFilter(filter), o);
-                                    ASSERT_EQ(a.Pixels(), b.Pixels()) << Describe(CTransform(), o, x, y);
+                                    ASSERT_EQ(a.Pixels(), b.Pixels())
+                                        << Describe(CTransform(), o, x, y);
                                 }
 }
 
@@ -247,13 +258,17 @@ TEST_P(TransformModes, IntegerScalesAreBlitScale) {
     for (int n = 1; n <= 6; ++n)
         for (int x = -7; x <= 6; x += 3)
             for (int flips = 0; flips < 4; ++flips) {
-                const CBlit o =
-                    WithMode(GetParam()).FlipX(flips & 1).FlipY(flips & 2).Tint(flips == 2 ? kTint : kWhite);
+                const CBlit o = WithMode(GetParam())
+                                    .FlipX(flips & 1)
+                                    .FlipY(flips & 2)
+                                    .Tint(flips == 2 ? kTint : kWhite);
                 Board a = Destination(24, 20), b = Destination(24, 20);
                 a.surface.Blit(source.surface, x, 1, o.Scale(n));
-                b.surface.BlitTransformed(source.surface, x, 1,
-                                          CTransform().Scale(static_cast<float>(n), static_cast<float>(n)), o);
-                ASSERT_EQ(a.Pixels(), b.Pixels()) << "scale " << n << " " << Describe(CTransform(), o, x, 1);
+                b.surface.BlitTransformed(
+                    source.surface, x, 1,
+                    CTransform().Scale(static_cast<float>(n), static_cast<float>(n)), o);
+                ASSERT_EQ(a.Pixels(), b.Pixels())
+                    << "scale " << n << " " << Describe(CTransform(), o, x, 1);
             }
 }
 
@@ -269,8 +284,9 @@ TEST(Transform, QuarterTurnsPermuteThePixels) {
                 const float degrees = 90.0f * static_cast<float>(turns - 4);
                 Board dest = Destination(20, 20);
                 const int x = 8, y = 7;
-                dest.surface.BlitTransformed(source.surface, x, y,
-                                             CTransform().Rotate(degrees, pivot, pivot).WithFilter(filter));
+                dest.surface.BlitTransformed(
+                    source.surface, x, y,
+                    CTransform().Rotate(degrees, pivot, pivot).WithFilter(filter));
                 // The centre (i + ½, j + ½) turned about the pivot, (1, 0) to (0, 1) per quarter.
                 std::vector<CColor> expected = Destination(20, 20).Pixels();
                 for (int j = 0; j < 6; ++j)
@@ -282,7 +298,8 @@ TEST(Transform, QuarterTurnsPermuteThePixels) {
                         }
                         const int X = x + static_cast<int>(std::floor(u + pivot));
                         const int Y = y + static_cast<int>(std::floor(v + pivot));
-                        expected[static_cast<size_t>(Y * 20 + X)] = source.surface.pixels[j * 4 + i];
+                        expected[static_cast<size_t>(Y * 20 + X)] =
+                            source.surface.pixels[j * 4 + i];
                     }
                 ASSERT_EQ(dest.Pixels(), expected) << degrees << "° about " << pivot;
             }

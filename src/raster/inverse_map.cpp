@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr double kFixedOne = 4294967296.0;  // 2^32
-constexpr double kMostCoefficient = 16777216.0;       // 2^24
+constexpr double kFixedOne = 4294967296.0;                  // 2^32
+constexpr double kMostCoefficient = 16777216.0;             // 2^24
 constexpr double kMostTranslation = 1152921504606846976.0;  // 2^60
 
 // v in 32.32 fixed point, rounded to nearest (ties to even), when |v| < limit.

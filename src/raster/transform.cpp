@@ -126,7 +126,7 @@ CColor Bilinear(const CSampled& s, uint64_t ru, uint64_t rv, bool clamp) {
 struct CPlan {
     CInverseMap map;
     CSampled image;
-    i64 x, y;        // the blit's position
+    i64 x, y;         // the blit's position
     i128 offU, offV;  // 2^33 · (sx − R.x0), 2^33 · (sy − R.y0)
 
     // The sample point of pixel (X, Y) relative to the image, in half units: k + step · X.
@@ -150,8 +150,8 @@ void RowsOf(const CPlan& p, i64 lo, i64 hi, i64& first, i64& last) {
         // The point where the sample point is the corner: Y·2a11 + X·2a10 + KV(0) = corner's v.
         const double bu = static_cast<double>((corner & 1 ? p.image.w * kMapPixel : 0) - p.KU(0));
         const double bv = static_cast<double>((corner & 2 ? p.image.h * kMapPixel : 0) - p.KV(0));
-        const double yc = (static_cast<double>(p.map.a00) * bv - static_cast<double>(p.map.a10) * bu) /
-                          (2 * det);
+        const double yc =
+            (static_cast<double>(p.map.a00) * bv - static_cast<double>(p.map.a10) * bu) / (2 * det);
         top = std::min(top, yc), bottom = std::max(bottom, yc);
     }
     const double least = static_cast<double>(lo) - 2, most = static_cast<double>(hi) + 2;
@@ -172,7 +172,8 @@ void RunOf(const CPlan& p, i64 Y, i64 lo, i64 hi, i64& first, i64& last) {
 void GatherNearest(const CPlan& p, i64 X, i64 Y, size_t n, CColor* out) {
     uint64_t ru = static_cast<uint64_t>(p.KU(Y) + 2 * i128{p.map.a00} * X);
     uint64_t rv = static_cast<uint64_t>(p.KV(Y) + 2 * i128{p.map.a10} * X);
-    const uint64_t su = static_cast<uint64_t>(p.map.a00) * 2, sv = static_cast<uint64_t>(p.map.a10) * 2;
+    const uint64_t su = static_cast<uint64_t>(p.map.a00) * 2,
+                   sv = static_cast<uint64_t>(p.map.a10) * 2;
     const CSampled& s = p.image;
     for (size_t k = 0; k < n; ++k, ru += su, rv += sv)
         out[k] = s.At(static_cast<i64>(ru >> kMapShift), static_cast<i64>(rv >> kMapShift));
@@ -181,7 +182,8 @@ void GatherNearest(const CPlan& p, i64 X, i64 Y, size_t n, CColor* out) {
 void GatherBilinear(const CPlan& p, i64 X, i64 Y, size_t n, bool clamp, CColor* out) {
     uint64_t ru = static_cast<uint64_t>(p.KU(Y) + 2 * i128{p.map.a00} * X);
     uint64_t rv = static_cast<uint64_t>(p.KV(Y) + 2 * i128{p.map.a10} * X);
-    const uint64_t su = static_cast<uint64_t>(p.map.a00) * 2, sv = static_cast<uint64_t>(p.map.a10) * 2;
+    const uint64_t su = static_cast<uint64_t>(p.map.a00) * 2,
+                   sv = static_cast<uint64_t>(p.map.a10) * 2;
     for (size_t k = 0; k < n; ++k, ru += su, rv += sv) out[k] = Bilinear(p.image, ru, rv, clamp);
 }
 
@@ -205,7 +207,8 @@ public:
             uint32_t* sum = sums.data();
             const bool rowInside = j >= 0 && j < s.h;
             for (i64 k = k0; k < k1; ++k, sum += 4) {
-                const CColor c = rowInside && k >= 0 && k < s.w ? s.At(k, j) : s.Around(k, j, clamp);
+                const CColor c =
+                    rowInside && k >= 0 && k < s.w ? s.At(k, j) : s.Around(k, j, clamp);
                 sum[0] += c.a, sum[1] += c.a * c.r, sum[2] += c.a * c.g, sum[3] += c.a * c.b;
             }
         }
@@ -216,7 +219,8 @@ public:
             uint64_t w = 0, r = 0, g = 0, b = 0;
             for (const uint32_t* sum = sums.data() + 4 * (from - k0); from < to; ++from, sum += 4)
                 w += sum[0], r += sum[1], g += sum[2], b += sum[3];
-            const uint64_t count = rows * static_cast<uint64_t>(to - FirstCentre(edgeU + stepU * X));
+            const uint64_t count =
+                rows * static_cast<uint64_t>(to - FirstCentre(edgeU + stepU * X));
             *out++ = Mean(w, r, g, b, count);
         }
     }

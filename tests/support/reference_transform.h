@@ -90,9 +90,8 @@ inline std::vector<CColor> Blit(const std::vector<CColor>& source, int w, int h,
     };
     CFilter filter = o.keyed ? CFilter::kNearest : t.filter;
     const Wide least = Wide{2} << 32, most = Wide{256} << 32;
-    if (filter == CFilter::kArea &&
-        !(a.a01 == 0 && a.a10 == 0 && a.a00 >= least && a.a00 <= most && a.a11 >= least &&
-          a.a11 <= most))
+    if (filter == CFilter::kArea && !(a.a01 == 0 && a.a10 == 0 && a.a00 >= least && a.a00 <= most &&
+                                      a.a11 >= least && a.a11 <= most))
         filter = CFilter::kBilinear;
     for (int dy = 0; dy < dh; ++dy)
         for (int dx = 0; dx < dw; ++dx) {
@@ -112,11 +111,11 @@ inline std::vector<CColor> Blit(const std::vector<CColor>& source, int w, int h,
                 if (fx == 0 && fy == 0) {
                     c = pixel(i, j);
                 } else {
-                const CColor p[4] = {pixel(i, j), pixel(i + 1, j), pixel(i, j + 1),
-                                     pixel(i + 1, j + 1)};
-                const Wide wt[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
-                                    fx * fy};
-                c = Mean(p, wt, 4, 65536);
+                    const CColor p[4] = {pixel(i, j), pixel(i + 1, j), pixel(i, j + 1),
+                                         pixel(i + 1, j + 1)};
+                    const Wide wt[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
+                                        fx * fy};
+                    c = Mean(p, wt, 4, 65536);
                 }
             } else {
                 // The pixel's square [dx − x, dx + 1 − x) mapped: its edges in units of 2^-33.
