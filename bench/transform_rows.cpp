@@ -45,7 +45,9 @@ const std::vector<Placed>& Places() {
 // A soft ball with stripes, opaque in the middle and fading to transparent corners.
 CColor SpritePixel(int x, int y) {
     const int dx = 2 * x - kSide + 1, dy = 2 * y - kSide + 1, d = dx * dx + dy * dy;
-    const int alpha = d <= 400 ? 255 : d >= kSide * kSide ? 0 : 255 * (kSide * kSide - d) / (kSide * kSide - 400);
+    const int alpha = d <= 400             ? 255
+                      : d >= kSide * kSide ? 0
+                                           : 255 * (kSide * kSide - d) / (kSide * kSide - 400);
     return CColor(40 + 6 * x, (x + y) % 8 < 4 ? 220 : 60, 90 + 4 * y, alpha);
 }
 
@@ -175,10 +177,11 @@ void ScaleUpOurs(benchmark::State& state) {
 // pixman: the inverse scale 2/3, bilinear, PIXMAN_OP_SRC onto the whole 640 × 480 target.
 void ScaleUpPixman(benchmark::State& state) {
     const CImage& picture = Picture(kWidth, kHeight);
-    pixman_image_t* source =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, reinterpret_cast<uint32_t*>(picture.pixels), kWidth * 4);
+    pixman_image_t* source = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, kWidth, kHeight, reinterpret_cast<uint32_t*>(picture.pixels), kWidth * 4);
     pixman_transform_t map;
-    pixman_transform_init_scale(&map, pixman_double_to_fixed(1 / 1.5), pixman_double_to_fixed(1 / 1.5));
+    pixman_transform_init_scale(&map, pixman_double_to_fixed(1 / 1.5),
+                                pixman_double_to_fixed(1 / 1.5));
     pixman_image_set_transform(source, &map);
     pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     const Words words;
@@ -209,14 +212,15 @@ void ShrinkOurs(benchmark::State& state) {
 void ShrinkPixman(benchmark::State& state) {
     const CImage& picture = Picture(kLargeW, kLargeH);
     pixman_image_t* source =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kLargeW, kLargeH, reinterpret_cast<uint32_t*>(picture.pixels), kLargeW * 4);
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kLargeW, kLargeH,
+                                 reinterpret_cast<uint32_t*>(picture.pixels), kLargeW * 4);
     pixman_transform_t map;
     pixman_transform_init_scale(&map, pixman_int_to_fixed(4), pixman_int_to_fixed(4));
     pixman_image_set_transform(source, &map);
     int count = 0;
     pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-        &count, pixman_int_to_fixed(4), pixman_int_to_fixed(4), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
-        PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 0, 0);
+        &count, pixman_int_to_fixed(4), pixman_int_to_fixed(4), PIXMAN_KERNEL_BOX,
+        PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 0, 0);
     pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
     free(params);
     const Words words;
@@ -246,8 +250,8 @@ void RegisterTransformRows() {
     RegisterRow({"ScaleUp", "a 640 x 480 picture scaled 1.5 times, bilinear, onto the screen",
                  "pixman_image_composite32 SRC, PIXMAN_FILTER_BILINEAR, inverse scale 2/3", 0.8},
                 ScaleUpOurs, ScaleUpPixman);
-    RegisterRow({"ShrinkArea", "a 1920 x 1080 picture shrunk to 480 x 270, area filter",
-                 "pixman_image_composite32 SRC, SEPARABLE_CONVOLUTION of box kernels, scale 4",
-                 1.0},
-                ShrinkOurs, ShrinkPixman);
+    RegisterRow(
+        {"ShrinkArea", "a 1920 x 1080 picture shrunk to 480 x 270, area filter",
+         "pixman_image_composite32 SRC, SEPARABLE_CONVOLUTION of box kernels, scale 4", 1.0},
+        ShrinkOurs, ShrinkPixman);
 }

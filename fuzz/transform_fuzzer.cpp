@@ -34,11 +34,15 @@ float Number(FuzzedDataProvider& data) {
                                      std::numeric_limits<float>::infinity(),
                                      -std::numeric_limits<float>::infinity(),
                                      std::numeric_limits<float>::max(),
-                                     std::numeric_limits<float>::denorm_min(), 0.0f, -0.0f};
+                                     std::numeric_limits<float>::denorm_min(),
+                                     0.0f,
+                                     -0.0f};
             return special[data.ConsumeIntegralInRange<size_t>(0, 6)];
         }
         case 2: return static_cast<float>(data.ConsumeIntegralInRange(-4096, 4096)) / 256.0f;
-        case 3: return std::ldexp(data.ConsumeBool() ? 1.0f : -1.0f, data.ConsumeIntegralInRange(-40, 40));
+        case 3:
+            return std::ldexp(data.ConsumeBool() ? 1.0f : -1.0f,
+                              data.ConsumeIntegralInRange(-40, 40));
         default: return static_cast<float>(data.ConsumeIntegralInRange(-64, 64)) / 8.0f;
     }
 }
@@ -51,14 +55,20 @@ CTransform Map(FuzzedDataProvider& data) {
             return CTransform().Matrix(m[0], m[1], m[2], m[3], m[4], m[5]);
         }
         case 1:
-            return CTransform().Rotate(Number(data), Number(data), Number(data)).Translate(Number(data), Number(data));
+            return CTransform()
+                .Rotate(Number(data), Number(data), Number(data))
+                .Translate(Number(data), Number(data));
         default:
-            return CTransform().Scale(Number(data), Number(data), Number(data), Number(data)).Rotate(Number(data));
+            return CTransform()
+                .Scale(Number(data), Number(data), Number(data), Number(data))
+                .Rotate(Number(data));
     }
 }
 
 [[noreturn]] void Fault(const char* what, int x, int y, const CTransform& t, const CBlit& o) {
-    std::fprintf(stderr, "BlitTransformed at (%d, %d) matrix %a %a %a %a %a %a filter %d clamp %d rect (%d, %d, %d, %d) blend %d keyed %d flips %d%d: %s\n",
+    std::fprintf(stderr,
+                 "BlitTransformed at (%d, %d) matrix %a %a %a %a %a %a filter %d clamp %d rect "
+                 "(%d, %d, %d, %d) blend %d keyed %d flips %d%d: %s\n",
                  x, y, t.m[0], t.m[1], t.m[2], t.m[3], t.m[4], t.m[5], static_cast<int>(t.filter),
                  t.clampEdge, o.sx, o.sy, o.sw, o.sh, static_cast<int>(o.blend), o.keyed, o.flipX,
                  o.flipY, what);
@@ -92,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     constexpr CColor kGuardWord{0xA5A5A5A5u};
     const size_t dn = static_cast<size_t>(dw) * dh, sn = static_cast<size_t>(sw) * sh;
     std::vector<CColor> dstore(dn + 2 * kGuard, kGuardWord), sstore(sn + 2 * kGuard, kGuardWord);
-    for (size_t i = 0; i < dn; ++i) dstore[kGuard + i] = CColor(static_cast<Uint32>(i * 2654435761u));
+    for (size_t i = 0; i < dn; ++i)
+        dstore[kGuard + i] = CColor(static_cast<Uint32>(i * 2654435761u));
     for (size_t i = 0; i < sn; ++i)
         sstore[kGuard + i] = i % 3 == 0 ? o.key : CColor(static_cast<Uint32>(i * 40503u + 977u));
 
@@ -103,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     source.width = sw, source.height = sh, source.pixels = sstore.data() + kGuard;
     if (self) source = dest;
 
-    const std::vector<CColor> sourceBefore(source.pixels, source.pixels + source.width * source.height);
+    const std::vector<CColor> sourceBefore(source.pixels,
+                                           source.pixels + source.width * source.height);
     const std::vector<CColor> destBefore(dest.pixels, dest.pixels + dn);
     const auto expected = reference_transform::Blit(
         sourceBefore, source.width, source.height, destBefore, dw, dh, x, y, t, o,

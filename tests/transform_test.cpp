@@ -351,6 +351,51 @@ TEST(Transform, OntoItselfReadsACopy) {
     }
 }
 
+// With SmoothEdge, an opaque white source copied gives every pixel the coverage of the
+// image's parallelogram as FillSmoothPolygon gives it, as its alpha; the pixels covered whole
+// are the clamped blit's own; nothing else is written.
+TEST(Transform, SmoothEdgesTakeTheParallelogramsCoverage) {
+    Board white(5, 4);
+    for (CColor& c : white.store) c = CColor(0xFFFFFFFFu);
+    const Board sprite = Sprite(5, 4, true);
+    const CTransform maps[] = {CTransform().Rotate(30, 2.5f, 2),
+                               CTransform().Rotate(-71, 0, 0).Translate(0.5f, 3),
+                               CTransform().Scale(2.5f, 1.75f).Translate(0.25f, 0.5f),
+                               CTransform().Matrix(1, 0.5f, 0.3f, -0.4f, 1.2f, 2),
+                               CTransform().Rotate(200, 1, 1).Scale(0.6f, 0.6f, 1, 1),
+                               CTransform().Scale(3, 3)};
+    for (const CTransform& map : maps)
+        for (const CFilter filter : kFilters) {
+            const CTransform t = map.WithFilter(filter);
+            const int x = 7, y = 6;
+            // The parallelogram: R's corners through the matrix, in double.
+            CVec2 corners[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+            const double u[4] = {0, 5, 5, 0}, v[4] = {0, 0, 4, 4};
+            for (int k = 0; k < 4; ++k)
+                corners[k] = CVec2(static_cast<float>(x + t.m[0] * u[k] + t.m[1] * v[k] + t.m[2]),
+                                   static_cast<float>(y + t.m[3] * u[k] + t.m[4] * v[k] + t.m[5]));
+            Board coverage(24, 24), copied(24, 24);
+            coverage.surface.Clear(CColor(0u));
+            copied.surface.Clear(CColor(0u));
+            coverage.surface.FillSmoothPolygon(corners, 4, CFillRule::kNonZero,
+                                               CColor(0xFFFFFFFFu));
+            copied.surface.BlitTransformed(white.surface, x, y, t.SmoothEdge());
+            ASSERT_EQ(copied.Pixels(), coverage.Pixels()) << Describe(t, CBlit(), x, y);
+
+            // The sprite: where the coverage is whole, the clamped blit's pixels.
+            Board smooth = Destination(24, 24), plain = Destination(24, 24);
+            smooth.surface.BlitTransformed(sprite.surface, x, y, t.SmoothEdge(), CBlit().Alpha());
+            plain.surface.BlitTransformed(sprite.surface, x, y, t.ClampEdge(), CBlit().Alpha());
+            const auto a = smooth.Pixels(), b = plain.Pixels(), d = Destination(24, 24).Pixels();
+            const auto cover = coverage.Pixels();
+            for (size_t i = 0; i < a.size(); ++i) {
+                const CColor expected = cover[i].a == 255 ? b[i] : cover[i].a == 0 ? d[i] : a[i];
+                ASSERT_EQ(a[i], expected) << "pixel " << i << " " << Describe(t, CBlit(), x, y);
+            }
+            EXPECT_TRUE(smooth.GuardsIntact());
+        }
+}
+
 // The builders compose in the order written, and a quarter turn's matrix is exact.
 TEST(Transform, BuildersComposeInOrder) {
     const CTransform t = CTransform().Translate(1, 0).Rotate(90);

@@ -290,6 +290,11 @@ public:
         }
     }
     void CoverageSpanAt(CColor* d, const Uint8* cover, size_t n, CColor color) const;
+    // The n source pixels s onto d, each tinted, its alpha then scaled by cover[k] (Covered)
+    // and written as write says (kCopy, kOver or kPlus); a coverage of 0 leaves d[k] as it is:
+    // a coverage span whose colour changes from pixel to pixel (a smooth-edged blit's border).
+    void CoveredRowAt(CColor* d, const CColor* s, const Uint8* cover, size_t n, CRowWrite write,
+                      CColor tint) const;
     // The rows d, d + Stride(), … (rows of them, inside the clip): each the n pixels that the
     // source pixels from s make widened as repeat says, tinted and written as SourceRowAt
     // writes a row. The widened (and tinted) row is made once for all the rows: copies write

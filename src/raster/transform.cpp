@@ -90,7 +90,7 @@ CColor Mean(uint64_t w, uint64_t r, uint64_t g, uint64_t b, uint64_t total) {
 }
 
 // The bilinear sample at the point (ru, rv) of the sampled image, in half units (2^-33).
-CColor Bilinear(const CSampled& s, uint64_t ru, uint64_t rv, bool clamp) {
+KESTROVA_SINK_INLINE CColor Bilinear(const CSampled& s, uint64_t ru, uint64_t rv, bool clamp) {
     // r − ½ + 1, never negative: the pixel left of the point is its integer part less one.
     const uint64_t tu = ru + (uint64_t{1} << 32), tv = rv + (uint64_t{1} << 32);
     const i64 i = static_cast<i64>(tu >> kMapShift) - 1, j = static_cast<i64>(tv >> kMapShift) - 1;
@@ -114,12 +114,22 @@ CColor Bilinear(const CSampled& s, uint64_t ru, uint64_t rv, bool clamp) {
         return CColor(static_cast<int>(r >> 16), static_cast<int>(g >> 16),
                       static_cast<int>(b >> 16), p[0].a);
     }
-    uint64_t wa = 0, r = 0, g = 0, b = 0;
+    // W = Σ w·a < 2^24 and each C = Σ w·a·c ≤ 65536 · 255 · 255 < 2^32.
+    uint32_t wa = 0, r = 0, g = 0, b = 0;
     for (int k = 0; k < 4; ++k) {
-        const uint64_t weight = uint64_t{w[k]} * p[k].a;
+        const uint32_t weight = w[k] * p[k].a;
         wa += weight, r += weight * p[k].r, g += weight * p[k].g, b += weight * p[k].b;
     }
-    return Mean(wa, r, g, b, 65536);
+    const uint32_t alpha = (wa + 32768) >> 16;
+    if (alpha == 0) return CColor(0u);
+    // ⌊(2C + W) / 2W⌋ by one reciprocal: its error (below 2^-44) and the 2^-30 added stay
+    // within the quotient's distance from the next integer (at least 1 / 2W ≥ 2^-25), so the
+    // floor is the exact one.
+    const double inverse = 1.0 / (2.0 * wa), lift = 1.0 / 1073741824.0, half = wa;
+    const auto channel = [inverse, lift, half](uint32_t c) {
+        return static_cast<int>((2.0 * c + half) * inverse + lift);
+    };
+    return CColor(channel(r), channel(g), channel(b), static_cast<int>(alpha));
 }
 
 // One blit's placement: the map, the sampled image and the sink.
@@ -236,6 +246,117 @@ bool AreaApplies(const CInverseMap& m) {
            m.a11 <= kMost;
 }
 
+// The samples of the n pixels from (X, Y) under filter, the run's own reads (inside R).
+void Gather(const CPlan& p, CFilter filter, bool clamp, CAreaRow& area, i64 X, i64 Y, size_t n,
+            CColor* out) {
+    switch (filter) {
+        case CFilter::kNearest: GatherNearest(p, X, Y, n, out); break;
+        case CFilter::kBilinear: GatherBilinear(p, X, Y, n, clamp, out); break;
+        case CFilter::kArea: area.Gather(p, X, X + static_cast<i64>(n), Y, clamp, out); break;
+    }
+}
+
+// The samples of n border pixels from (X, Y), whose centres may map outside R: each point held
+// to R's outermost centres, [½, w − ½] × [½, h − ½], then read nearest or bilinear (the area
+// filter's border too): what reading R clamped gives.
+void GatherBorder(const CPlan& p, CFilter filter, i64 X, i64 Y, size_t n, CColor* out) {
+    const i128 half = i128{1} << 32;
+    const i128 hiU = p.image.w * kMapPixel - half, hiV = p.image.h * kMapPixel - half;
+    for (size_t k = 0; k < n; ++k) {
+        const i64 at = X + static_cast<i64>(k);
+        const i128 ru = std::clamp(p.KU(Y) + 2 * i128{p.map.a00} * at, half, hiU);
+        const i128 rv = std::clamp(p.KV(Y) + 2 * i128{p.map.a10} * at, half, hiV);
+        const auto u = static_cast<uint64_t>(ru), v = static_cast<uint64_t>(rv);
+        out[k] = filter == CFilter::kNearest ? p.image.At(static_cast<i64>(u >> kMapShift),
+                                                          static_cast<i64>(v >> kMapShift))
+                                             : Bilinear(p.image, u, v, true);
+    }
+}
+
+// The destination points the map sends R's corners to, in double: corner k is (w if k & 1,
+// h if k & 2) relative to R.
+void CornersOf(const CPlan& p, CVec2 corners[4], double& left, double& top, double& right,
+               double& bottom) {
+    const CInverseMap& m = p.map;
+    const double a00 = static_cast<double>(m.a00), a01 = static_cast<double>(m.a01);
+    const double a10 = static_cast<double>(m.a10), a11 = static_cast<double>(m.a11);
+    const double det2 = 2 * static_cast<double>(i128{m.a00} * m.a11 - i128{m.a01} * m.a10);
+    // The sample point of destination point D: 2A·D + B.
+    const double bu =
+        static_cast<double>(-2 * i128{m.a00} * p.x - 2 * i128{m.a01} * p.y + 2 * m.c0 + p.offU);
+    const double bv =
+        static_cast<double>(-2 * i128{m.a10} * p.x - 2 * i128{m.a11} * p.y + 2 * m.c1 + p.offV);
+    left = top = INFINITY, right = bottom = -INFINITY;
+    for (int k = 0; k < 4; ++k) {
+        const double ru = (k & 1 ? static_cast<double>(p.image.w * kMapPixel) : 0) - bu;
+        const double rv = (k & 2 ? static_cast<double>(p.image.h * kMapPixel) : 0) - bv;
+        const double x = (a11 * ru - a01 * rv) / det2, y = (a00 * rv - a10 * ru) / det2;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        corners[k == 2 ? 3 : k == 3 ? 2 : k] = CVec2(static_cast<float>(x), static_cast<float>(y));
+    }
+}
+
+// The smooth-edged blit: the coverage of the image's parallelogram worked out on a mask over
+// its visible box (FillSmoothPolygon's exact areas), then on each row the covered pixels: the
+// run whose centres map inside R read as usual (clamped), the border on either side of it read
+// held to R, all put down with their coverage.
+void SmoothRows(const CPixelSink& sink, const CPlan& p, CFilter filter, const CBlit& o) {
+    CVec2 corners[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    double left = 0, top = 0, right = 0, bottom = 0;
+    CornersOf(p, corners, left, top, right, bottom);
+    const CBox& clip = sink.Clip();
+    if (!(left < static_cast<double>(clip.x1) && right > static_cast<double>(clip.x0) &&
+          top < static_cast<double>(clip.y1) && bottom > static_cast<double>(clip.y0)))
+        return;
+    // The box held to the clip (before the conversions, which need values in range).
+    const auto in = [](double v, i64 lo, i64 hi) {
+        return std::clamp(v, static_cast<double>(lo), static_cast<double>(hi));
+    };
+    const i64 bx0 = static_cast<i64>(std::floor(in(left, clip.x0 + 1, clip.x1))) - 1;
+    const i64 by0 = static_cast<i64>(std::floor(in(top, clip.y0 + 1, clip.y1))) - 1;
+    const i64 bx1 = static_cast<i64>(std::ceil(in(right, clip.x0, clip.x1 - 1))) + 1;
+    const i64 by1 = static_cast<i64>(std::ceil(in(bottom, clip.y0, clip.y1 - 1))) + 1;
+    if (bx0 >= bx1 || by0 >= by1) return;
+    std::vector<CColor> cells(static_cast<size_t>((bx1 - bx0) * (by1 - by0)), CColor(0u));
+    CSurface mask;
+    mask.width = static_cast<int>(bx1 - bx0), mask.height = static_cast<int>(by1 - by0);
+    mask.pixels = cells.data();
+    for (CVec2& c : corners)
+        c = CVec2(static_cast<float>(c.x - static_cast<double>(bx0)),
+                  static_cast<float>(c.y - static_cast<double>(by0)));
+    mask.FillSmoothPolygon(corners, 4, CFillRule::kNonZero, CColor(0xFFFFFFFFu));
+
+    const CRowWrite write = RowWriteOf(o);
+    CAreaRow area;
+    alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
+    CColor* const piece = reinterpret_cast<CColor*>(storage);
+    Uint8 cover[kPiece];
+    for (i64 Y = by0; Y < by1; ++Y) {
+        const CColor* row = cells.data() + (Y - by0) * mask.width;
+        i64 c0 = 0, c1 = mask.width;
+        while (c0 < c1 && row[c0].a == 0) ++c0;
+        while (c1 > c0 && row[c1 - 1].a == 0) --c1;
+        if (c0 >= c1) continue;
+        sink.MarkRows(Y, Y + 1);
+        i64 first = 0, last = 0;
+        RunOf(p, Y, bx0 + c0, bx0 + c1, first, last);
+        if (first >= last) first = last = bx0 + c1;
+        for (i64 X = bx0 + c0; X < bx0 + c1;) {
+            // A piece within one part: before the run, the run, after it.
+            const i64 end = X < first ? first : X < last ? last : bx0 + c1;
+            const auto n = static_cast<size_t>(std::min<i64>(kPiece, end - X));
+            if (X >= first && X < last)
+                Gather(p, filter, true, area, X, Y, n, piece);
+            else
+                GatherBorder(p, filter, X, Y, n, piece);
+            for (size_t k = 0; k < n; ++k) cover[k] = row[X - bx0 + static_cast<i64>(k)].a;
+            sink.CoveredRowAt(sink.At(X, Y), piece, cover, n, write, o.tint);
+            X += static_cast<i64>(n);
+        }
+    }
+}
+
 }  // namespace
 
 CTransform CTransform::Matrix(float m0, float m1, float m2, float m3, float m4, float m5) const {
@@ -308,6 +429,10 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
 
     CFilter filter = o.keyed ? CFilter::kNearest : transform.filter;
     if (filter == CFilter::kArea && !AreaApplies(p.map)) filter = CFilter::kBilinear;
+    if (transform.smoothEdge && !o.keyed) {
+        SmoothRows(sink, p, filter, o);
+        return;
+    }
     const CRowWrite write = RowWriteOf(o);
     CAreaRow area;
     i64 top = 0, bottom = 0;
@@ -321,15 +446,7 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
         sink.MarkRows(Y, Y + 1);
         for (i64 X = first; X < last; X += static_cast<i64>(kPiece)) {
             const auto n = static_cast<size_t>(std::min<i64>(kPiece, last - X));
-            switch (filter) {
-                case CFilter::kNearest: GatherNearest(p, X, Y, n, piece); break;
-                case CFilter::kBilinear:
-                    GatherBilinear(p, X, Y, n, transform.clampEdge, piece);
-                    break;
-                case CFilter::kArea:
-                    area.Gather(p, X, X + static_cast<i64>(n), Y, transform.clampEdge, piece);
-                    break;
-            }
+            Gather(p, filter, transform.clampEdge, area, X, Y, n, piece);
             sink.SourceRowAt(sink.At(X, Y), piece, n, write, o.key, o.tint);
         }
     }
