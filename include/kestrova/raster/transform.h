@@ -8,38 +8,40 @@
 //
 // The rule (docs/transform.md has pictures). The matrix m maps a point q of the source, measured
 // from the requested rectangle's corner (sx, sy), to the destination point (x, y) + (m0·qx +
-// m1·qy + m2, m3·qx + m4·qy + m5). It is inverted once in double arithmetic (det = m0·m4 −
-// m1·m3, each linear coefficient m4/det, −m1/det, −m3/det, m0/det and the translation −A·(m2, m5)
-// from those rounded coefficients) and every coefficient rounded to the nearest multiple of
-// 2^-32 (ties to even): the inverse A, c in 32.32 fixed point, the same on every machine. Then
-// destination pixel (X, Y) samples the source at the exact fixed-point point
-//   p = A·(X + ½ − x, Y + ½ − y) + c + (sx, sy),
-// relative to the visible source rectangle R (CBlit's, cut to the source): r = p − (R.x0, R.y0).
-// It is drawn when 0 ≤ r < (R.w, R.h) in both axes, and written once under CBlit's mode. With
-// flipX the blit samples the image whose column k is R's column R.w − 1 − k (flipY likewise).
-//   kNearest: the pixel containing r: (⌊rx⌋, ⌊ry⌋), its word (a key compared before the tint).
-//   kBilinear: the four pixels around r − (½, ½), i = ⌊rx − ½⌋, fx = ⌊256·frac(rx − ½)⌋ (fy the
-//     same), weighed (256 − fx)(256 − fy), fx(256 − fy), (256 − fx)fy, fx·fy in premultiplied
-//     colour: with W = Σ w·a and C = Σ w·a·c per channel, the alpha is ⌊(W + 32768) / 65536⌋ and
-//     each channel ⌊(2C + W) / 2W⌋, the zero word where that alpha is 0 (so a transparent
-//     neighbour never tints an edge). Pixels outside R are transparent (the zero word), or with
-//     ClampEdge() the nearest pixel of R.
-//   kArea: on a map without rotation or shear (A's off-diagonal 0) that shrinks both axes by
-//     2 to 256 (2^32·2 ≤ A00, A11 ≤ 2^32·256), the premultiplied mean of the pixels whose
-//     centres the destination pixel's square covers, [X − x, X + 1 − x) mapped as p is (a pixel
-//     outside R counts as transparent, or as R's nearest with ClampEdge()), rounded as kBilinear
-//     with W, C summed over those n pixels and n·65536 in place of 65536's role: alpha
-//     ⌊(2W + n) / 2n⌋ ... (see the .cpp for the one formula); any other map samples kBilinear.
-// The sample is then tinted (CBlit::tint) and put down. A key always samples kNearest. The
-// identity gives exactly CSurface::Blit(source, x, y, options); a rotation by a multiple of 90°
-// about a pixel corner or centre permutes the pixels exactly; Scale(n, n) about (0, 0) gives
-// Blit's Scale(n).
+// m1·qy + m2, m3·qx + m4·qy + m5). It is inverted once in double arithmetic: det = m0·m4 − m1·m3,
+// the linear part A = (m4, −m1; −m3, m0) / det with each coefficient rounded to the nearest
+// multiple of 2^-32 (ties to even), then the translation c = −A·(m2, m5) from those rounded
+// coefficients, rounded likewise: A and c in 32.32 fixed point, the same bits on every machine
+// (and in the browser). Destination pixel (X, Y) samples the source at the exact point
+//   p = A·(X + ½ − x, Y + ½ − y) + c + (sx, sy)
+// (worked out in integers, in units of 2^-33), taken relative to the visible source rectangle R
+// (CBlit's, cut to the source surface): r = p − (R.x0, R.y0). The pixel is drawn, once, under
+// CBlit's mode, when 0 ≤ rx < R.w and 0 ≤ ry < R.h. With flipX the blit samples the image whose
+// column k is R's column R.w − 1 − k (flipY likewise with rows). The sample:
+//   kNearest: the pixel containing r, (⌊rx⌋, ⌊ry⌋): its word (a key compared before the tint).
+//   kBilinear: the four pixels around r − (½, ½): i = ⌊rx − ½⌋, fx = ⌊256·frac(rx − ½)⌋, j and
+//     fy likewise, weighed w = (256 − fx)(256 − fy), fx(256 − fy), (256 − fx)fy, fx·fy in
+//     premultiplied colour (below, total 65536). On a centre (fx = fy = 0): that pixel's word.
+//   kArea: on a map without rotation or shear (A's off-diagonal coefficients 0) that shrinks
+//     both axes by 2 to 256 (2 ≤ A00, A11 ≤ 256), the n pixels whose centres lie in the pixel's
+//     square mapped, [X − x, X + 1 − x) × [Y − y, Y + 1 − y) through A and c as p is, each of
+//     weight 1 (total n); any other map samples kBilinear.
+//   The premultiplied mean: with W = Σ w·a and, per channel, C = Σ w·a·c, the alpha is
+//     ⌊(2W + total) / (2·total)⌋ and each channel ⌊(2C + W) / 2W⌋, exactly; the zero word where
+//     that alpha is 0. So a transparent neighbour never tints an edge. A pixel outside R reads
+//     as the zero word, or with ClampEdge() as R's nearest pixel.
+// The sample is then tinted (CBlit::tint) and put down. A keyed blit always samples kNearest.
+// So the identity gives exactly CSurface::Blit(source, x, y, options) under every filter; a
+// rotation by a multiple of 90° about a pixel corner or centre moves every pixel exactly where
+// it turns to; Scale(n, n) about (0, 0), nearest, gives Blit's Scale(n) wherever |X − x| stays
+// below 2^31 / n.
 //
-// Any float input: a NaN or infinite coefficient, a singular matrix (det 0, or an inverse that
-// rounds to a singular one), an inverse coefficient of magnitude 2^24 or more (a shrink beyond
-// 2^24) draws nothing; so does a translation c beyond 2^60 pixels, whose image lies off every
-// surface. Cost: each destination row of the clip that the image's bounding box crosses works
-// out the run of pixels whose centres map inside R in exact integer arithmetic, then only those.
+// Any float input is allowed. A NaN or infinite coefficient, a singular matrix (det 0, or an
+// inverse rounded to a singular one) or an inverse coefficient of magnitude 2^24 or more (a
+// shrink beyond 2^24 times) draws nothing; so does a translation c of 2^60 pixels or more, whose
+// image lies off every surface. Cost: each destination row that the image's bounding box
+// crosses inside the clip works out, exactly in integers, the run of pixels whose centres map
+// inside R, then samples those alone.
 
 // How a transformed blit reads its source (see the rule above).
 enum class CFilter { kNearest, kBilinear, kArea };
