@@ -87,8 +87,14 @@ void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
     for (size_t k = 0; k < n; ++k) d[k] = Tinted(s[k], tint);
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
-                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
+void RowBilinear(CColor* d, const CColor* const* c, const Uint8* fx, const Uint8* fy, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        d[k] = BilinearSample(c[0][k], c[1][k], c[2][k], c[3][k], fx[k], fy[k]);
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,   RowKey,       RowKeyTinted,
+                                 RowAlpha,  RowAdd,    CoverReplace, CoverAlpha,
+                                 CoverAdd,  RowRepeat, RowTint,      RowBilinear};
 
 }  // namespace scalar
 
@@ -370,8 +376,9 @@ void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
     if (k < n) scalar::RowTint(d + k, s + k, n - k, tint);
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
-                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
+constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,   RowKey,       RowKeyTinted,
+                                 RowAlpha,  RowAdd,    CoverReplace, CoverAlpha,
+                                 CoverAdd,  RowRepeat, RowTint,      scalar::RowBilinear};
 
 }  // namespace sse2
 
@@ -661,10 +668,72 @@ KESTROVA_TARGET void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) 
     if (k < n) sse2::RowTint(d + k, s + k, n - k, tint);
 }
 
+// Eight bilinear samples: the weights and the premultiplied sums in 32-bit lanes (every sum
+// below 2^32), each channel's quotient ⌊(2C + W) / 2W⌋ first estimated in float (within one of
+// the exact one), then made exact by the sign of 2(C − W·q) + W and its size against 2W.
+KESTROVA_TARGET inline __m256i Quotient(__m256i c, __m256i w, __m256 inverse) {
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    // C as a float, from its two 16-bit halves (C may exceed the signed range).
+    const __m256 cf = _mm256_add_ps(
+        _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(c, 16)), _mm256_set1_ps(65536.0f)),
+        _mm256_cvtepi32_ps(_mm256_and_si256(c, low16)));
+    __m256i q =
+        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(cf, inverse), _mm256_set1_ps(0.5f)));
+    // t = 2(C − W·q) + W, exact in 32 bits (|C − W·q| < 2W).
+    const __m256i t =
+        _mm256_add_epi32(_mm256_slli_epi32(_mm256_sub_epi32(c, _mm256_mullo_epi32(w, q)), 1), w);
+    q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_setzero_si256(), t));  // t < 0: one less
+    return _mm256_sub_epi32(
+        q, _mm256_cmpgt_epi32(t, _mm256_sub_epi32(_mm256_slli_epi32(w, 1), _mm256_set1_epi32(1))));
+}
+
+KESTROVA_TARGET void RowBilinear(CColor* d, const CColor* const* c, const Uint8* fx,
+                                 const Uint8* fy, size_t n) {
+    const __m256i byte = _mm256_set1_epi32(0xFF), full = _mm256_set1_epi32(256);
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i x1 =
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fx + k)));
+        const __m256i y1 =
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fy + k)));
+        const __m256i x0 = _mm256_sub_epi32(full, x1), y0 = _mm256_sub_epi32(full, y1);
+        const __m256i weight[4] = {_mm256_mullo_epi32(x0, y0), _mm256_mullo_epi32(x1, y0),
+                                   _mm256_mullo_epi32(x0, y1), _mm256_mullo_epi32(x1, y1)};
+        __m256i w = _mm256_setzero_si256(), r = w, g = w, b = w;
+        const __m256i first = Load(c[0] + k);
+        for (int corner = 0; corner < 4; ++corner) {
+            const __m256i p = corner == 0 ? first : Load(c[corner] + k);
+            const __m256i wa = _mm256_mullo_epi32(weight[corner], _mm256_srli_epi32(p, 24));
+            w = _mm256_add_epi32(w, wa);
+            r = _mm256_add_epi32(
+                r, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 16), byte)));
+            g = _mm256_add_epi32(
+                g, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 8), byte)));
+            b = _mm256_add_epi32(b, _mm256_mullo_epi32(wa, _mm256_and_si256(p, byte)));
+        }
+        const __m256i alpha = _mm256_srli_epi32(_mm256_add_epi32(w, _mm256_set1_epi32(32768)), 16);
+        const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(w));
+        __m256i out =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24),
+                                            _mm256_slli_epi32(Quotient(r, w, inverse), 16)),
+                            _mm256_or_si256(_mm256_slli_epi32(Quotient(g, w, inverse), 8),
+                                            Quotient(b, w, inverse)));
+        const __m256i zero = _mm256_setzero_si256();
+        out = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), out);  // alpha 0: the zero word
+        const __m256i centre = _mm256_cmpeq_epi32(_mm256_or_si256(x1, y1), zero);
+        Store(d + k, _mm256_blendv_epi8(out, first, centre));  // on a centre: its word
+    }
+    if (k < n) {
+        const CColor* const rest[4] = {c[0] + k, c[1] + k, c[2] + k, c[3] + k};
+        scalar::RowBilinear(d + k, rest, fx + k, fy + k, n - k);
+    }
+}
+
 #undef KESTROVA_TARGET
 
-constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
-                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
+constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,   RowKey,       RowKeyTinted,
+                                 RowAlpha,  RowAdd,    CoverReplace, CoverAlpha,
+                                 CoverAdd,  RowRepeat, RowTint,      RowBilinear};
 
 }  // namespace avx2
 

@@ -78,66 +78,52 @@ struct CSampled {
     }
 };
 
-// The premultiplied mean of pixels weighed with a total weight of total: with W = Σ w·a and
-// C = Σ w·a·c, the alpha ⌊(2W + total) / 2·total⌋ and each channel ⌊(2C + W) / 2W⌋; the zero
-// word where the alpha is 0.
-CColor Mean(uint64_t w, uint64_t r, uint64_t g, uint64_t b, uint64_t total) {
-    const uint64_t alpha = (2 * w + total) / (2 * total);
-    if (alpha == 0) return CColor(0u);
-    const uint64_t w2 = 2 * w;
-    return CColor(static_cast<int>((2 * r + w) / w2), static_cast<int>((2 * g + w) / w2),
-                  static_cast<int>((2 * b + w) / w2), static_cast<int>(alpha));
-}
+// The four pixels around the point (ru, rv) of the sampled image (in half units, 2^-33) and
+// the point's 8-bit fractions, for pixel `at` of a piece: corner k into c[k][at]. The rows are
+// raw storage (a CColor's constructor would fill them on every piece).
+struct CCorners {
+    alignas(CColor) unsigned char storage[4][sizeof(CColor) * kPiece];
+    Uint8 fx[kPiece], fy[kPiece];
 
-// The bilinear sample at the point (ru, rv) of the sampled image, in half units (2^-33).
-KESTROVA_SINK_INLINE CColor Bilinear(const CSampled& s, uint64_t ru, uint64_t rv, bool clamp) {
-    // r − ½ + 1, never negative: the pixel left of the point is its integer part less one.
-    const uint64_t tu = ru + (uint64_t{1} << 32), tv = rv + (uint64_t{1} << 32);
-    const i64 i = static_cast<i64>(tu >> kMapShift) - 1, j = static_cast<i64>(tv >> kMapShift) - 1;
-    const uint32_t fx = static_cast<uint32_t>(tu >> (kMapShift - kWeightBits)) & 255;
-    const uint32_t fy = static_cast<uint32_t>(tv >> (kMapShift - kWeightBits)) & 255;
-    if ((fx | fy) == 0) return s.Around(i, j, clamp);  // on a centre: that pixel's word
-    CColor p[4];
-    if (i >= 0 && j >= 0 && i + 1 < s.w && j + 1 < s.h) {
-        const CColor* at = s.origin + j * s.rowStep + i * s.colStep;
-        p[0] = at[0], p[1] = at[s.colStep], p[2] = at[s.rowStep], p[3] = at[s.rowStep + s.colStep];
-    } else {
-        p[0] = s.Around(i, j, clamp), p[1] = s.Around(i + 1, j, clamp);
-        p[2] = s.Around(i, j + 1, clamp), p[3] = s.Around(i + 1, j + 1, clamp);
+    CColor* Row(int k) { return reinterpret_cast<CColor*>(storage[k]); }
+
+    KESTROVA_SINK_INLINE void Take(const CSampled& s, uint64_t ru, uint64_t rv, bool clamp,
+                                   size_t at) {
+        // r − ½ + 1, never negative: the pixel left of the point is its integer part less one.
+        const uint64_t tu = ru + (uint64_t{1} << 32), tv = rv + (uint64_t{1} << 32);
+        const i64 i = static_cast<i64>(tu >> kMapShift) - 1;
+        const i64 j = static_cast<i64>(tv >> kMapShift) - 1;
+        fx[at] = static_cast<Uint8>(tu >> (kMapShift - kWeightBits));
+        fy[at] = static_cast<Uint8>(tv >> (kMapShift - kWeightBits));
+        CColor* const c0 = Row(0) + at;
+        CColor* const c1 = Row(1) + at;
+        CColor* const c2 = Row(2) + at;
+        CColor* const c3 = Row(3) + at;
+        if (i >= 0 && j >= 0 && i + 1 < s.w && j + 1 < s.h) {
+            const CColor* p = s.origin + j * s.rowStep + i * s.colStep;
+            *c0 = p[0], *c1 = p[s.colStep], *c2 = p[s.rowStep], *c3 = p[s.rowStep + s.colStep];
+        } else {
+            *c0 = s.Around(i, j, clamp), *c1 = s.Around(i + 1, j, clamp);
+            *c2 = s.Around(i, j + 1, clamp), *c3 = s.Around(i + 1, j + 1, clamp);
+        }
     }
-    const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-    if (p[0].a == p[1].a && p[0].a == p[2].a && p[0].a == p[3].a) {
-        // One alpha: the premultiplied mean is the plain one, in 32 bits.
-        if (p[0].a == 0) return CColor(0u);
-        uint32_t r = 32768, g = 32768, b = 32768;
-        for (int k = 0; k < 4; ++k) r += w[k] * p[k].r, g += w[k] * p[k].g, b += w[k] * p[k].b;
-        return CColor(static_cast<int>(r >> 16), static_cast<int>(g >> 16),
-                      static_cast<int>(b >> 16), p[0].a);
-    }
-    // W = Σ w·a < 2^24 and each C = Σ w·a·c ≤ 65536 · 255 · 255 < 2^32.
-    uint32_t wa = 0, r = 0, g = 0, b = 0;
-    for (int k = 0; k < 4; ++k) {
-        const uint32_t weight = w[k] * p[k].a;
-        wa += weight, r += weight * p[k].r, g += weight * p[k].g, b += weight * p[k].b;
-    }
-    const uint32_t alpha = (wa + 32768) >> 16;
-    if (alpha == 0) return CColor(0u);
-    // ⌊(2C + W) / 2W⌋ by one reciprocal: its error (below 2^-44) and the 2^-30 added stay
-    // within the quotient's distance from the next integer (at least 1 / 2W ≥ 2^-25), so the
-    // floor is the exact one.
-    const double inverse = 1.0 / (2.0 * wa), lift = 1.0 / 1073741824.0, half = wa;
-    const auto channel = [inverse, lift, half](uint32_t c) {
-        return static_cast<int>((2.0 * c + half) * inverse + lift);
-    };
-    return CColor(channel(r), channel(g), channel(b), static_cast<int>(alpha));
+};
+
+// The bilinear sample at one point.
+CColor Bilinear(const CSampled& s, uint64_t ru, uint64_t rv, bool clamp) {
+    CCorners one;  // left uninitialised
+    one.Take(s, ru, rv, clamp, 0);
+    return BilinearSample(one.Row(0)[0], one.Row(1)[0], one.Row(2)[0], one.Row(3)[0], one.fx[0],
+                          one.fy[0]);
 }
 
 // One blit's placement: the map, the sampled image and the sink.
 struct CPlan {
     CInverseMap map;
     CSampled image;
-    i64 x, y;         // the blit's position
-    i128 offU, offV;  // 2^33 · (sx − R.x0), 2^33 · (sy − R.y0)
+    i64 x, y;                      // the blit's position
+    i128 offU, offV;               // 2^33 · (sx − R.x0), 2^33 · (sy − R.y0)
+    const CBlendKernels* kernels;  // the sink's
 
     // The sample point of pixel (X, Y) relative to the image, in half units: k + step · X.
     i128 KU(i64 Y) const {
@@ -189,12 +175,18 @@ void GatherNearest(const CPlan& p, i64 X, i64 Y, size_t n, CColor* out) {
         out[k] = s.At(static_cast<i64>(ru >> kMapShift), static_cast<i64>(rv >> kMapShift));
 }
 
-void GatherBilinear(const CPlan& p, i64 X, i64 Y, size_t n, bool clamp, CColor* out) {
+// The bilinear samples of n ≤ kPiece pixels from (X, Y): their corners gathered, then weighed
+// by the sink's kernel.
+void GatherBilinear(const CPlan& p, const CBlendKernels& kernels, i64 X, i64 Y, size_t n,
+                    bool clamp, CColor* out) {
     uint64_t ru = static_cast<uint64_t>(p.KU(Y) + 2 * i128{p.map.a00} * X);
     uint64_t rv = static_cast<uint64_t>(p.KV(Y) + 2 * i128{p.map.a10} * X);
     const uint64_t su = static_cast<uint64_t>(p.map.a00) * 2,
                    sv = static_cast<uint64_t>(p.map.a10) * 2;
-    for (size_t k = 0; k < n; ++k, ru += su, rv += sv) out[k] = Bilinear(p.image, ru, rv, clamp);
+    CCorners corners;  // left uninitialised
+    for (size_t k = 0; k < n; ++k, ru += su, rv += sv) corners.Take(p.image, ru, rv, clamp, k);
+    const CColor* const rows[4] = {corners.Row(0), corners.Row(1), corners.Row(2), corners.Row(3)};
+    kernels.rowBilinear(out, rows, corners.fx, corners.fy, n);
 }
 
 // The area filter's source pixels along one axis for destination coordinate D (X or Y): the
@@ -231,7 +223,7 @@ public:
                 w += sum[0], r += sum[1], g += sum[2], b += sum[3];
             const uint64_t count =
                 rows * static_cast<uint64_t>(to - FirstCentre(edgeU + stepU * X));
-            *out++ = Mean(w, r, g, b, count);
+            *out++ = PremultipliedMean(w, r, g, b, count);
         }
     }
 
@@ -251,7 +243,7 @@ void Gather(const CPlan& p, CFilter filter, bool clamp, CAreaRow& area, i64 X, i
             CColor* out) {
     switch (filter) {
         case CFilter::kNearest: GatherNearest(p, X, Y, n, out); break;
-        case CFilter::kBilinear: GatherBilinear(p, X, Y, n, clamp, out); break;
+        case CFilter::kBilinear: GatherBilinear(p, *p.kernels, X, Y, n, clamp, out); break;
         case CFilter::kArea: area.Gather(p, X, X + static_cast<i64>(n), Y, clamp, out); break;
     }
 }
@@ -407,6 +399,7 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
     if (sink.Empty()) return;
     const CBox& clip = sink.Clip();
     p.x = x, p.y = y;
+    p.kernels = &sink.Kernels();
     p.offU = kMapPixel * (o.sx - rx0);
     p.offV = kMapPixel * (o.sy - ry0);
     p.image.w = rx1 - rx0, p.image.h = ry1 - ry0;
