@@ -238,6 +238,66 @@ TEST_P(BlendKernels, TintsFollowTheRuleForEveryPair) {
     EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
 }
 
+// The bilinear sample written from its rule: p0's word at (0, 0), else the premultiplied mean
+// of the four with the weights (256 − fx)(256 − fy), fx(256 − fy), (256 − fx)fy, fx·fy, rounded
+// as ⌊(2W + 65536) / 131072⌋ for the alpha and ⌊(2C + W) / 2W⌋ for each channel, the zero
+// word where the alpha is 0.
+CColor BilinearRule(const CColor p[4], int fx, int fy) {
+    if (fx == 0 && fy == 0) return p[0];
+    const long long w[4] = {1LL * (256 - fx) * (256 - fy), 1LL * fx * (256 - fy),
+                            1LL * (256 - fx) * fy, 1LL * fx * fy};
+    long long W = 0, r = 0, g = 0, b = 0;
+    for (int k = 0; k < 4; ++k) {
+        W += w[k] * p[k].a;
+        r += w[k] * p[k].a * p[k].r, g += w[k] * p[k].a * p[k].g, b += w[k] * p[k].a * p[k].b;
+    }
+    const long long alpha = (2 * W + 65536) / 131072;
+    if (alpha == 0) return CColor(0u);
+    const auto channel = [W](long long c) { return static_cast<int>((2 * c + W) / (2 * W)); };
+    return CColor(channel(r), channel(g), channel(b), static_cast<int>(alpha));
+}
+
+// Bilinear samples: every (fx, fy) pair, each with corners of one alpha, of two alphas, of four
+// (zeros and 255 among them), all extreme channels too, in rows of every length 1 … 64 at
+// every start (the vector form's whole blocks and its tail).
+TEST_P(BlendKernels, BilinearSamplesFollowTheRule) {
+    std::mt19937 random(7);
+    const int alphas[][4] = {{255, 255, 255, 255}, {0, 0, 0, 0},   {128, 128, 128, 128},
+                             {255, 0, 255, 0},     {0, 0, 0, 1},   {1, 2, 3, 4},
+                             {255, 254, 1, 0},     {200, 77, 13, 255}};
+    Mismatches wrong;
+    constexpr int kRow = 256;
+    std::vector<CColor> corner[4];
+    for (auto& c : corner) c.resize(kRow);
+    std::vector<Uint8> fx(kRow), fy(kRow);
+    std::vector<CColor> row(kRow);
+    for (int y = 0; y < 256; ++y) {
+        const auto& alpha = alphas[y % 8];
+        for (int k = 0; k < kRow; ++k) {
+            for (int c = 0; c < 4; ++c) {
+                const Uint32 word = random();
+                const bool extreme = (k + c) % 5 == 0;
+                corner[c][k] = CColor(extreme ? 0xFFFFFFFFu * (word & 1) : word).WithAlpha(alpha[(c + k) % 4]);
+            }
+            fx[k] = static_cast<Uint8>(k), fy[k] = static_cast<Uint8>(y);
+        }
+        // Rows of every length from 1 to 64, laid end to end, so every start is met.
+        for (int start = 0, length = 1; start < kRow; start += length, length = length % 64 + 1) {
+            const int n = std::min(length, kRow - start);
+            const CColor* const rows[4] = {corner[0].data() + start, corner[1].data() + start,
+                                           corner[2].data() + start, corner[3].data() + start};
+            Kernels().rowBilinear(row.data() + start, rows, fx.data() + start, fy.data() + start,
+                                  static_cast<size_t>(n));
+        }
+        for (int k = 0; k < kRow; ++k) {
+            const CColor p[4] = {corner[0][k], corner[1][k], corner[2][k], corner[3][k]};
+            wrong.Check(row[k], BilinearRule(p, fx[k], fy[k]),
+                        "fx " + std::to_string(fx[k]) + ", fy " + std::to_string(fy[k]));
+        }
+    }
+    EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
+}
+
 // Coverage spans: every (a, coverage) pair, for a sample of colours and destinations, in each
 // mode: the colour's alpha scaled by the coverage and rounded, then the mode's rule.
 TEST_P(BlendKernels, CoverageSpansScaleTheAlphaThenFollowTheRule) {

@@ -687,46 +687,59 @@ KESTROVA_TARGET inline __m256i Quotient(__m256i c, __m256i w, __m256 inverse) {
         q, _mm256_cmpgt_epi32(t, _mm256_sub_epi32(_mm256_slli_epi32(w, 1), _mm256_set1_epi32(1))));
 }
 
+// Eight samples from c[0 … 3] + k, fx + k and fy + k into d + k.
+KESTROVA_TARGET inline void Bilinear8(CColor* d, const CColor* const* c, const Uint8* fx,
+                                      const Uint8* fy, size_t k) {
+    const __m256i byte = _mm256_set1_epi32(0xFF), full = _mm256_set1_epi32(256);
+    const __m256i x1 =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fx + k)));
+    const __m256i y1 =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fy + k)));
+    const __m256i x0 = _mm256_sub_epi32(full, x1), y0 = _mm256_sub_epi32(full, y1);
+    const __m256i weight[4] = {_mm256_mullo_epi32(x0, y0), _mm256_mullo_epi32(x1, y0),
+                               _mm256_mullo_epi32(x0, y1), _mm256_mullo_epi32(x1, y1)};
+    __m256i w = _mm256_setzero_si256(), r = w, g = w, b = w;
+    const __m256i first = Load(c[0] + k);
+    for (int corner = 0; corner < 4; ++corner) {
+        const __m256i p = corner == 0 ? first : Load(c[corner] + k);
+        const __m256i wa = _mm256_mullo_epi32(weight[corner], _mm256_srli_epi32(p, 24));
+        w = _mm256_add_epi32(w, wa);
+        r = _mm256_add_epi32(
+            r, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 16), byte)));
+        g = _mm256_add_epi32(
+            g, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 8), byte)));
+        b = _mm256_add_epi32(b, _mm256_mullo_epi32(wa, _mm256_and_si256(p, byte)));
+    }
+    const __m256i alpha = _mm256_srli_epi32(_mm256_add_epi32(w, _mm256_set1_epi32(32768)), 16);
+    const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(w));
+    __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24),
+                                                  _mm256_slli_epi32(Quotient(r, w, inverse), 16)),
+                                  _mm256_or_si256(_mm256_slli_epi32(Quotient(g, w, inverse), 8),
+                                                  Quotient(b, w, inverse)));
+    const __m256i zero = _mm256_setzero_si256();
+    out = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), out);  // alpha 0: the zero word
+    const __m256i centre = _mm256_cmpeq_epi32(_mm256_or_si256(x1, y1), zero);
+    Store(d + k, _mm256_blendv_epi8(out, first, centre));  // on a centre: its word
+}
+
 KESTROVA_TARGET void RowBilinear(CColor* d, const CColor* const* c, const Uint8* fx,
                                  const Uint8* fy, size_t n) {
-    const __m256i byte = _mm256_set1_epi32(0xFF), full = _mm256_set1_epi32(256);
     size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m256i x1 =
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fx + k)));
-        const __m256i y1 =
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fy + k)));
-        const __m256i x0 = _mm256_sub_epi32(full, x1), y0 = _mm256_sub_epi32(full, y1);
-        const __m256i weight[4] = {_mm256_mullo_epi32(x0, y0), _mm256_mullo_epi32(x1, y0),
-                                   _mm256_mullo_epi32(x0, y1), _mm256_mullo_epi32(x1, y1)};
-        __m256i w = _mm256_setzero_si256(), r = w, g = w, b = w;
-        const __m256i first = Load(c[0] + k);
-        for (int corner = 0; corner < 4; ++corner) {
-            const __m256i p = corner == 0 ? first : Load(c[corner] + k);
-            const __m256i wa = _mm256_mullo_epi32(weight[corner], _mm256_srli_epi32(p, 24));
-            w = _mm256_add_epi32(w, wa);
-            r = _mm256_add_epi32(
-                r, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 16), byte)));
-            g = _mm256_add_epi32(
-                g, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 8), byte)));
-            b = _mm256_add_epi32(b, _mm256_mullo_epi32(wa, _mm256_and_si256(p, byte)));
-        }
-        const __m256i alpha = _mm256_srli_epi32(_mm256_add_epi32(w, _mm256_set1_epi32(32768)), 16);
-        const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(w));
-        __m256i out =
-            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24),
-                                            _mm256_slli_epi32(Quotient(r, w, inverse), 16)),
-                            _mm256_or_si256(_mm256_slli_epi32(Quotient(g, w, inverse), 8),
-                                            Quotient(b, w, inverse)));
-        const __m256i zero = _mm256_setzero_si256();
-        out = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), out);  // alpha 0: the zero word
-        const __m256i centre = _mm256_cmpeq_epi32(_mm256_or_si256(x1, y1), zero);
-        Store(d + k, _mm256_blendv_epi8(out, first, centre));  // on a centre: its word
-    }
-    if (k < n) {
-        const CColor* const rest[4] = {c[0] + k, c[1] + k, c[2] + k, c[3] + k};
-        scalar::RowBilinear(d + k, rest, fx + k, fy + k, n - k);
-    }
+    for (; k + 8 <= n; k += 8) Bilinear8(d, c, fx, fy, k);
+    if (k == n) return;
+    // The last one to seven: copied into eight lanes (the rest opaque black), done alike, copied
+    // out.
+    alignas(32) CColor corners[4][8] = {};
+    alignas(32) CColor out[8];
+    Uint8 x[8] = {}, y[8] = {};
+    const size_t rest = n - k;
+    for (int corner = 0; corner < 4; ++corner)
+        std::memcpy(static_cast<void*>(corners[corner]), c[corner] + k, rest * sizeof(CColor));
+    std::memcpy(x, fx + k, rest);
+    std::memcpy(y, fy + k, rest);
+    const CColor* const lanes[4] = {corners[0], corners[1], corners[2], corners[3]};
+    Bilinear8(out, lanes, x, y, 0);
+    std::memcpy(static_cast<void*>(d + k), out, rest * sizeof(CColor));
 }
 
 #undef KESTROVA_TARGET
