@@ -262,8 +262,8 @@ CColor BilinearRule(const CColor p[4], int fx, int fy) {
 // every start (the vector form's whole blocks and its tail).
 TEST_P(BlendKernels, BilinearSamplesFollowTheRule) {
     std::mt19937 random(7);
-    const int alphas[][4] = {{255, 255, 255, 255}, {0, 0, 0, 0},   {128, 128, 128, 128},
-                             {255, 0, 255, 0},     {0, 0, 0, 1},   {1, 2, 3, 4},
+    const int alphas[][4] = {{255, 255, 255, 255}, {0, 0, 0, 0},      {128, 128, 128, 128},
+                             {255, 0, 255, 0},     {0, 0, 0, 1},      {1, 2, 3, 4},
                              {255, 254, 1, 0},     {200, 77, 13, 255}};
     Mismatches wrong;
     constexpr int kRow = 256;
@@ -277,7 +277,8 @@ TEST_P(BlendKernels, BilinearSamplesFollowTheRule) {
             for (int c = 0; c < 4; ++c) {
                 const Uint32 word = random();
                 const bool extreme = (k + c) % 5 == 0;
-                corner[c][k] = CColor(extreme ? 0xFFFFFFFFu * (word & 1) : word).WithAlpha(alpha[(c + k) % 4]);
+                corner[c][k] =
+                    CColor(extreme ? 0xFFFFFFFFu * (word & 1) : word).WithAlpha(alpha[(c + k) % 4]);
             }
             fx[k] = static_cast<Uint8>(k), fy[k] = static_cast<Uint8>(y);
         }

@@ -700,8 +700,40 @@ KESTROVA_TARGET inline void Bilinear8(CColor* d, const CColor* const* c, const U
                                _mm256_mullo_epi32(x0, y1), _mm256_mullo_epi32(x1, y1)};
     __m256i w = _mm256_setzero_si256(), r = w, g = w, b = w;
     const __m256i first = Load(c[0] + k);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i centre = _mm256_cmpeq_epi32(_mm256_or_si256(x1, y1), zero);
+    const __m256i a0 = _mm256_srli_epi32(first, 24);
+    const __m256i p1 = Load(c[1] + k), p2 = Load(c[2] + k), p3 = Load(c[3] + k);
+    const __m256i same =
+        _mm256_and_si256(_mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p1, 24)),
+                         _mm256_and_si256(_mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p2, 24)),
+                                          _mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p3, 24))));
+    if (_mm256_movemask_epi8(same) == -1) {
+        // One alpha in each: the premultiplied mean is the plain one, Σ w·c + 32768 >> 16.
+        const __m256i half = _mm256_set1_epi32(32768);
+        r = g = b = half;
+        const __m256i corners[4] = {first, p1, p2, p3};
+        for (int corner = 0; corner < 4; ++corner) {
+            const __m256i p = corners[corner];
+            r = _mm256_add_epi32(
+                r, _mm256_mullo_epi32(weight[corner],
+                                      _mm256_and_si256(_mm256_srli_epi32(p, 16), byte)));
+            g = _mm256_add_epi32(
+                g, _mm256_mullo_epi32(weight[corner],
+                                      _mm256_and_si256(_mm256_srli_epi32(p, 8), byte)));
+            b = _mm256_add_epi32(b, _mm256_mullo_epi32(weight[corner], _mm256_and_si256(p, byte)));
+        }
+        __m256i out =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(a0, 24),
+                                            _mm256_slli_epi32(_mm256_srli_epi32(r, 16), 16)),
+                            _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(g, 16), 8),
+                                            _mm256_srli_epi32(b, 16)));
+        out = _mm256_andnot_si256(_mm256_cmpeq_epi32(a0, zero), out);  // alpha 0: the zero word
+        Store(d + k, _mm256_blendv_epi8(out, first, centre));          // on a centre: its word
+        return;
+    }
     for (int corner = 0; corner < 4; ++corner) {
-        const __m256i p = corner == 0 ? first : Load(c[corner] + k);
+        const __m256i p = corner == 0 ? first : corner == 1 ? p1 : corner == 2 ? p2 : p3;
         const __m256i wa = _mm256_mullo_epi32(weight[corner], _mm256_srli_epi32(p, 24));
         w = _mm256_add_epi32(w, wa);
         r = _mm256_add_epi32(
@@ -712,14 +744,12 @@ KESTROVA_TARGET inline void Bilinear8(CColor* d, const CColor* const* c, const U
     }
     const __m256i alpha = _mm256_srli_epi32(_mm256_add_epi32(w, _mm256_set1_epi32(32768)), 16);
     const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(w));
-    __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24),
-                                                  _mm256_slli_epi32(Quotient(r, w, inverse), 16)),
-                                  _mm256_or_si256(_mm256_slli_epi32(Quotient(g, w, inverse), 8),
-                                                  Quotient(b, w, inverse)));
-    const __m256i zero = _mm256_setzero_si256();
+    __m256i out = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi32(alpha, 24),
+                        _mm256_slli_epi32(Quotient(r, w, inverse), 16)),
+        _mm256_or_si256(_mm256_slli_epi32(Quotient(g, w, inverse), 8), Quotient(b, w, inverse)));
     out = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), out);  // alpha 0: the zero word
-    const __m256i centre = _mm256_cmpeq_epi32(_mm256_or_si256(x1, y1), zero);
-    Store(d + k, _mm256_blendv_epi8(out, first, centre));  // on a centre: its word
+    Store(d + k, _mm256_blendv_epi8(out, first, centre));             // on a centre: its word
 }
 
 KESTROVA_TARGET void RowBilinear(CColor* d, const CColor* const* c, const Uint8* fx,
