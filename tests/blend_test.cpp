@@ -299,6 +299,55 @@ TEST_P(BlendKernels, BilinearSamplesFollowTheRule) {
     EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
 }
 
+// The two halves of a bilinear sample whose rows stay put: every fy mixing two rows whose
+// bytes meet every value, then every fx across columns picked in any order, in rows of every
+// length 1 … 64 at every start; each against the sums written from the rule.
+TEST_P(BlendKernels, MixedRowsFollowTheRule) {
+    Mismatches wrong;
+    constexpr int kRow = 256;
+    std::vector<CColor> top(kRow + 1), bottom(kRow + 1);
+    for (int k = 0; k <= kRow; ++k)
+        top[k] = Destination(k & 255), bottom[k] = Source((k * 5) & 255, k * 3 & 255);
+    std::vector<uint16_t> v(4 * (kRow + 1));
+    std::vector<uint32_t> column(kRow);
+    std::vector<Uint8> fx(kRow);
+    std::vector<CColor> row(kRow);
+    for (int fy = 0; fy < 256; ++fy) {
+        for (int start = 0, length = 1; start <= kRow; start += length, length = length % 64 + 1) {
+            const int n = std::min(length, kRow + 1 - start);
+            Kernels().rowMixDown(v.data() + 4 * start, top.data() + start, bottom.data() + start,
+                                 static_cast<size_t>(n), static_cast<uint32_t>(fy));
+        }
+        for (int k = 0; k <= kRow; ++k) {
+            const CColor t = top[k], b = bottom[k];
+            const int want[4] = {t.b * (256 - fy) + b.b * fy, t.g * (256 - fy) + b.g * fy,
+                                 t.r * (256 - fy) + b.r * fy, t.a * (256 - fy) + b.a * fy};
+            for (int c = 0; c < 4; ++c)
+                if (v[4 * k + c] != want[c])
+                    wrong.Check(CColor(0u), CColor(1u),
+                                "down fy " + std::to_string(fy) + ", pixel " + std::to_string(k));
+        }
+        for (int k = 0; k < kRow; ++k) {
+            column[k] = static_cast<uint32_t>((k * 37 + fy) % kRow);
+            fx[k] = static_cast<Uint8>(k * 11 + fy);
+        }
+        for (int start = 0, length = 1; start < kRow; start += length, length = length % 64 + 1) {
+            const int n = std::min(length, kRow - start);
+            Kernels().rowMixAcross(row.data() + start, v.data(), column.data() + start,
+                                   fx.data() + start, static_cast<size_t>(n));
+        }
+        for (int k = 0; k < kRow; ++k) {
+            const uint16_t* left = v.data() + 4 * column[k];
+            int byte[4];
+            for (int c = 0; c < 4; ++c)
+                byte[c] = (left[c] * (256 - fx[k]) + left[4 + c] * fx[k] + 32768) >> 16;
+            wrong.Check(row[k], CColor(byte[2], byte[1], byte[0], byte[3]),
+                        "across fy " + std::to_string(fy) + ", pixel " + std::to_string(k));
+        }
+    }
+    EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
+}
+
 // Coverage spans: every (a, coverage) pair, for a sample of colours and destinations, in each
 // mode: the colour's alpha scaled by the coverage and rounded, then the mode's rule.
 TEST_P(BlendKernels, CoverageSpansScaleTheAlphaThenFollowTheRule) {

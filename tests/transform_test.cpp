@@ -62,6 +62,14 @@ Board Sprite(int w, int h, bool opaque = false) {
     return b;
 }
 
+// A w × h sprite whose pixels all have one alpha (no transparent border): the rows a scaled
+// bilinear blit mixes whole.
+Board Uniform(int w, int h, int alpha) {
+    Board b(w, h);
+    for (int i = 0; i < w * h; ++i) b.surface.pixels[i] = Pattern(i, 9).WithAlpha(alpha);
+    return b;
+}
+
 // A destination of every colour.
 Board Destination(int w, int h) {
     Board b(w, h);
@@ -151,10 +159,10 @@ TEST_P(TransformModes, EveryDegreeOfRotation) {
 // Scales in x and y from 1/64 to 64, about the origin and off it, at positions on and off the
 // destination, with a partial source rectangle.
 TEST_P(TransformModes, ScalesFromOneSixtyFourthToSixtyFour) {
+    const float scales[] = {1.0f / 64, 1.0f / 8, 1.0f / 3, 0.45f, 0.5f, 0.7f,
+                            1,         1.5f,     2,        3,     7.3f, 64};
     for (const bool opaque : {false, true}) {
         const Board source = Sprite(7, 6, opaque);
-        const float scales[] = {1.0f / 64, 1.0f / 8, 1.0f / 3, 0.45f, 0.5f, 0.7f,
-                                1,         1.5f,     2,        3,     7.3f, 64};
         for (const float fx : scales)
             for (const float fy : scales)
                 for (const CFilter filter : kFilters)
@@ -167,7 +175,22 @@ TEST_P(TransformModes, ScalesFromOneSixtyFourthToSixtyFour) {
                             ASSERT_EQ(
                                 Check(source, t, o.Rect(-1, 2, 5, 9).Tint(kTint), x, 2, kNoClip),
                                 "");
+                            ASSERT_EQ(Check(source, t, o.Rect(1, 1, 5, 4), x, 2, kNoClip), "");
                         }
+    }
+    // Sources of one alpha each (opaque, half, none), whole and in part.
+    for (const int alpha : {255, 128, 0}) {
+        const Board source = Uniform(9, 7, alpha);
+        for (const float fx : scales)
+            for (const float fy : {1.0f / 8, 0.7f, 1.5f, 2.0f, 7.3f})
+                for (const int x : {-9, 0, 3}) {
+                    const CTransform t = CTransform().Scale(fx, fy, 1.5f, 0.25f).Bilinear();
+                    const CBlit o = WithMode(GetParam());
+                    ASSERT_EQ(Check(source, t, o, x, 2, kNoClip, 40, 20), "");
+                    ASSERT_EQ(Check(source, t, o.Rect(2, 1, 6, 5).FlipY(), x, -1, kNoClip, 40, 20),
+                              "");
+                    ASSERT_EQ(Check(source, t.ClampEdge(), o.FlipX(), x, 2, kNoClip, 40, 20), "");
+                }
     }
 }
 

@@ -92,9 +92,31 @@ void RowBilinear(CColor* d, const CColor* const* c, const Uint8* fx, const Uint8
         d[k] = BilinearSample(c[0][k], c[1][k], c[2][k], c[3][k], fx[k], fy[k]);
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,   RowKey,       RowKeyTinted,
-                                 RowAlpha,  RowAdd,    CoverReplace, CoverAlpha,
-                                 CoverAdd,  RowRepeat, RowTint,      RowBilinear};
+void RowMixDown(uint16_t* v, const CColor* top, const CColor* bottom, size_t n, uint32_t fy) {
+    const uint32_t up = 256 - fy;
+    for (size_t k = 0; k < n; ++k) {
+        const CColor t = top[k], b = bottom[k];
+        v[4 * k + 0] = static_cast<uint16_t>(t.b * up + b.b * fy);
+        v[4 * k + 1] = static_cast<uint16_t>(t.g * up + b.g * fy);
+        v[4 * k + 2] = static_cast<uint16_t>(t.r * up + b.r * fy);
+        v[4 * k + 3] = static_cast<uint16_t>(t.a * up + b.a * fy);
+    }
+}
+
+void RowMixAcross(CColor* d, const uint16_t* v, const uint32_t* column, const Uint8* fx, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+        const uint16_t* left = v + 4 * size_t{column[k]};
+        const uint32_t x1 = fx[k], x0 = 256 - x1;
+        Uint8 byte[4];
+        for (int c = 0; c < 4; ++c)
+            byte[c] = static_cast<Uint8>((left[c] * x0 + left[4 + c] * x1 + 32768) >> 16);
+        d[k] = CColor(byte[2], byte[1], byte[0], byte[3]);
+    }
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowKeyTinted, RowAlpha,
+                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd,     RowRepeat,
+                                 RowTint,   RowBilinear,  RowMixDown, RowMixAcross};
 
 }  // namespace scalar
 
@@ -376,9 +398,20 @@ void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
     if (k < n) scalar::RowTint(d + k, s + k, n - k, tint);
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,   RowKey,       RowKeyTinted,
-                                 RowAlpha,  RowAdd,    CoverReplace, CoverAlpha,
-                                 CoverAdd,  RowRepeat, RowTint,      scalar::RowBilinear};
+constexpr CBlendKernels kKernels{SpanAlpha,
+                                 SpanAdd,
+                                 RowKey,
+                                 RowKeyTinted,
+                                 RowAlpha,
+                                 RowAdd,
+                                 CoverReplace,
+                                 CoverAlpha,
+                                 CoverAdd,
+                                 RowRepeat,
+                                 RowTint,
+                                 scalar::RowBilinear,
+                                 scalar::RowMixDown,
+                                 scalar::RowMixAcross};
 
 }  // namespace sse2
 
@@ -772,11 +805,76 @@ KESTROVA_TARGET void RowBilinear(CColor* d, const CColor* const* c, const Uint8*
     std::memcpy(static_cast<void*>(d + k), out, rest * sizeof(CColor));
 }
 
+// Two rows mixed down, eight pixels at a time: each byte widened to 16 bits, t·(256 − fy) +
+// b·fy below 2^16 (a product's low 16 bits are the product).
+KESTROVA_TARGET void RowMixDown(uint16_t* v, const CColor* top, const CColor* bottom, size_t n,
+                                uint32_t fy) {
+    const __m256i up = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    const __m256i down = _mm256_set1_epi16(static_cast<short>(fy));
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i t = Load(top + k), b = Load(bottom + k);
+        const __m256i zero = _mm256_setzero_si256();
+        // unpack within the 128-bit halves: pixels 0, 1, 4, 5 (low) and 2, 3, 6, 7 (high).
+        const __m256i lo =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), up),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), down));
+        const __m256i hi =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), up),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), down));
+        // Pixels 0 1 2 3, then 4 5 6 7.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + 4 * k),
+                            _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + 4 * k + 16),
+                            _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    if (k < n) scalar::RowMixDown(v + 4 * k, top + k, bottom + k, n - k, fy);
+}
+
+// Two destination pixels' sums: pixel k's mixed pair (columns i and i + 1, eight 16-bit lanes)
+// in one 128-bit half, weighed by (256 − fx, fx) as 32-bit products (low and high halves
+// interleaved), the two columns' products added, rounded: four 32-bit channels per half.
+KESTROVA_TARGET inline __m256i AcrossTwo(const uint16_t* v, const uint32_t* column, const Uint8* fx,
+                                         size_t k) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * size_t{column[k]}));
+    const __m128i b =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * size_t{column[k + 1]}));
+    const __m256i pair = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+    // The two fractions as 16-bit lanes, fx[k] in the low half and fx[k + 1] in the high, then
+    // 256 − fx in each half's first four lanes.
+    uint16_t two = 0;
+    std::memcpy(&two, fx + k, sizeof two);
+    const __m256i spread = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1,
+                                            1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1);
+    const __m256i f = _mm256_shuffle_epi8(_mm256_set1_epi16(static_cast<short>(two)), spread);
+    const __m256i weight = _mm256_blend_epi16(_mm256_sub_epi16(_mm256_set1_epi16(256), f), f, 0xF0);
+    const __m256i lo = _mm256_mullo_epi16(pair, weight), hi = _mm256_mulhi_epu16(pair, weight);
+    const __m256i sum =
+        _mm256_add_epi32(_mm256_unpacklo_epi16(lo, hi), _mm256_unpackhi_epi16(lo, hi));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16);
+}
+
+KESTROVA_TARGET void RowMixAcross(CColor* d, const uint16_t* v, const uint32_t* column,
+                                  const Uint8* fx, size_t n) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        // Pixels (0 | 1), (2 | 3), (4 | 5), (6 | 7) packed to words: (0 2 | 1 3), (4 6 | 5 7);
+        // to bytes: (0 2 4 6 | 1 3 5 7); put in order.
+        const __m256i p01 = AcrossTwo(v, column, fx, k), p23 = AcrossTwo(v, column, fx, k + 2);
+        const __m256i p45 = AcrossTwo(v, column, fx, k + 4), p67 = AcrossTwo(v, column, fx, k + 6);
+        const __m256i bytes =
+            _mm256_packus_epi16(_mm256_packus_epi32(p01, p23), _mm256_packus_epi32(p45, p67));
+        Store(d + k, _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    if (k < n) scalar::RowMixAcross(d + k, v, column + k, fx + k, n - k);
+}
+
 #undef KESTROVA_TARGET
 
-constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,   RowKey,       RowKeyTinted,
-                                 RowAlpha,  RowAdd,    CoverReplace, CoverAlpha,
-                                 CoverAdd,  RowRepeat, RowTint,      RowBilinear};
+constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowKeyTinted, RowAlpha,
+                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd,     RowRepeat,
+                                 RowTint,   RowBilinear,  RowMixDown, RowMixAcross};
 
 }  // namespace avx2
 

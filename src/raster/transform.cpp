@@ -238,6 +238,92 @@ bool AreaApplies(const CInverseMap& m) {
            m.a11 <= kMost;
 }
 
+// Bilinear samples on a map without rotation or shear that keeps the columns' order (A's
+// off-diagonal 0, A00 > 0, no flipX): along a destination row the two source rows and their
+// fraction fy stay the same, and each column's source column and fraction fx are the same on
+// every row. Where a row's corners all lie inside R and share one alpha other than 0, the plain
+// weighted sum is the premultiplied mean (and gives a centre's own word), so the two source
+// rows are mixed down once (rowMixDown) and then across for each pixel (rowMixAcross).
+class CSeparable {
+public:
+    i64 first = 0, last = 0;  // the part of the run taken by mixed rows
+
+    static bool Applies(const CPlan& p) {
+        return p.map.a01 == 0 && p.map.a10 == 0 && p.map.a00 > 0 && p.image.colStep == 1;
+    }
+
+    // Prepares row Y of the run [from, to): false when no part of it goes by mixed rows.
+    bool Row(const CPlan& p, i64 from, i64 to, i64 Y) {
+        if (from != runFrom || to != runTo) Columns(p, from, to);
+        if (first >= last) return false;
+        const uint64_t tv = static_cast<uint64_t>(p.KV(Y)) + (uint64_t{1} << 32);
+        const i64 j = static_cast<i64>(tv >> kMapShift) - 1;
+        if (j < 0 || j + 1 >= p.image.h) return false;
+        const CColor* top = p.image.origin + j * p.image.rowStep + lowest;
+        const CColor* bottom = top + p.image.rowStep;
+        // One alpha, not 0, over both rows' columns (the answer kept for the next rows that
+        // read the same two).
+        if (j != checkedRow) {
+            checkedRow = j;
+            uint32_t all = 0xFFFFFFFFu, any = 0;
+            for (const CColor* row : {top, bottom})
+                for (size_t k = 0; k < columns; ++k) {
+                    uint32_t word = 0;
+                    std::memcpy(&word, row + k, sizeof word);
+                    all &= word, any |= word;
+                }
+            oneAlpha = (all >> 24) == (any >> 24) && (any >> 24) != 0;
+        }
+        if (!oneAlpha) return false;
+        p.kernels->rowMixDown(mixed.data(), top, bottom, columns,
+                              static_cast<uint32_t>(tv >> (kMapShift - kWeightBits)) & 255);
+        return true;
+    }
+
+    // The samples of n ≤ kPiece pixels from X, inside [first, last), of the prepared row.
+    void Take(const CPlan& p, i64 X, size_t n, CColor* out) const {
+        const auto at = static_cast<size_t>(X - first);
+        p.kernels->rowMixAcross(out, mixed.data(), column.data() + at, fx.data() + at, n);
+    }
+
+private:
+    // The columns of the run [from, to): the part whose corners lie inside R, each pixel's left
+    // source column (relative to the lowest) and fraction.
+    void Columns(const CPlan& p, i64 from, i64 to) {
+        runFrom = from, runTo = to;
+        checkedRow = -1;
+        const uint64_t su = static_cast<uint64_t>(p.map.a00) * 2;
+        uint64_t tu =
+            static_cast<uint64_t>(p.KU(0) + 2 * i128{p.map.a00} * from) + (uint64_t{1} << 32);
+        first = last = to;
+        column.clear(), fx.clear();
+        i64 previous = -1;
+        for (i64 X = from; X < to; ++X, tu += su) {
+            const i64 i = static_cast<i64>(tu >> kMapShift) - 1;
+            if (i < 0 || i + 1 >= p.image.w) {
+                if (first < to) break;  // past the inside part: the rest goes pixel by pixel
+                continue;
+            }
+            if (first == to) first = X, lowest = i;
+            last = X + 1;
+            column.push_back(static_cast<uint32_t>(i - lowest));
+            fx.push_back(static_cast<Uint8>(tu >> (kMapShift - kWeightBits)));
+            previous = i;
+        }
+        columns = first < last ? static_cast<size_t>(previous - lowest + 2) : 0;
+        mixed.resize(4 * columns);
+    }
+
+    i64 runFrom = 0, runTo = 0;  // the run the columns are for
+    i64 checkedRow = -1;         // the top source row last checked for one alpha
+    bool oneAlpha = false;       // its answer
+    i64 lowest = 0;              // the left source column of the part's first pixel
+    size_t columns = 0;          // the source columns the part reads
+    std::vector<uint32_t> column;
+    std::vector<Uint8> fx;
+    std::vector<uint16_t> mixed;
+};
+
 // The samples of the n pixels from (X, Y) under filter, the run's own reads (inside R).
 void Gather(const CPlan& p, CFilter filter, bool clamp, CAreaRow& area, i64 X, i64 Y, size_t n,
             CColor* out) {
@@ -432,15 +518,26 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
     RowsOf(p, clip.y0, clip.y1, top, bottom);
     alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
     CColor* const piece = reinterpret_cast<CColor*>(storage);
+    CSeparable separable;
+    const bool byRows = filter == CFilter::kBilinear && CSeparable::Applies(p);
     for (i64 Y = top; Y < bottom; ++Y) {
         i64 first = 0, last = 0;
         RunOf(p, Y, clip.x0, clip.x1, first, last);
         if (first >= last) continue;
         sink.MarkRows(Y, Y + 1);
-        for (i64 X = first; X < last; X += static_cast<i64>(kPiece)) {
-            const auto n = static_cast<size_t>(std::min<i64>(kPiece, last - X));
-            Gather(p, filter, transform.clampEdge, area, X, Y, n, piece);
+        // The part of the run whose samples go by mixed rows, if any; the rest pixel by pixel.
+        i64 inner = last, outer = last;
+        if (byRows && separable.Row(p, first, last, Y))
+            inner = separable.first, outer = separable.last;
+        for (i64 X = first; X < last;) {
+            const i64 end = X < inner ? inner : X < outer ? outer : last;
+            const auto n = static_cast<size_t>(std::min<i64>(kPiece, end - X));
+            if (X >= inner && X < outer)
+                separable.Take(p, X, n, piece);
+            else
+                Gather(p, filter, transform.clampEdge, area, X, Y, n, piece);
             sink.SourceRowAt(sink.At(X, Y), piece, n, write, o.key, o.tint);
+            X += static_cast<i64>(n);
         }
     }
 }
