@@ -7,10 +7,11 @@
 set(KESTROVA_WEB_OUTPUT_DIR "${PROJECT_BINARY_DIR}/web" CACHE PATH "Where the web pages are written")
 set(KESTROVA_WEB_SHELL "${CMAKE_CURRENT_LIST_DIR}/web/shell.html")
 
-# SDL_image and SDL_ttf built as static libraries name their targets SDL2_image::SDL2_image-static
-# and SDL2_ttf::SDL2_ttf-static (SDL's own config gives SDL2::SDL2 for either kind): the same
-# names as on the build machine for both.
-foreach(library IN ITEMS SDL2_image SDL2_ttf)
+# SDL_image, SDL_ttf and SDL_mixer built as static libraries name their targets
+# SDL2_image::SDL2_image-static, SDL2_ttf::SDL2_ttf-static and SDL2_mixer::SDL2_mixer-static
+# (SDL's own config gives SDL2::SDL2 for either kind): the same names as on the build machine
+# for all of them.
+foreach(library IN ITEMS SDL2_image SDL2_ttf SDL2_mixer)
   if(NOT TARGET ${library}::${library} AND TARGET ${library}::${library}-static)
     add_library(${library}::${library} ALIAS ${library}::${library}-static)
   endif()
@@ -42,7 +43,13 @@ function(kestrova_web_page target page)
     "SHELL:--shell-file ${KESTROVA_WEB_SHELL}"
     -sASYNCIFY
     -sALLOW_MEMORY_GROWTH
-    -sMINIFY_HTML=0)  # the page stays as written (and this emscripten cannot minify it)
+    -sMINIFY_HTML=0  # the page stays as written (and this emscripten cannot minify it)
+    # SDL's audio calls two of emscripten's JavaScript helpers that only its own SDL port asks
+    # to be linked: the page of a program that plays sound needs them too. Their names begin
+    # with "$", which the build's link command would escape: they are read from a file.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/web/library_functions.json")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+               "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/web/library_functions.json")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${KESTROVA_WEB_SHELL}")
 endfunction()
 

@@ -2,7 +2,8 @@
 """Writes the seed corpus of the recording fuzzer into fuzz/corpus/recording/: small recordings
 written from the format in docs/recording.md alone (every kind of event, a recording cut short,
 a torn last record, an empty tail; version 1, version 2 with its game controller and drop
-events, version 3 with its seeds) and a few that the reader refuses."""
+events, version 3 with its seeds, version 4 with its answers) and a few that the reader
+refuses."""
 import os
 import struct
 
@@ -38,13 +39,16 @@ def event(kind, stamp, fields=b""):
     return struct.pack("<II", kind, stamp) + fields
 
 
-def record(tag, counters, frequencies, events, seeds=None):
-    """A record; `seeds` (a list) only for version 3 and later, whose records hold them."""
+def record(tag, counters, frequencies, events, seeds=None, answers=None):
+    """A record; `seeds` (a list) only for version 3 and later, whose records hold them, and
+    `answers` (a list of 0 and 1) only for version 4 and later."""
     payload = struct.pack("<I", len(events)) + b"".join(events)
     payload += struct.pack("<I", len(counters)) + b"".join(struct.pack("<Q", c) for c in counters)
     payload += struct.pack("<I", len(frequencies)) + b"".join(struct.pack("<Q", f) for f in frequencies)
     if seeds is not None:
         payload += struct.pack("<I", len(seeds)) + b"".join(struct.pack("<Q", s) for s in seeds)
+    if answers is not None:
+        payload += struct.pack("<I", len(answers)) + bytes(answers)
     body = tag + struct.pack("<I", len(payload)) + payload
     return body + struct.pack("<I", checksum(body))
 
@@ -101,7 +105,12 @@ def main():
         + record(b"F", [1016], [], [event(QUIT, 20)], [])
         + record(b"E", [1032], [], [], [2**64 - 1]),
         "version-3-absurd-seeds": header(version=3) + sealed(b"F" + struct.pack("<IIIII", 16, 0, 0, 0, 0x7FFFFFFF)),
-        "newer-version": header(version=4),
+        "version-4": header(version=4)
+        + record(b"F", [1000], [1000000], EVENTS[:1], [5], [1, 0])
+        + record(b"F", [1016], [], [event(MOTION, 20, struct.pack("<IIIiiii", 1, 0, 0, 320, 240, -9, 4))], [], [])
+        + record(b"E", [1032], [], [], [], [0]),
+        "version-4-wrong-answer": header(version=4) + record(b"F", [], [], [], [], [2]) + record(b"E", [], [], [], [], []),
+        "newer-version": header(version=5),
         "bad-frequency": header(frequency=0),
         "absurd-count": header() + record(b"F", [], [], [])[:5] + struct.pack("<I", 0xFFFFFFFF) + b"\x00" * 12,
     }

@@ -18,17 +18,24 @@ void Check(bool holds, const char* what) {
     std::abort();
 }
 
-void CheckFrame(const CRecording& r, const CRecordedFrame& frame, size_t* counters,
-                size_t* frequencies, size_t* seeds, size_t* events) {
-    Check(frame.firstCounter == *counters && frame.firstFrequency == *frequencies &&
-              frame.firstSeed == *seeds && frame.firstEvent == *events,
+// How far the frames so far reach into each of the recording's arrays.
+struct CReach {
+    size_t counters = 0, frequencies = 0, seeds = 0, answers = 0, events = 0;
+};
+
+void CheckFrame(const CRecording& r, const CRecordedFrame& frame, CReach* reach) {
+    Check(frame.firstCounter == reach->counters && frame.firstFrequency == reach->frequencies &&
+              frame.firstSeed == reach->seeds && frame.firstAnswer == reach->answers &&
+              frame.firstEvent == reach->events,
           "frames out of order");
-    *counters += frame.counters;
-    *frequencies += frame.frequencies;
-    *seeds += frame.seeds;
-    *events += frame.events;
-    Check(*counters <= r.counters.size() && *frequencies <= r.frequencies.size() &&
-              *seeds <= r.seeds.size() && *events <= r.events.size(),
+    reach->counters += frame.counters;
+    reach->frequencies += frame.frequencies;
+    reach->seeds += frame.seeds;
+    reach->answers += frame.answers;
+    reach->events += frame.events;
+    Check(reach->counters <= r.counters.size() && reach->frequencies <= r.frequencies.size() &&
+              reach->seeds <= r.seeds.size() && reach->answers <= r.answers.size() &&
+              reach->events <= r.events.size(),
           "a frame beyond its arrays");
 }
 
@@ -44,17 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "a version it does not read");
     Check(recording.frequency >= 1 && recording.frequency <= kMaxRecordedFrequency,
           "an absurd frequency");
-    size_t counters = 0, frequencies = 0, seeds = 0, events = 0;
-    for (const CRecordedFrame& frame : recording.frames)
-        CheckFrame(recording, frame, &counters, &frequencies, &seeds, &events);
+    CReach reach;
+    for (const CRecordedFrame& frame : recording.frames) CheckFrame(recording, frame, &reach);
     if (recording.complete) {
-        CheckFrame(recording, recording.tail, &counters, &frequencies, &seeds, &events);
+        CheckFrame(recording, recording.tail, &reach);
         Check(recording.tail.events == 0, "events after the last poll call");
     }
-    Check(counters == recording.counters.size() && frequencies == recording.frequencies.size() &&
-              seeds == recording.seeds.size() && events == recording.events.size(),
+    Check(reach.counters == recording.counters.size() &&
+              reach.frequencies == recording.frequencies.size() &&
+              reach.seeds == recording.seeds.size() && reach.answers == recording.answers.size() &&
+              reach.events == recording.events.size(),
           "readings or events outside every frame");
     Check(recording.version >= 3 || recording.seeds.empty(), "seeds before version 3");
+    Check(recording.version >= 4 || recording.answers.empty(), "answers before version 4");
+    for (Uint8 answer : recording.answers) Check(answer <= 1, "an answer neither 0 nor 1");
     size_t strings = 0;
     for (const SDL_Event& event : recording.events) {
         if (event.type == SDL_TEXTINPUT)
@@ -72,9 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Check(strings == recording.strings.size(), "strings no event points to");
     // What was read is at most what the bytes can hold.
-    Check(recording.events.size() * 8 + (recording.counters.size() + recording.frequencies.size() +
-                                         recording.seeds.size()) *
-                                            8 <=
+    Check(recording.events.size() * 8 +
+                  (recording.counters.size() + recording.frequencies.size() +
+                   recording.seeds.size()) *
+                      8 +
+                  recording.answers.size() <=
               size,
           "more read than the bytes hold");
     return 0;

@@ -2,7 +2,7 @@
 # Kestrova in the browser: the demo and every example built for WebAssembly.
 #
 #   scripts/web.sh              installs what is missing, builds SDL 2, zlib, libspng,
-#                               SDL_image, FreeType and SDL_ttf for WebAssembly (once; kept in
+#                               SDL_image, FreeType, SDL_ttf and SDL_mixer for WebAssembly (once; kept in
 #                               build/web-deps), then the pages into build/web:
 #                               kestrova.html for the demo, <example>.html for each example
 #   scripts/web.sh serve [PORT] builds, then serves build/web on http://127.0.0.1:PORT/ (8000)
@@ -12,7 +12,7 @@
 #                               the native build, and their ratio
 #
 # Everything comes from Debian's packages (emscripten, chromium, node-acorn, fonts-dejavu-core,
-# and the source packages of SDL, zlib, libspng, SDL_image, FreeType and SDL_ttf) and from npm
+# and the source packages of SDL, zlib, libspng, SDL_image, FreeType, SDL_ttf and SDL_mixer) and from npm
 # (puppeteer-core, pinned by tests/web/package-lock.json); emscripten's ports, which download
 # from elsewhere, are not used. KESTROVA_JOBS sets the number of parallel build jobs (default:
 # every core).
@@ -179,7 +179,9 @@ web_dependency() {
 #   "Vendored" only tells its package config not to look for them;
 # - FreeType on that zlib (for gzip-compressed fonts; its own copy of inflate would define
 #   zlib's functions a second time in the same program) and none of its other optional
-#   libraries, and SDL_ttf on it, without HarfBuzz.
+#   libraries, and SDL_ttf on it, without HarfBuzz;
+# - SDL_mixer with WAV (its own reader) and OGG Vorbis (its built-in stb_vorbis) and no other
+#   format: no libvorbis, libogg or any other decoder library.
 build_libraries() {
     web_dependency sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
         -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_PTHREADS=OFF
@@ -196,6 +198,10 @@ build_libraries() {
         -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
     web_dependency sdl2-ttf libsdl2-ttf -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF \
         -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+    web_dependency sdl2-mixer libsdl2-mixer -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF \
+        -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_CMD=OFF \
+        -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+        -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF
 }
 
 # --- the pages -----------------------------------------------------------------------------

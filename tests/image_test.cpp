@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <kestrova/image/image.h>
@@ -381,17 +384,56 @@ TEST(Image, LoadingPrintsNothing) {
     EXPECT_EQ(capture.Stop(), "");
 }
 
-TEST(Image, MissingFilesAndNoBytes) {
+// Paths that name no file an image can be read from, each with the keyword of its reason: false,
+// at once (a named pipe without a writer would block an open), the image as it was.
+TEST(Image, PathsThatAreNoFilesAreRefused) {
+    const std::string folder = Scratch("not_files");
+    const std::string pipe = folder + "pipe", socketPath = folder + "socket";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int unixSocket = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(unixSocket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(unixSocket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(KESTROVA_TEST_DATA),
+                                              folder + "link-to-folder");
+    const struct {
+        std::string path, keyword;
+    } kCases[] = {
+        {kHostile + "no-such-file.png", "cannot open"},
+        {kHostile + "reasons.txt/image.png", "cannot open"},  // a file used as a folder
+        {KESTROVA_TEST_DATA, std::string("not a file: ") + KESTROVA_TEST_DATA + " is a folder"},
+        {kImages, "is a folder"},  // with its trailing slash
+        {folder + "link-to-folder", "is a folder"},
+        {pipe, "not a file: " + pipe + " is a named pipe"},
+        {socketPath, "is a socket"},
+        {"/dev/null", "not a file: /dev/null is a device"},
+    };
+    for (const auto& [path, keyword] : kCases) {
+        SCOPED_TRACE(path);
+        CImage image;
+        Fill(image);
+        const Snapshot before(image);
+        EXPECT_FALSE(image.Load(path.c_str()));
+        EXPECT_NE(std::strstr(image.Error(), keyword.c_str()), nullptr) << image.Error();
+        EXPECT_TRUE(Snapshot(image) == before);
+        image.Destroy();
+    }
+    close(unixSocket);
+}
+
+TEST(Image, NoNameAndNoBytes) {
     CImage image;
     Fill(image);
     const Snapshot before(image);
-    EXPECT_FALSE(image.Load((kHostile + "no-such-file.png").c_str()));
-    EXPECT_NE(std::strstr(image.Error(), "cannot open"), nullptr) << image.Error();
     EXPECT_FALSE(image.Load(nullptr));
-    EXPECT_FALSE(image.Load(KESTROVA_TEST_DATA));  // a folder
+    EXPECT_NE(std::strstr(image.Error(), "without a name"), nullptr) << image.Error();
     EXPECT_FALSE(image.LoadFromMemory(nullptr, 10));
     EXPECT_NE(std::strstr(image.Error(), "empty"), nullptr) << image.Error();
     EXPECT_FALSE(image.LoadFromMemory("x", 0));
+    EXPECT_NE(std::strstr(image.Error(), "empty"), nullptr) << image.Error();
     EXPECT_TRUE(Snapshot(image) == before);
     image.Destroy();
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -123,6 +124,53 @@ TEST(RealInput, KeyPressesAndClicksReachKeyPressedAndMousePressed) {
     EXPECT_EQ(edges, expected) << result.output;
     EXPECT_NE(result.output.find("text a\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.substr(result.output.size() - 5), "quit\n");
+}
+
+// ---- relative mouse mode: the deltas come while the pointer is held
+
+void MoveRelative(int pid, void* context) {
+    Session& session = *static_cast<Session*>(context);
+    const KillUnlessClosed guard{pid, session.closeSent};
+    const DisplayPtr display = OpenDisplay(session.display);
+    ASSERT_TRUE(display) << "cannot connect to " << session.display;
+    const Window window = WaitForFrame(display.get(), session.title, 0, 0, 0x0000FF);
+    ASSERT_NE(window, None) << "no probe window showed a frame";
+    // Three moves of (10, -5) in a row: the probe shows (30, 15) summed; the pointer, held in
+    // the window, would have stopped at its edge long before a position could tell as much.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Xdotool(session, {"mousemove_relative", "--", "10", "-5"}));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const Screenshot shot = TakeScreenshot(display.get(), window);
+            return !shot.pixels.empty() && shot.pixels[0] == 0x1E0FFF;
+        },
+        kSeeSeconds))
+        << "the probe did not sum the motion to (30, -15)";
+    Close(display.get(), window, session);
+}
+
+TEST(RealInput, RelativeMouseModeBringsTheDeltas) {
+    const XvfbServer server(XVFB_PATH, kStartSeconds);
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start:\n" << server.Log();
+    Session session;
+    session.display = server.Name();
+    session.title = "Kestrova: probe";
+    const ProcessResult result = RunCommand(PROBE_PATH, {"--relative"}, OnDisplay(server.Name()),
+                                            kExitSeconds, MoveRelative, &session);
+    ASSERT_TRUE(session.closeSent) << "the probe wrote:\n" << result.output << result.errors;
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output.rfind("cursor hidden\nrelative on\n", 0), 0u) << result.output;
+    int sumX = 0, sumY = 0;
+    size_t start = 0;
+    for (size_t end; (end = result.output.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        int x = 0, y = 0;
+        if (std::sscanf(result.output.c_str() + start, "motion %d %d", &x, &y) == 2)
+            sumX += x, sumY += y;
+    }
+    EXPECT_EQ(sumX, 30) << result.output;
+    EXPECT_EQ(sumY, -15) << result.output;
 }
 
 // ---- a burst of pointer motion over the follow example

@@ -290,6 +290,95 @@ TEST_F(RecordingTest, SeedsComeBackInTheirFramesSoTheSameNumbersAreDrawn) {
     EXPECT_EQ(beyond[0], beyond[1]);
 }
 
+// The motion deltas (relative mouse mode's only motion) come back frame for frame, and the
+// relative mode, of which the recording holds no answer, answers true in the replay without
+// holding the live pointer.
+TEST_F(RecordingTest, MotionDeltasComeBackInTheirFrames) {
+    const std::string path = TempPath("deltas.krec");
+    const int deltas[][2][2] = {{{3, -4}, {5, 1}}, {{0, 0}, {0, 0}}, {{-100000, 7}, {1, -7}}};
+    const auto push = [](const int(&frame)[2][2]) {
+        for (const auto& d : frame) {
+            if (d[0] == 0 && d[1] == 0) continue;  // a frame with no motion
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION, e.motion.x = 50, e.motion.y = 60;
+            e.motion.xrel = d[0], e.motion.yrel = d[1];
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+    };
+    std::vector<int> live;
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str())) << gSystem.Error();
+    for (const auto& frame : deltas) {
+        push(frame);
+        gSystem.PollEvents();
+        live.insert(live.end(), {gSystem.MouseDX(), gSystem.MouseDY()});
+    }
+    ASSERT_TRUE(gSystem.StopRecording()) << gSystem.Error();
+    EXPECT_EQ(live, (std::vector<int>{8, -3, 0, 0, -99999, 0}));
+
+    gSystem = CSystem();
+    ASSERT_TRUE(gSystem.StartReplay(path.c_str())) << gSystem.Error();
+    EXPECT_TRUE(gSystem.SetRelativeMouse(true)) << gSystem.Error();
+    EXPECT_TRUE(gSystem.RelativeMouse());
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    std::vector<int> replayed;
+    for (size_t i = 0; i < std::size(deltas); ++i) {
+        SDL_Event stray{};  // SDL's own events are dropped in a replay
+        stray.type = SDL_MOUSEMOTION, stray.motion.xrel = 1000;
+        ASSERT_EQ(SDL_PushEvent(&stray), 1) << SDL_GetError();
+        gSystem.PollEvents();
+        replayed.insert(replayed.end(), {gSystem.MouseDX(), gSystem.MouseDY()});
+    }
+    EXPECT_EQ(replayed, live);
+    EXPECT_TRUE(gSystem.SetRelativeMouse(false));
+    EXPECT_FALSE(gSystem.RelativeMouse());
+}
+
+// SetRelativeMouse's answers are inputs: recorded in the frame they were given in (the end
+// record after the last poll call), and given back so in the replay, whatever is asked then,
+// without asking SDL. Without video SDL refuses to turn the mode on and lets it be turned off.
+TEST_F(RecordingTest, RelativeMouseAnswersComeBackInTheirFrames) {
+    const std::string path = TempPath("answers.krec");
+    ASSERT_TRUE(gSystem.StartRecording(path.c_str())) << gSystem.Error();
+    EXPECT_FALSE(gSystem.SetRelativeMouse(true));  // frame 1
+    const std::string refused = gSystem.Error();
+    EXPECT_EQ(refused.rfind("cannot turn relative mouse mode on: ", 0), 0u) << refused;
+    EXPECT_FALSE(gSystem.RelativeMouse());
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.SetRelativeMouse(false));  // frame 2
+    EXPECT_FALSE(gSystem.SetRelativeMouse(true));
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.SetRelativeMouse(false));  // after the last poll call
+    ASSERT_TRUE(gSystem.StopRecording()) << gSystem.Error();
+
+    CRecording recording;
+    std::string reason;
+    ASSERT_TRUE(Answered(LoadRecording(path.c_str(), &recording), &reason)) << reason;
+    EXPECT_EQ(recording.version, 4u);
+    ASSERT_EQ(recording.frames.size(), 2u);
+    EXPECT_EQ(recording.frames[0].answers, 1u);
+    EXPECT_EQ(recording.frames[1].answers, 2u);
+    EXPECT_EQ(recording.tail.answers, 1u);
+    EXPECT_EQ(recording.answers, (std::vector<Uint8>{0, 1, 0, 1}));
+
+    gSystem = CSystem();
+    ASSERT_TRUE(gSystem.StartReplay(path.c_str())) << gSystem.Error();
+    EXPECT_FALSE(gSystem.SetRelativeMouse(false));  // the recorded refusal, whatever is asked
+    EXPECT_STREQ(gSystem.Error(),
+                 "cannot turn relative mouse mode off: refused in the recorded run");
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.SetRelativeMouse(false));
+    EXPECT_STREQ(gSystem.Error(), "");
+    EXPECT_FALSE(gSystem.SetRelativeMouse(true));
+    EXPECT_FALSE(gSystem.RelativeMouse());
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.SetRelativeMouse(true));  // the end record's answer
+    EXPECT_TRUE(gSystem.RelativeMouse());
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());  // the live pointer left alone
+    gSystem.PollEvents();
+    EXPECT_TRUE(gSystem.SetRelativeMouse(false));  // beyond the recording
+    EXPECT_FALSE(gSystem.RelativeMouse());
+}
+
 TEST_F(RecordingTest, AQuitFromSDLStopsAReplay) {
     const std::string path = TempPath("stopped.krec");
     ASSERT_TRUE(gSystem.StartRecording(path.c_str()));
@@ -676,6 +765,15 @@ Bytes WithSeeds(Bytes payload, Uint64 seeds) {
     return payload;
 }
 
+// A version-4 payload: the same, then the answers' count (with up to four answers, the last of
+// them `last`, the others 1, 0, 1).
+Bytes WithAnswers(Bytes payload, Uint64 answers, unsigned char last = 0) {
+    Put32(payload, answers);
+    for (Uint64 i = 0; i < answers && i < 4; ++i)
+        payload.push_back(i + 1 == answers ? last : static_cast<unsigned char>((i + 1) % 2));
+    return payload;
+}
+
 Bytes Record(unsigned char tag, const Bytes& payload, bool damaged = false,
              Uint64 length = ~Uint64{0}) {
     Bytes out = {tag};
@@ -726,8 +824,8 @@ TEST(RecordingReader, RefusesHostileFilesWithTheirReason) {
         {"a signature alone", signatureOnly, "truncated header: 8 bytes"},
         {"half a header", Bytes(header.begin(), header.begin() + 20), "truncated header: 20 of 36"},
         {"version 0", Header({0}), "version 0"},
-        {"a newer version", Header({4}),
-         "version 4 is newer than this release reads (versions 1 to 3)"},
+        {"a newer version", Header({5}),
+         "version 5 is newer than this release reads (versions 1 to 4)"},
         {"the largest version", Header({0xFFFFFFFFu}), "version 4294967295 is newer"},
         {"a damaged header", Header({1, 0, 1000000, 5, true}), "damaged header"},
         {"unknown flags", Header({1, 4}), "header flags 4 are not known"},
@@ -768,6 +866,18 @@ TEST(RecordingReader, RefusesHostileFilesWithTheirReason) {
          Join({Header({3}), Record('F', Payload(1, 1, 0)),
                Record('E', WithSeeds(Payload(0, 0, 0), 0))}),
          "record 1 ends before its count of seeds"},
+        {"absurd answers",
+         Join({Header({4}), Record('F', WithAnswers(WithSeeds(Payload(0, 0, 0), 0), 5)),
+               Record('E', WithAnswers(WithSeeds(Payload(0, 0, 0), 0), 0))}),
+         "record 1 declares 5 answers, more than its 4 bytes left can hold"},
+        {"a version-4 record without its answers",
+         Join({Header({4}), Record('F', WithSeeds(Payload(1, 1, 0), 1)),
+               Record('E', WithAnswers(WithSeeds(Payload(0, 0, 0), 0), 0))}),
+         "record 1 ends before its count of answers"},
+        {"an answer neither 0 nor 1",
+         Join({Header({4}), Record('F', WithAnswers(WithSeeds(Payload(0, 0, 0), 0), 2, 2)),
+               Record('E', WithAnswers(WithSeeds(Payload(0, 0, 0), 0), 0))}),
+         "record 1 holds the answer 2, neither 0 nor 1"},
         {"an end record with events", Join({Header(), Record('E', Payload(0, 0, 1, Motion()))}),
          "the end record but holds 1 events"},
         {"bytes after the end", Join({Header(), kEnd, {0}}), "1 bytes follow the end record"},
@@ -886,6 +996,22 @@ TEST(RecordingReader, EachVersionIsReadWithItsOwnFields) {
     ASSERT_TRUE(Answered(ReadRecording(v2.data(), v2.size(), &recording), &reason)) << reason;
     EXPECT_TRUE(recording.seeds.empty());
     EXPECT_EQ(recording.frames[0].seeds, 0u);
+
+    // Version 4 adds the answers after the seeds; a version-3 record holds none.
+    const Bytes v4 =
+        Join({Header({4}), Record('F', WithAnswers(WithSeeds(Payload(1, 1, 1, button), 2), 3, 1)),
+              Record('E', WithAnswers(WithSeeds(Payload(0, 0, 0), 1), 1, 0))});
+    ASSERT_TRUE(Answered(ReadRecording(v4.data(), v4.size(), &recording), &reason)) << reason;
+    EXPECT_EQ(recording.version, 4u);
+    EXPECT_EQ(recording.events[0].cbutton.which, 7);
+    EXPECT_EQ(recording.seeds.size(), 3u);
+    EXPECT_EQ(recording.frames[0].answers, 3u);
+    EXPECT_EQ(recording.tail.firstAnswer, 3u);
+    EXPECT_EQ(recording.answers, (std::vector<Uint8>{1, 0, 1, 0}));
+    ASSERT_TRUE(Answered(ReadRecording(v3.data(), v3.size(), &recording), &reason)) << reason;
+    EXPECT_TRUE(recording.answers.empty());
+    EXPECT_EQ(recording.frames[0].answers, 0u);
+    EXPECT_EQ(recording.seeds.size(), 3u);
 }
 
 // The recordings kept with the tests are of version 1, written before version 2: read whole,

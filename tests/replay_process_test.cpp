@@ -3,6 +3,7 @@
 // the recorded run's events and clock and hashes every frame uploaded (SHIM_HASH_LOG).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,16 +19,19 @@ struct Example {
     const char* name;
     const char* path;
     const char* events;  // the recorded run's events (SHIM_EVENTS)
+    const char* usage;   // its own arguments' part of the usage line
 };
 
 const Example kExamples[] = {
     {"follow", FOLLOW_PATH,
-     "motion:100:100;none;motion:200:150;motion:210:160;none;none;none;motion:500:400;none;quit"},
-    {"edges", EDGES_PATH, "none;none;motion:1:1;none;none;none;quit"},
+     "motion:100:100;none;motion:200:150;motion:210:160;none;none;none;motion:500:400;none;quit",
+     ""},
+    {"edges", EDGES_PATH, "none;none;motion:1:1;none;none;none;quit", ""},
     {"input", INPUT_PATH,
      "keydown:79;none;none;none;keyup:79;button:1;none;buttonup:1;wheel:0:2;text:ab;none;keydown:"
      "43;none;"
-     "text:zz;keydown:42;none;button:3;none;keydown:41"},
+     "text:zz;keydown:42;none;button:3;none;keydown:41",
+     " [--mute-replay]"},
 };
 
 Environment Headless(const std::string& hashes) {
@@ -149,7 +153,8 @@ TEST(Replay, UnknownOrIncompleteArgumentsGetTheUsageLine) {
             EXPECT_EQ(result.errors,
                       "usage: " + std::string(example.path) +
                           " [--record FILE] [--replay FILE] [--frames N] [--save-frame PATH] "
-                          "[--help]\n")
+                          "[--help]" +
+                          example.usage + "\n")
                 << example.name << shown;
         }
     }
@@ -223,3 +228,36 @@ TEST(Replay, TheInputExampleShowsAConnectedPad) {
 }
 
 }  // namespace
+
+// The input example's clicks replayed through SDL's disk audio driver, without the interposer
+// (its instant pauses would let the driver write silence without end): heard as the recorded
+// run made them, or not at all with --mute-replay. The program writes nothing on standard
+// error either way.
+TEST(Replay, TheInputExamplesClicksAreHeardUnlessTheReplayIsMuted) {
+    const Example& input = kExamples[2];
+    const std::string folder = MakeTempDir();
+    const std::string recording = folder + "/run.krec";
+    Record(input, recording);
+    for (const bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "heard");
+        const std::string heard = folder + (muted ? "/muted.raw" : "/heard.raw");
+        std::vector<std::string> args = {"--replay", recording};
+        if (muted) args.push_back("--mute-replay");
+        const ProcessResult result = RunCommand(INPUT_PATH, args,
+                                                {{"SDL_VIDEODRIVER", "dummy"},
+                                                 {"SDL_RENDER_DRIVER", "software"},
+                                                 {"SDL_AUDIODRIVER", "disk"},
+                                                 {"SDL_DISKAUDIOFILE", heard}});
+        EXPECT_TRUE(result.exited && result.status == 0) << result.errors;
+        EXPECT_EQ(result.errors, "");
+        std::ifstream in(heard, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_GT(bytes.size(), 1000u);  // the driver ran for the whole replay
+        const size_t sounding =
+            bytes.size() - static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
+        if (muted)
+            EXPECT_EQ(sounding, 0u);
+        else
+            EXPECT_GT(sounding, 100u);
+    }
+}

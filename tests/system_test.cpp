@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <kestrova/app/system.h>
+#include <kestrova/raster/screen.h>
 
 #include "system_fixture.h"
 
@@ -40,6 +41,16 @@ protected:
         event.type = type;
         event.button.button = button;
         event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    static void PushMotion(Sint32 xrel, Sint32 yrel, Sint32 x = 0, Sint32 y = 0) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.xrel = xrel;
+        event.motion.yrel = yrel;
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
 
@@ -329,6 +340,98 @@ TEST_F(SystemTest, WheelSumsStopAtTheIntRange) {
     gSystem.PollEvents();
     EXPECT_EQ(gSystem.WheelX(), INT_MAX - 1);
     EXPECT_EQ(gSystem.WheelY(), INT_MAX - 1);
+}
+
+// The deltas of a call's motion events are summed, whatever else comes between them; the
+// position is the last event's. The next call starts from no motion; PollEvent takes one event.
+TEST_F(SystemTest, MotionDeltasOfACallAreSummed) {
+    PushMotion(3, -2, 10, 20);
+    PushWheel(0, 1);
+    PushMotion(-5, 7, 5, 27);
+    PushMotion(0, 1, 5, 28);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.MouseDX(), -2);
+    EXPECT_EQ(gSystem.MouseDY(), 6);
+    EXPECT_EQ(gSystem.mouseX, 5);
+    EXPECT_EQ(gSystem.mouseY, 28);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.MouseDX(), 0);
+    EXPECT_EQ(gSystem.MouseDY(), 0);
+    EXPECT_EQ(gSystem.mouseX, 5);  // the position carries over
+    // Relative mode: the position stays, the deltas come.
+    PushMotion(4, 4, 5, 28);
+    PushMotion(4, 4, 5, 28);
+    gSystem.PollEvent();
+    EXPECT_EQ(gSystem.MouseDX(), 4);
+    EXPECT_EQ(gSystem.MouseDY(), 4);
+    gSystem.PollEvent();
+    EXPECT_EQ(gSystem.MouseDX(), 4);
+    gSystem.PollEvent();
+    EXPECT_EQ(gSystem.MouseDX(), 0);
+}
+
+TEST_F(SystemTest, MotionDeltaSumsStopAtTheIntRange) {
+    PushMotion(INT_MAX, INT_MIN);
+    PushMotion(INT_MAX, INT_MIN);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.MouseDX(), INT_MAX);
+    EXPECT_EQ(gSystem.MouseDY(), INT_MIN);
+    // Held, not wrapped: a step back from the end moves off it.
+    PushMotion(INT_MAX, INT_MIN);
+    PushMotion(-1, 1);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.MouseDX(), INT_MAX - 1);
+    EXPECT_EQ(gSystem.MouseDY(), INT_MIN + 1);
+}
+
+// The cursor over a window: shown from Create, hidden and shown again as asked (a second hide
+// changes nothing), and shown again in a window made anew.
+TEST_F(SystemTest, CursorShowsAndHides) {
+    gScreen = CScreen();
+    gScreen.Create("cursor", 64, 48);
+    EXPECT_TRUE(gSystem.CursorShown());
+    gSystem.ShowCursor(false);
+    EXPECT_FALSE(gSystem.CursorShown());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    gSystem.ShowCursor(false);
+    EXPECT_FALSE(gSystem.CursorShown());
+    gSystem.ShowCursor(true);
+    EXPECT_TRUE(gSystem.CursorShown());
+    gSystem.ShowCursor(false);
+    gScreen.Destroy();
+    gScreen.Create("cursor", 64, 48, CWindowOptions().WithScale(2));
+    EXPECT_TRUE(gSystem.CursorShown());
+    gScreen.Destroy();
+}
+
+// Without SDL's video there is no relative mode: turning it on is refused with the reason and
+// changes nothing; turning it off succeeds. With a window (SDL's dummy driver has a relative mode
+// on Linux) the answer is SDL's, and RelativeMouse follows it; the deltas keep coming.
+TEST_F(SystemTest, RelativeMouseIsSDLsAnswerAndARefusalKeepsTheReason) {
+    EXPECT_FALSE(gSystem.SetRelativeMouse(true));
+    const std::string reason = gSystem.Error();
+    EXPECT_EQ(reason.rfind("cannot turn relative mouse mode on: ", 0), 0u) << reason;
+    EXPECT_GT(reason.size(), std::strlen("cannot turn relative mouse mode on: ")) << reason;
+    EXPECT_FALSE(gSystem.RelativeMouse());
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    EXPECT_TRUE(gSystem.SetRelativeMouse(false));
+    EXPECT_STREQ(gSystem.Error(), "");
+    EXPECT_FALSE(gSystem.RelativeMouse());
+
+    gScreen = CScreen();
+    gScreen.Create("relative", 64, 48);
+    const bool on = gSystem.SetRelativeMouse(true);
+    EXPECT_EQ(on, SDL_GetRelativeMouseMode() == SDL_TRUE);
+    EXPECT_EQ(gSystem.RelativeMouse(), on);
+    EXPECT_EQ(*gSystem.Error() == '\0', on) << gSystem.Error();
+    PushMotion(-6, 9, 10, 10);
+    gSystem.PollEvents();
+    EXPECT_EQ(gSystem.MouseDX(), -6);
+    EXPECT_EQ(gSystem.MouseDY(), 9);
+    EXPECT_TRUE(gSystem.SetRelativeMouse(false));
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    EXPECT_FALSE(gSystem.RelativeMouse());
+    gScreen.Destroy();
 }
 
 TEST_F(SystemTest, TextOfACallIsJoined) {

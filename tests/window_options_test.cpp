@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <utility>
 
+#include <kestrova/app/system.h>
 #include <kestrova/raster/screen.h>
 
 namespace {
@@ -183,8 +186,8 @@ TEST_P(WindowResize, PictureKeepsAWholeScaleCentredWithBlackBars) {
     ExpectPicture(c.left, c.top, c.scale);
 }
 
-// Motion and button events arrive in framebuffer pixels, converted by SDL; the wheel event's
-// position is left in window units, and WindowToPixel maps it (and any window point).
+// Motion and button events arrive in framebuffer pixels, converted as they are queued; the wheel
+// event's position is left in window units, and WindowToPixel maps it (and any window point).
 TEST_P(WindowResize, PointerCoordinatesAreFramebufferPixels) {
     const ResizeCase& c = GetParam();
     Open(CWindowOptions().WithScale(3).WithResizable(true));
@@ -209,6 +212,72 @@ TEST_P(WindowResize, PointerCoordinatesAreFramebufferPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowResize, ::testing::ValuesIn(kResizes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The pixel rule of a pointer position, written from it alone: the window point's offset from
+// the picture's corner divided by the scale, rounded down (towards minus infinity).
+int FloorPixel(int windowCoordinate, int corner, int scale) {
+    return static_cast<int>(std::floor((windowCoordinate - corner) / static_cast<double>(scale)));
+}
+
+// Every window column and row of each resize, bars included, reads as the rule says, for motion
+// and button events alike: a bar point left of or above the picture is negative, never 0.
+TEST_P(WindowResize, EveryWindowPointRoundsDown) {
+    const ResizeCase& c = GetParam();
+    Open(CWindowOptions().WithScale(3).WithResizable(true));
+    Resize(c.windowW, c.windowH);
+    const int insideY = std::max(c.top, 0), insideX = std::max(c.left, 0);
+    for (int wx = 0; wx < c.windowW; ++wx) {
+        const Reported got = Pointer(wx, insideY);
+        ASSERT_EQ(got.motionX, FloorPixel(wx, c.left, c.scale)) << "window x " << wx;
+        ASSERT_EQ(got.buttonX, got.motionX) << "window x " << wx;
+    }
+    for (int wy = 0; wy < c.windowH; ++wy) {
+        const Reported got = Pointer(insideX, wy);
+        ASSERT_EQ(got.motionY, FloorPixel(wy, c.top, c.scale)) << "window y " << wy;
+        ASSERT_EQ(got.buttonY, got.motionY) << "window y " << wy;
+    }
+}
+
+struct BarPointCase {
+    int windowW, windowH;  // the window resized to this (framebuffer 64 × 48, scale 3)
+    int windowX, windowY;
+    int x, y;  // the pixel the events and gSystem report
+};
+
+// A 548 × 160 window puts the picture at (178, 8), a 192 × 400 one at (0, 128), both at scale
+// 3: a point up to a block before the corner is -1 (SDL alone gives 0), one more is -2.
+const BarPointCase kBarPoints[] = {
+    {548, 160, 177, 8, -1, 0},    {548, 160, 179, 8, 0, 0},     {548, 160, 178, 7, 0, -1},
+    {548, 160, 175, 5, -1, -1},   {548, 160, 174, 4, -2, -2},   {548, 160, 0, 0, -60, -3},
+    {548, 160, 369, 151, 63, 47}, {548, 160, 370, 152, 64, 48}, {548, 160, 547, 159, 123, 50},
+    {192, 400, 0, 127, 0, -1},    {192, 400, 0, 125, 0, -1},    {192, 400, 0, 124, 0, -2},
+    {192, 400, 191, 128, 63, 0},  {192, 400, 191, 272, 63, 48}, {192, 400, 0, 0, 0, -43},
+};
+
+// The same positions reach the program's input: gSystem reads the events with them.
+TEST_F(WindowOptionsTest, PointsInTheBarsRoundDown) {
+    Open(CWindowOptions().WithScale(3).WithResizable(true));
+    for (const BarPointCase& c : kBarPoints) {
+        Resize(c.windowW, c.windowH);
+        const Reported got = Pointer(c.windowX, c.windowY);
+        const std::string at = "window " + std::to_string(c.windowW) + "x" +
+                               std::to_string(c.windowH) + ", point (" + std::to_string(c.windowX) +
+                               ", " + std::to_string(c.windowY) + ")";
+        EXPECT_EQ(got.motionX, c.x) << at;
+        EXPECT_EQ(got.motionY, c.y) << at;
+        EXPECT_EQ(got.buttonX, c.x) << at;
+        EXPECT_EQ(got.buttonY, c.y) << at;
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SDL_GetWindowID(gScreen.window);
+        motion.motion.x = c.windowX;
+        motion.motion.y = c.windowY;
+        SDL_PushEvent(&motion);
+        gSystem.PollEvents();
+        EXPECT_EQ(gSystem.mouseX, c.x) << at;
+        EXPECT_EQ(gSystem.mouseY, c.y) << at;
+    }
+}
 
 TEST_F(WindowOptionsTest, WindowToPixelRoundsDownInTheBarsAndStaysInRange) {
     Open(CWindowOptions().WithScale(3).WithResizable(true));
@@ -345,6 +414,65 @@ TEST_P(BadWindowOptions, EndTheProcessWithTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(Window, BadWindowOptions, ::testing::ValuesIn(kBadOptions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The sizes both forms refuse (scale 1, the plain form's).
+const BadOptionsCase kBadSizes[] = {
+    {"NegativeWidth", -5, 240, 1,
+     "^Error in CSDL::CreateWindow : framebuffer size -5x240: width and height must be at least "
+     "1\n$"},
+    {"ZeroHeight", 320, 0, 1,
+     "^Error in CSDL::CreateWindow : framebuffer size 320x0: width and height must be at least "
+     "1\n$"},
+    {"WiderThanAWindow", 20000, 240, 1,
+     "^Error in CSDL::CreateWindow : framebuffer 20000x240 at scale 1 makes a window of "
+     "20000x240, larger than 16384 a side\n$"},
+    {"TallerThanAWindow", 320, kMaxWindowSide + 1, 1,
+     "^Error in CSDL::CreateWindow : framebuffer 320x16385 at scale 1 makes a window of "
+     "320x16385, larger than 16384 a side\n$"},
+};
+
+class BadWindowSizes : public ::testing::TestWithParam<BadOptionsCase> {};
+
+// Both forms refuse a size the same way, with the same line: the plain form's values are checked
+// as the options form's are with the default options.
+TEST_P(BadWindowSizes, EndTheProcessWithTheSameLineInBothForms) {
+    const BadOptionsCase& c = GetParam();
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            gScreen.Create("x", c.width, c.height);
+        },
+        ::testing::ExitedWithCode(1), c.line)
+        << "the plain form";
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            gScreen.Create("x", c.width, c.height, CWindowOptions());
+        },
+        ::testing::ExitedWithCode(1), c.line)
+        << "the options form";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, BadWindowSizes, ::testing::ValuesIn(kBadSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A second Destroy of a letterboxed screen does nothing: no second free, no second removal of
+// the presenter's event watches; made again, the bars round down as before.
+TEST_F(WindowOptionsTest, DestroyTwiceThenCreateAgain) {
+    Open(CWindowOptions().WithScale(3).WithResizable(true));
+    gScreen.Present();
+    gScreen.Destroy();
+    EXPECT_EQ(gScreen.window, nullptr);
+    EXPECT_EQ(gScreen.presenter.Window(), nullptr);
+    gScreen.Destroy();
+    gScreen.presenter.Destroy();
+    Open(CWindowOptions().WithScale(3).WithResizable(true));
+    Resize(548, 160);  // the picture at (178, 8)
+    const Reported got = Pointer(177, 7);
+    EXPECT_EQ(got.motionX, -1);
+    EXPECT_EQ(got.motionY, -1);
+    gScreen.Present();
+}
 
 // The largest accepted values open a window.
 TEST(WindowLimits, LargestAcceptedWindowOpens) {

@@ -3,13 +3,22 @@
 // Tab turns text input off and on (the lamp in the top-left corner), Escape ends the program.
 // A game controller, while one is connected, moves the square with its left stick and shows
 // itself in the bottom-right corner: the stick's position and the face buttons held.
+// A click sounds, from the side of the screen the square is on: a high tick for the left
+// button, a low one for the right. Without an audio device the program runs on silently;
+// --mute-replay keeps a replay (--replay) silent.
 #include <SDL.h>  // on platforms that need it, this renames main for SDL's entry library
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <kestrova/app/pacing.h>
 #include <kestrova/app/run.h>
 #include <kestrova/app/system.h>
+#include <kestrova/audio/audio.h>
+#include <kestrova/audio/sound.h>
+#include <kestrova/audio/wav.h>
 #include <kestrova/geometry/vec2.h>
 #include <kestrova/raster/color.h>
 #include <kestrova/raster/polygon.h>
@@ -50,6 +59,19 @@ int Characters(const char* text) {
     return count;
 }
 
+// A click: 30 ms of a sine at hz, falling away, as a WAV file's bytes.
+std::vector<Uint8> Click(float hz) {
+    constexpr int kRate = 44100, kFrames = kRate * 30 / 1000;
+    std::vector<Sint16> samples(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float fall = 1.0f - static_cast<float>(i) / kFrames;
+        samples[static_cast<size_t>(i)] =
+            static_cast<Sint16>(12000.0f * fall * fall * std::sin(2 * 3.14159265f * hz * t));
+    }
+    return WavBytes(samples.data(), samples.size(), kRate, 1);
+}
+
 bool Held(SDL_Scancode a, SDL_Scancode b) { return gSystem.KeyDown(a) || gSystem.KeyDown(b); }
 
 // A square of half-size `half` around `centre`, an offset from the middle of the screen.
@@ -88,12 +110,27 @@ void DrawPad(const CPadState& pad) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    gRun.SetHelp("[--mute-replay]", "  --mute-replay  a replay plays no sound\n");
     if (!gRun.Start(argc, argv)) return CRun::kRefusedStatus;
+    bool muteReplay = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--mute-replay") != 0) return gRun.Refuse();
+        muteReplay = true;
+    }
     gScreen.Create("Kestrova: input", kWidth, kHeight, CWindowOptions());
     gScreen.CreateFramebuffer();
     gSystem.StartTextInput();
     gSystem.StartGamepads();  // without them (false) the program goes on with the keyboard
     CFrameLimiter limiter(kFramesPerSecond);
+    // Sound where there is a device: without one (false) every Play below answers false and
+    // the program goes on, silent.
+    gAudio.SetMutedDuringReplay(muteReplay);
+    CSound high, low;
+    if (gAudio.Open()) {
+        const std::vector<Uint8> tick = Click(1760), tock = Click(880);
+        high.LoadFromMemory(tick.data(), tick.size());
+        low.LoadFromMemory(tock.data(), tock.size());
+    }
 
     CVec2 position(0, 0);  // from the middle of the screen
     float half = 40;
@@ -115,8 +152,16 @@ int main(int argc, char* argv[]) {
         position.y = std::clamp(position.y, -kHeight / 2.0f, kHeight / 2.0f);
 
         // A click recolours it: left to the next colour, right back to the one before.
-        if (gSystem.MousePressed(SDL_BUTTON_LEFT)) colour = (colour + 1) % kColours;
-        if (gSystem.MousePressed(SDL_BUTTON_RIGHT)) colour = (colour + kColours - 1) % kColours;
+        // Each sounds from where the square is: the left edge left alone, the right edge right.
+        const CPlay click = CPlay().Volume(0.8f).Pan(position.x / (kWidth / 2.0f));
+        if (gSystem.MousePressed(SDL_BUTTON_LEFT)) {
+            colour = (colour + 1) % kColours;
+            high.Play(click);
+        }
+        if (gSystem.MousePressed(SDL_BUTTON_RIGHT)) {
+            colour = (colour + kColours - 1) % kColours;
+            low.Play(click);
+        }
         // The wheel resizes it.
         half =
             std::clamp(half + kGrowth * static_cast<float>(gSystem.WheelY()), kSmallest, kLargest);
@@ -149,6 +194,12 @@ int main(int argc, char* argv[]) {
     }
 
     const int status = gRun.Finish();
+    // A click made in the last frames is heard out (a tenth of a second at most) before the
+    // sound stops with the program.
+    for (int wait = 0; wait < 20 && (high.Playing() || low.Playing()); ++wait) SDL_Delay(5);
+    high.Destroy();
+    low.Destroy();
+    gAudio.Close();
     gSystem.StopGamepads();
     gScreen.Destroy();
     return status;

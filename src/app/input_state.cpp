@@ -16,12 +16,6 @@ constexpr bool IsPadAxis(int axis) { return axis >= 0 && axis < SDL_CONTROLLER_A
 
 static_assert(SDL_CONTROLLER_BUTTON_MAX <= 32, "pad buttons are bits of a Uint32");
 
-// sum + step, held to the int range: the step may be a flipped INT_MIN, which no int holds, so
-// the sum is formed in 64 bits (where two such numbers cannot overflow) and held there.
-int AddStep(int sum, Sint64 step) {
-    return static_cast<int>(std::clamp<Sint64>(Sint64{sum} + step, INT_MIN, INT_MAX));
-}
-
 }  // namespace
 
 bool CPadState::Down(int button) const { return IsPadButton(button) && buttons.Down(button); }
@@ -48,6 +42,7 @@ void CInputState::BeginPoll() {
     std::memset(keyPressed, 0, sizeof keyPressed);
     std::memset(keyReleased, 0, sizeof keyReleased);
     buttons.BeginPoll();
+    mouseDX = mouseDY = 0;
     wheelX = 0;
     wheelY = 0;
     textLength = 0;
@@ -63,10 +58,6 @@ void CInputState::BeginPoll() {
 void CInputState::HandleOther(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: quit = true; break;
-        case SDL_MOUSEMOTION:
-            pointerX = event.motion.x;
-            pointerY = event.motion.y;
-            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             // Read as a plain number: an event can carry any value in the field, even one no
@@ -95,6 +86,7 @@ void CInputState::HandleOther(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEWHEEL: {
+            // The step may be a flipped INT_MIN, which no int holds: AddStep takes it in 64 bits.
             const Sint64 sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
             wheelX = AddStep(wheelX, sign * event.wheel.x);
             wheelY = AddStep(wheelY, sign * event.wheel.y);

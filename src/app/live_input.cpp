@@ -85,4 +85,8 @@ Uint64 CLiveInput::Seed() {
     return entropy ^ mixed ^ mixed >> 31;
 }
 
+bool CLiveInput::SetRelativeMouse(bool on) {
+    return gSDL.SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0;
+}
+
 void CLiveInput::Pause(Uint32 ms) { gSDL.Delay(ms); }

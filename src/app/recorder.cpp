@@ -28,6 +28,12 @@ Uint64 CRecorder::Seed() {
     return value;
 }
 
+bool CRecorder::SetRelativeMouse(bool on) {
+    const bool done = source->SetRelativeMouse(on);
+    if (!failed) writer.AddAnswer(done);
+    return done;
+}
+
 bool CRecorder::Flush() {
     if (failed) return false;
     if (writer.Flush()) return true;

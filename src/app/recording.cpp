@@ -219,16 +219,18 @@ bool DecodeEvent(CCursor& in, Uint32 version, SDL_Event* event, std::deque<std::
 
 // ---- records
 
-// Reads `count` 8-byte readings after their count; false with the reason when the count is
-// more than the record holds.
-bool TakeReadings(CCursor& in, const char* what, std::vector<Uint64>& into, size_t* first,
+// Reads `count` readings of sizeof(Value) bytes each after their count; false with the reason
+// when the count is more than the record holds.
+template <class Value>
+bool TakeReadings(CCursor& in, const char* what, std::vector<Value>& into, size_t* first,
                   size_t* taken, std::string* why) {
+    constexpr int kBytes = static_cast<int>(sizeof(Value));
     Uint64 count = 0;
     if (!in.Take(4, &count)) {
         *why = std::string("ends before its count of ") + what;
         return false;
     }
-    if (count > in.left / 8) {
+    if (count > in.left / kBytes) {
         *why = "declares " + std::to_string(count) + " " + what + ", more than its " +
                std::to_string(in.left) + " bytes left can hold";
         return false;
@@ -237,8 +239,8 @@ bool TakeReadings(CCursor& in, const char* what, std::vector<Uint64>& into, size
     *taken = static_cast<size_t>(count);
     for (Uint64 i = 0; i < count; ++i) {
         Uint64 value = 0;
-        in.Take(8, &value);
-        into.push_back(value);
+        in.Take(kBytes, &value);
+        into.push_back(static_cast<Value>(value));
     }
     return true;
 }
@@ -276,8 +278,17 @@ bool TakeFrame(CCursor in, bool end, CRecording* recording, CRecordedFrame* fram
         !TakeReadings(in, "frequency readings", recording->frequencies, &frame->firstFrequency,
                       &frame->frequencies, why) ||
         (recording->version >= 3 &&
-         !TakeReadings(in, "seeds", recording->seeds, &frame->firstSeed, &frame->seeds, why)))
+         !TakeReadings(in, "seeds", recording->seeds, &frame->firstSeed, &frame->seeds, why)) ||
+        (recording->version >= 4 && !TakeReadings(in, "answers", recording->answers,
+                                                  &frame->firstAnswer, &frame->answers, why)))
         return false;
+    for (size_t i = 0; i < frame->answers; ++i) {
+        const Uint8 answer = recording->answers[frame->firstAnswer + i];
+        if (answer > 1) {
+            *why = "holds the answer " + std::to_string(answer) + ", neither 0 nor 1";
+            return false;
+        }
+    }
     if (in.left != 0) {
         *why = "has " + std::to_string(in.left) + " bytes after its last reading";
         return false;
@@ -512,8 +523,8 @@ void CRecordingWriter::Fail(const std::string& why) {
 bool CRecordingWriter::WriteRecord(unsigned char tag) {
     // The events are in place after the head; the readings follow them, then the checksum, then
     // room for the next record's head.
-    Reserve(12 + 8 * (counters.size() + frequencies.size() + seeds.size()) + kRecordTail +
-            kFrameHead);
+    Reserve(16 + 8 * (counters.size() + frequencies.size() + seeds.size()) + answers.size() +
+            kRecordTail + kFrameHead);
     unsigned char* const head = buffer.data() + pending;
     unsigned char* p = S32(buffer.data() + used, static_cast<Uint32>(counters.size()));
     for (Uint64 value : counters) p = S64(p, value);
@@ -521,11 +532,14 @@ bool CRecordingWriter::WriteRecord(unsigned char tag) {
     for (Uint64 value : frequencies) p = S64(p, value);
     p = S32(p, static_cast<Uint32>(seeds.size()));
     for (Uint64 value : seeds) p = S64(p, value);
+    p = S32(p, static_cast<Uint32>(answers.size()));
+    for (Uint8 value : answers) p = S8(p, value);
     const size_t length = static_cast<size_t>(p - head) - kRecordHead;
     S32(S32(S8(head, tag), static_cast<Uint32>(length)), static_cast<Uint32>(eventCount));
     counters.clear();
     frequencies.clear();
     seeds.clear();
+    answers.clear();
     eventCount = 0;
     if (length > kMaxRecordBytes) {
         used = pending;  // the frame is dropped; the whole ones before it are written

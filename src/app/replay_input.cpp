@@ -10,7 +10,7 @@ CResult CReplayInput::Load(const char* path) {
     if (CResult read = LoadRecording(path, &loaded); !read) return read;
     recording = std::move(loaded);
     next = 0;
-    counterTaken = frequencyTaken = seedTaken = eventTaken = 0;
+    counterTaken = frequencyTaken = seedTaken = answerTaken = eventTaken = 0;
     seedsGiven = 0;
     lastCounter = recording.startCounter;
     lastFrequency = recording.frequency;
@@ -61,6 +61,13 @@ Uint64 CReplayInput::Seed() {
     return mixed ^ mixed >> 31;
 }
 
+bool CReplayInput::SetRelativeMouse(bool) {
+    const CRecordedFrame& frame = Current();
+    if (answerTaken < frame.answers)
+        return recording.answers[frame.firstAnswer + answerTaken++] != 0;
+    return true;
+}
+
 bool CReplayInput::NextEvent(SDL_Event* event) {
     if (next >= recording.frames.size()) return false;
     const CRecordedFrame& frame = recording.frames[next];
@@ -72,7 +79,7 @@ bool CReplayInput::NextEvent(SDL_Event* event) {
 void CReplayInput::EndFrame() {
     // After the last frame the tail's readings come, and after the next poll call none.
     if (next <= recording.frames.size()) ++next;
-    counterTaken = frequencyTaken = seedTaken = eventTaken = 0;
+    counterTaken = frequencyTaken = seedTaken = answerTaken = eventTaken = 0;
     // SDL's own events are not the program's input now; a quit among them stops the replay.
     SDL_Event event;
     for (int i = 0; i < CSystem::kMaxEventsPerPoll && gSDL.PollEvent(&event) != 0; ++i) {

@@ -148,7 +148,29 @@ int CSystem::WheelX() const { return state.WheelX(); }
 
 int CSystem::WheelY() const { return state.WheelY(); }
 
+int CSystem::MouseDX() const { return state.MouseDX(); }
+
+int CSystem::MouseDY() const { return state.MouseDY(); }
+
 const char* CSystem::Text() const { return state.Text(); }
+
+void CSystem::ShowCursor(bool show) { gSDL.ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+bool CSystem::CursorShown() { return gSDL.ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+bool CSystem::SetRelativeMouse(bool on) {
+    // Through the input source: a replay gives the recorded run's answer and leaves the live
+    // pointer alone.
+    if (!Source().SetRelativeMouse(on)) {
+        return Fail((std::string(on ? "cannot turn relative mouse mode on: "
+                                    : "cannot turn relative mouse mode off: ") +
+                     (replay ? "refused in the recorded run" : gSDL.GetError()))
+                        .c_str());
+    }
+    relativeMouse = on;
+    error.clear();
+    return true;
+}
 
 void CSystem::StartTextInput() { gSDL.StartTextInput(); }
 

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include <kestrova/platform/sdl.h>
@@ -27,6 +29,22 @@ SDL_Surface* DecodeAs(CImageFormat format, SDL_RWops* stream) {
         case CImageFormat::kQOI: return gSDL.LoadQOI_RW(stream);
     }
     return nullptr;
+}
+
+// What path names when it exists and is not a regular file ("a folder", "a named pipe" ...);
+// null for a regular file, or a path that is not there, which opening then reports.
+const char* NotAFile(const char* path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    switch (fs::status(path, error).type()) {
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a named pipe";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        case fs::file_type::unknown: return "neither a file nor a folder";
+        default: return nullptr;
+    }
 }
 
 }  // namespace
@@ -92,6 +110,9 @@ void CImage::Destroy() { Adopt(nullptr, 0, 0); }
 
 bool CImage::Load(const char* path) {
     if (!path) return Fail("cannot open a file without a name");
+    // Before opening: a folder would open and read as no bytes, a named pipe would wait for a
+    // writer.
+    if (const char* kind = NotAFile(path)) return Fail("not a file: %s is %s", path, kind);
     SDL_RWops* stream = gSDL.RWFromFile(path, "rb");
     if (!stream) return Fail("cannot open %s: %s", path, gSDL.GetError());
     const bool loaded = Decode(stream);

@@ -246,6 +246,12 @@ void CSDL::StopTextInput() { SDL_StopTextInput(); }
 
 SDL_bool CSDL::IsTextInputActive() { return SDL_IsTextInputActive(); }
 
+int CSDL::ShowCursor(int toggle) { return SDL_ShowCursor(toggle); }
+
+int CSDL::SetRelativeMouseMode(SDL_bool enabled) { return SDL_SetRelativeMouseMode(enabled); }
+
+SDL_bool CSDL::GetRelativeMouseMode() { return SDL_GetRelativeMouseMode(); }
+
 int CSDL::TTFInit() { return TTF_Init(); }
 
 void CSDL::TTFQuit() { TTF_Quit(); }
@@ -309,3 +315,71 @@ SDL_JoystickID CSDL::GameControllerInstanceID(SDL_GameController* controller) {
 }
 
 void CSDL::free(void* memory) { SDL_free(memory); }
+
+const char* CSDL::GetCurrentAudioDriver() { return SDL_GetCurrentAudioDriver(); }
+
+int CSDL::MixInit(int flags) { return Mix_Init(flags); }
+
+void CSDL::MixQuit() { Mix_Quit(); }
+
+int CSDL::MixOpenAudio(int frequency, Uint16 format, int channels, int chunkSamples) {
+    return Mix_OpenAudioDevice(frequency, format, channels, chunkSamples, nullptr, 0);
+}
+
+void CSDL::MixCloseAudio() { Mix_CloseAudio(); }
+
+int CSDL::MixQuerySpec(int* frequency, Uint16* format, int* channels) {
+    return Mix_QuerySpec(frequency, format, channels);
+}
+
+int CSDL::MixAllocateChannels(int numchans) { return Mix_AllocateChannels(numchans); }
+
+Mix_Chunk* CSDL::MixLoadWAV_RW(SDL_RWops* src, int freesrc) { return Mix_LoadWAV_RW(src, freesrc); }
+
+void CSDL::MixFreeChunk(Mix_Chunk* chunk) { Mix_FreeChunk(chunk); }
+
+Mix_Music* CSDL::MixLoadMUS_RW(SDL_RWops* src, int freesrc) { return Mix_LoadMUS_RW(src, freesrc); }
+
+void CSDL::MixFreeMusic(Mix_Music* music) { Mix_FreeMusic(music); }
+
+int CSDL::MixPlayChannel(int channel, Mix_Chunk* chunk, int loops) {
+    return Mix_PlayChannel(channel, chunk, loops);
+}
+
+int CSDL::MixFadeInChannel(int channel, Mix_Chunk* chunk, int loops, int fadeMs) {
+    return Mix_FadeInChannel(channel, chunk, loops, fadeMs);
+}
+
+int CSDL::MixVolume(int channel, int volume) { return Mix_Volume(channel, volume); }
+
+int CSDL::MixMasterVolume(int volume) { return Mix_MasterVolume(volume); }
+
+int CSDL::MixSetPanning(int channel, Uint8 left, Uint8 right) {
+    return Mix_SetPanning(channel, left, right);
+}
+
+int CSDL::MixHaltChannel(int channel) { return Mix_HaltChannel(channel); }
+
+int CSDL::MixFadeOutChannel(int channel, int ms) { return Mix_FadeOutChannel(channel, ms); }
+
+int CSDL::MixPlaying(int channel) { return Mix_Playing(channel); }
+
+Mix_Chunk* CSDL::MixGetChunk(int channel) { return Mix_GetChunk(channel); }
+
+int CSDL::MixFadeInMusic(Mix_Music* music, int loops, int fadeMs) {
+    return Mix_FadeInMusic(music, loops, fadeMs);
+}
+
+int CSDL::MixFadeOutMusic(int ms) { return Mix_FadeOutMusic(ms); }
+
+int CSDL::MixVolumeMusic(int volume) { return Mix_VolumeMusic(volume); }
+
+void CSDL::MixPauseMusic() { Mix_PauseMusic(); }
+
+void CSDL::MixResumeMusic() { Mix_ResumeMusic(); }
+
+int CSDL::MixHaltMusic() { return Mix_HaltMusic(); }
+
+int CSDL::MixPlayingMusic() { return Mix_PlayingMusic(); }
+
+int CSDL::MixPausedMusic() { return Mix_PausedMusic(); }

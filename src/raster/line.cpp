@@ -82,8 +82,8 @@ u64 FirstStepReaching(u64 n, u64 m, u64 major) {
 template <typename A, typename B, typename C>
 KESTROVA_INLINE void PickIfNegative(i64 h, A& chosenA, A ifNegativeA, B& chosenB, B ifNegativeB,
                                     C& chosenC, C ifNegativeC) {
-    static_assert(sizeof(A) == 8 && sizeof(B) == 8 && sizeof(C) == 8, "a register each");
 #if defined(__GNUC__) && defined(__x86_64__)
+    static_assert(sizeof(A) == 8 && sizeof(B) == 8 && sizeof(C) == 8, "a register each");
     asm("test %[h], %[h]\n\t"
         "cmovs %[a], %[chosenA]\n\t"
         "cmovs %[b], %[chosenB]\n\t"
@@ -99,8 +99,8 @@ KESTROVA_INLINE void PickIfNegative(i64 h, A& chosenA, A ifNegativeA, B& chosenB
 // chosen takes ifNegative when h < 0 and keeps its own value otherwise, without a branch.
 template <typename A>
 KESTROVA_INLINE void PickIfNegative(i64 h, A& chosen, A ifNegative) {
-    static_assert(sizeof(A) == 8, "a register");
 #if defined(__GNUC__) && defined(__x86_64__)
+    static_assert(sizeof(A) == 8, "a register");
     asm("test %[h], %[h]\n\t"
         "cmovs %[a], %[chosen]"
         : [chosen] "+r"(chosen)

@@ -6,6 +6,7 @@
 
 #include <kestrova/platform/sdl.h>
 #include "raster/letterbox.h"
+#include "raster/pointer_floor.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ int FloorToInt(float v) {
 
 void CPresenter::Create(const char* title, int width, int height, CWindowOptions options,
                         bool letterbox) {
-    if (letterbox && !WindowOptionsValid(width, height, options))
-        RefuseWindow(width, height, options);
+    if (!WindowOptionsValid(width, height, options)) RefuseWindow(width, height, options);
     gSDL.Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     // The offscreen driver otherwise builds a window's surface, and picks a renderer, through
     // GL (in software where there is no GPU: ten times slower than plain memory at 4K); nobody
@@ -60,6 +60,8 @@ void CPresenter::Create(const char* title, int width, int height, CWindowOptions
     if (options.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = gSDL.CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                width * options.scale, height * options.scale, windowFlags);
+    // The pointer floor's first watch goes before the renderer's, which SDL_CreateRenderer adds.
+    if (letterbox) StartPointerFloor(this);
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
     if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     renderer = gSDL.CreateRenderer(window, -1, rendererFlags);
@@ -80,13 +82,17 @@ void CPresenter::Create(const char* title, int width, int height, CWindowOptions
     // From here on the renderer counts in framebuffer pixels, and so do SDL's pointer events.
     gSDL.RenderSetLogicalSize(renderer, width, height);
     gSDL.RenderSetIntegerScale(renderer, SDL_TRUE);
+    FinishPointerFloor(this);
     // The colour of the bars, which Present clears before the copy.
     gSDL.SetRenderDrawColor(renderer, 0, 0, 0, 255);
 }
 
 void CPresenter::Destroy() {
     if (!window && !renderer) return;
-    if (scaled) gSDL.DelEventWatch(Watch, this);
+    if (scaled) {
+        gSDL.DelEventWatch(Watch, this);
+        StopPointerFloor(this);
+    }
     gSDL.DestroyRenderer(renderer);
     gSDL.DestroyWindow(window);
     gSDL.Quit();

@@ -67,12 +67,19 @@ async function openBrowser(flags = []) {
 
 // Opens `page` (a file of the web folder) in a new tab of `session`. Everything the page
 // logs is collected in `console` ({type, text}), uncaught errors in `errors`.
+// What chromium itself writes on a page's console, not the program: SDL 2 plays sound in the
+// page through a ScriptProcessorNode, which chromium calls deprecated once a page.
+const kBrowserNotices = ['The ScriptProcessorNode is deprecated.'];
+
 async function openPage(session, page, viewport) {
   const tab = await session.browser.newPage();
   if (viewport) await tab.setViewport({...viewport, deviceScaleFactor: 1});
   const console = [];
   const errors = [];
-  tab.on('console', (message) => console.push({type: message.type(), text: message.text()}));
+  tab.on('console', (message) => {
+    if (!kBrowserNotices.some((notice) => message.text().startsWith(notice)))
+      console.push({type: message.type(), text: message.text()});
+  });
   tab.on('pageerror', (error) => errors.push(String(error.message || error)));
   await tab.goto(session.url(page), {waitUntil: 'load'});
   return {tab, console, errors};

@@ -225,7 +225,8 @@ async function squareSettles(tab, frame, what) {
 // Real key presses and clicks through the DevTools protocol reach the input example: a held
 // arrow key or WASD letter moves its square 4 pixels a frame and stops with the key's release,
 // the letter typed adds a bar, and the mouse buttons recolour it; every frame is exactly what
-// its code draws. Runs when the input example is part of the build (examples/input).
+// its code draws, and the clicks start the page's sound. Runs when the input example is part of
+// the build (examples/input).
 async function keysReachTheInputExample(session) {
   const {tab, console, errors} = await openPage(session, 'input.html', {width: 1400, height: 1000});
   let wrong = null;
@@ -273,6 +274,12 @@ async function keysReachTheInputExample(session) {
   await expectFrame(inputFrame({...after, bars: 1, colour: 1}), 'after a left click');
   await tab.mouse.click(box.x + 100, box.y + 300, {button: 'right'});
   await expectFrame(inputFrame({...after, bars: 1, colour: 0}), 'after a right click');
+  // The clicks sound: the page's audio opened, and runs once the page has had a click.
+  const audio = await tab.evaluate(() => {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    return context ? context.state : 'no audio context';
+  });
+  check(audio === 'running', `the page's audio is ${audio}, not running`);
   check(console.length === 0 && errors.length === 0,
         `the page logged: ${JSON.stringify([...console, ...errors])}`);
   await tab.close();

@@ -5,6 +5,7 @@
 #include <SDL_scancode.h>
 #include <SDL_stdinc.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ private:
 // handler, whatever their source (live or replayed).
 //
 // A poll call begins with BeginPoll: the edges start afresh (no key or button pressed or
-// released, no wheel steps, no text, no pad added or removed, no window event, no files
+// released, no motion, no wheel steps, no text, no pad added or removed, no window event, no files
 // dropped). What is down, the pointer, the axes, the window's size, focus and state, and quit
 // carry over. Handle then applies each event of the call, in order.
 class CInputState {
@@ -76,6 +77,8 @@ public:
         if (event.type == SDL_MOUSEMOTION) {
             pointerX = event.motion.x;
             pointerY = event.motion.y;
+            mouseDX = AddStep(mouseDX, event.motion.xrel);
+            mouseDY = AddStep(mouseDY, event.motion.yrel);
         } else {
             HandleOther(event);
         }
@@ -96,6 +99,11 @@ public:
     bool MouseDown(int button) const;
     bool MousePressed(int button) const;
     bool MouseReleased(int button) const;
+    // The motion of the last poll call's mouse-motion events (their xrel and yrel: in relative
+    // mouse mode the only motion there is), summed and held to the int range: positive x to
+    // the right, positive y downwards, in framebuffer pixels as SDL gives them.
+    int MouseDX() const { return mouseDX; }
+    int MouseDY() const { return mouseDY; }
     // Wheel steps of the last poll call, summed and held to the int range: positive x to the
     // right, positive y away from the user (SDL_MOUSEWHEEL_FLIPPED events count negated).
     int WheelX() const { return wheelX; }
@@ -129,6 +137,11 @@ public:
     const char* DroppedFile(int i) const;
 
 private:
+    // sum + step, held to the int range (formed in 64 bits, where no two such numbers overflow).
+    static int AddStep(int sum, Sint64 step) {
+        const Sint64 total = Sint64{sum} + step;
+        return total < INT_MIN ? INT_MIN : total > INT_MAX ? INT_MAX : static_cast<int>(total);
+    }
     void HandleOther(const SDL_Event& event);
     void HandlePad(const SDL_Event& event);
     void HandleWindow(const SDL_WindowEvent& event);
@@ -136,6 +149,7 @@ private:
 
     bool quit = false;
     int pointerX = 0, pointerY = 0;
+    int mouseDX = 0, mouseDY = 0;
     bool keyDown[SDL_NUM_SCANCODES] = {};
     bool keyPressed[SDL_NUM_SCANCODES] = {};
     bool keyReleased[SDL_NUM_SCANCODES] = {};

@@ -39,6 +39,8 @@ public:
     Uint64 Frequency() override;
     // The system's entropy (std::random_device, where it has some) mixed with the counter.
     Uint64 Seed() override;
+    // gSDL.SetRelativeMouseMode; false with SDL's reason set (gSDL.GetError) when refused.
+    bool SetRelativeMouse(bool on) override;
     // gSDL.Delay(ms).
     void Pause(Uint32 ms) override;
 

@@ -29,6 +29,7 @@ public:
     Uint64 Counter() override;
     Uint64 Frequency() override;
     Uint64 Seed() override;
+    bool SetRelativeMouse(bool on) override;
     // Not recorded: the readings hold the time pauses took.
     void Pause(Uint32 ms) override { source->Pause(ms); }
 

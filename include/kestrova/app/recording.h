@@ -18,7 +18,9 @@
 // A frame of a recording ends with a poll call (CSystem::PollEvent or PollEvents): it holds the
 // events that poll call took, in order, and the counter readings and the frequency readings
 // made since the previous poll call (or since the recording began), each kind in the order
-// they were made. The end record holds the readings made after the last poll call. Each record
+// they were made, and (since version 4) the answers of the window system's calls that can be
+// refused (CSystem::SetRelativeMouse). The end record holds the readings made after the last
+// poll call. Each record
 // has a length before it and a checksum after it, so a recording cut short (a crash, a kill, a
 // full disk, even in the middle of a write) reads as its whole frames.
 //
@@ -31,7 +33,7 @@
 // The first eight bytes of every recording.
 constexpr unsigned char kRecordingSignature[8] = {'K', 'E', 'S', 'T', 'R', 'E', 'C', 0x1A};
 // The version this release writes; it reads every version from 1 up to it.
-constexpr Uint32 kRecordingVersion = 3;
+constexpr Uint32 kRecordingVersion = 4;
 // The header's size (the same in every version): signature, version, flags, frequency, start
 // counter, checksum.
 constexpr size_t kRecordingHeaderBytes = 36;
@@ -51,7 +53,8 @@ Uint32 RecordingChecksum(const unsigned char* data, size_t size);
 struct CRecordedFrame {
     size_t firstCounter = 0, counters = 0;
     size_t firstFrequency = 0, frequencies = 0;
-    size_t firstSeed = 0, seeds = 0;  // none before version 3
+    size_t firstSeed = 0, seeds = 0;      // none before version 3
+    size_t firstAnswer = 0, answers = 0;  // none before version 4
     size_t firstEvent = 0, events = 0;
 };
 
@@ -73,6 +76,7 @@ struct CRecording {
     std::vector<Uint64> counters;
     std::vector<Uint64> frequencies;
     std::vector<Uint64> seeds;
+    std::vector<Uint8> answers;       // 1: the call did as asked, 0: it was refused
     std::vector<SDL_Event> events;    // every field the format does not keep is zero
     std::deque<std::string> strings;  // what the events' string fields point to
 };
@@ -113,6 +117,7 @@ public:
     void AddCounter(Uint64 value) { counters.push_back(value); }
     void AddFrequency(Uint64 value) { frequencies.push_back(value); }
     void AddSeed(Uint64 value) { seeds.push_back(value); }
+    void AddAnswer(bool done) { answers.push_back(done ? 1 : 0); }
     void AddEvent(const SDL_Event& event);
     // Ends the frame so far as one record, and writes the waiting frames as a block when they
     // are kRecordingBlockBytes or kRecordingBlockFrames; false when that write failed (the
@@ -141,6 +146,7 @@ private:
     std::string path;          // the file's, for Abandon
     size_t writtenFrames = 0;  // whole frames in the file
     std::vector<Uint64> counters, frequencies, seeds;
+    std::vector<Uint8> answers;
     size_t eventCount = 0;
     // The waiting whole records (bytes 0 … pending − 1), then the record being made: its head,
     // then its events so far (up to used).

@@ -31,6 +31,10 @@ public:
     // before 3, which holds none), the seeds follow one rule from the header's counter and
     // the count handed out, so that every replay of the recording gets the same ones.
     Uint64 Seed() override;
+    // The next answer of the current frame; SDL is not asked (the live pointer is left alone:
+    // the motion comes from the recording). Once the frame has no more (or in a recording of a
+    // version before 4, which holds none), true.
+    bool SetRelativeMouse(bool on) override;
     // Not waited for: it only moves on the readings the recording does not hold.
     void Pause(Uint32 ms) override;
 
@@ -49,7 +53,8 @@ private:
 
     CRecording recording;
     size_t next = 0;  // the frame being played; Frames() for the tail, and beyond it after that
-    size_t counterTaken = 0, frequencyTaken = 0, seedTaken = 0, eventTaken = 0;  // of this frame
+    // Of this frame.
+    size_t counterTaken = 0, frequencyTaken = 0, seedTaken = 0, answerTaken = 0, eventTaken = 0;
     Uint64 seedsGiven = 0;  // in the whole replay
     Uint64 lastCounter = 0, lastFrequency = 1;
     Uint64 paused = 0;  // ticks of the pauses since lastCounter was read

@@ -14,15 +14,16 @@
 #include <kestrova/app/replay_input.h>
 
 // Frame services for the loop: events, the quit flag, the last mouse position, the keyboard,
-// the mouse buttons, the wheel and typed text, game controllers, window events and dropped
+// the mouse buttons, the mouse's motion, the wheel and typed text, the cursor and relative mouse
+// mode, game controllers, window events and dropped
 // files, a fixed pause, the performance counter, a millisecond stopwatch, and the recording and
 // replay of all of these inputs.
 //
 // A poll call is PollEvent or PollEvents. At the start of each poll call the frame's edges
 // start afresh (CInputState::BeginPoll): no key or button has been pressed or released, the
-// wheel has not moved, no text has been typed, no pad added or removed, no window event and no
-// drop seen. What is down, the axes, the window's state, the mouse position and the quit flag
-// carry over. The events the call takes then update all of these, each in queue order.
+// mouse and the wheel have not moved, no text has been typed, no pad added or removed, no window
+// event and no drop seen. What is down, the axes, the window's state, the mouse position and the
+// quit flag carry over. The events the call takes then update all of these, each in queue order.
 //
 // What the application reads is one input state (CInputState, Input()), fed by one input
 // source: the live one (SDL, CLiveInput) or a replay (CReplayInput), with a recorder (CRecorder)
@@ -40,8 +41,8 @@
 // before it that frame's readings, in order; so a program that draws from its inputs alone
 // draws the recorded run's frames, bit for bit.
 //
-// Calls that can fail (StartRecording … StopReplay, StartGamepads) answer false and keep their
-// reason in Error().
+// Calls that can fail (StartRecording … StopReplay, StartGamepads, SetRelativeMouse) answer
+// false and keep their reason in Error().
 class CSystem {
 public:
     // The most text one poll call keeps, in bytes; text typed beyond that in the same call is
@@ -52,8 +53,10 @@ public:
     // cannot hold the frame up for ever.
     static constexpr int kMaxEventsPerPoll = 65536;
 
-    int mouseX = 0;         // x of the last mouse-motion event, in framebuffer pixels
-    int mouseY = 0;         // y of the last mouse-motion event, in framebuffer pixels
+    // The last mouse-motion event's position, in framebuffer pixels: in a letterboxed window
+    // rounded down, so a point in the bar left of (above) the picture has x (y) below 0.
+    int mouseX = 0;
+    int mouseY = 0;
     bool quit = false;      // true once a quit event has been taken; never cleared
     Uint64 timerStart = 0;  // the counter value taken by StartTimer
 
@@ -97,6 +100,35 @@ public:
     // events count negated). The sums stop at the int range instead of overflowing.
     int WheelX() const;
     int WheelY() const;
+
+    // The mouse's motion during the last poll call: the deltas (xrel, yrel) of its motion
+    // events, summed and held to the int range, positive x to the right, positive y downwards,
+    // in framebuffer pixels in a letterboxed window. They keep coming in relative mouse mode,
+    // where the position does not move; recorded and replayed with the events.
+    int MouseDX() const;
+    int MouseDY() const;
+
+    // Shows (true) or hides (false) the cursor over the program's window, live and while
+    // replaying alike (it is the program's output, not an input: nothing is recorded). Call it
+    // after gScreen.Create: SDL's video starts there with the cursor shown, each time a screen
+    // is made.
+    void ShowCursor(bool show);
+    // True when the cursor is shown (SDL's answer): from gScreen.Create until it is hidden.
+    bool CursorShown();
+    // Relative mouse mode on or off: on, the cursor is hidden and the pointer held in the
+    // window, and motion events keep bringing deltas (MouseDX, MouseDY) at the window's edges.
+    // False, with the reason in Error(), when the video driver cannot (SDL's offscreen driver
+    // cannot turn it on, nor SDL before gScreen.Create starts its video); then nothing changes. The
+    // answer is an input: it is recorded, and a replay gives the recorded run's answers in their
+    // frames, without asking SDL (the pointer is not grabbed, the motion comes from the recording);
+    // a refusal's reason then ends in "refused in the recorded run". Beyond the answers a frame
+    // recorded, and in recordings made before version 4, a replay answers true.
+    bool SetRelativeMouse(bool on);
+    // True after a SetRelativeMouse(true) that succeeded, until a SetRelativeMouse(false) that
+    // succeeded: what the program set, the same in a replay. gScreen.Destroy stops SDL, and its
+    // relative mode with it, without changing this: a program that makes its screen again calls
+    // this again.
+    bool RelativeMouse() const { return relativeMouse; }
 
     // The UTF-8 text typed during the last poll call (SDL's text input events, joined), null
     // terminated; empty when none. Valid until the next poll call.
@@ -203,10 +235,10 @@ public:
     // ---- errors
 
     // Why the last of the calls that can fail failed (StartRecording, StopRecording,
-    // FlushRecording, StartReplay, StopReplay, StartGamepads), or the block write of a poll call
-    // that ended the recording: the system's reason, e.g. "cannot write a frame: No space left
-    // on device". A call that succeeds clears it; StopRecording and FlushRecording after a
-    // failed block write keep that write's reason. Never null.
+    // FlushRecording, StartReplay, StopReplay, StartGamepads, SetRelativeMouse), or the block write
+    // of a poll call that ended the recording: the system's reason, e.g. "cannot write a frame: No
+    // space left on device". A call that succeeds clears it; StopRecording and FlushRecording after
+    // a failed block write keep that write's reason. Never null.
     const char* Error() const { return error.c_str(); }
 
 private:
@@ -234,6 +266,7 @@ private:
     bool padsStarted = false;
     bool keepEvents = false;
     bool recordingFailed = false;  // a block of the last recording was not written
+    bool relativeMouse = false;
 
     CInputState state;
     CLiveInput live;

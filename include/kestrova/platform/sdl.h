@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <cstddef>
@@ -80,7 +81,9 @@ public:
     SDL_Surface* GetWindowSurface(SDL_Window* window);
     // Unchecked: 0 when the rectangles of the window's surface were sent to the display.
     int UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int numrects);
-    // Unchecked: filter is called with every event as it is queued, until DelEventWatch.
+    // Unchecked: filter is called with every event as it is queued, until DelEventWatch, after
+    // the watches added before it (a renderer adds one as it is made, which converts pointer
+    // positions to its logical size); what it answers is ignored.
     void AddEventWatch(SDL_EventFilter filter, void* userdata);
     void DelEventWatch(SDL_EventFilter filter, void* userdata);
     // Checked: the renderer works in a w × h coordinate system, scaled to the output.
@@ -125,6 +128,15 @@ public:
     void StopTextInput();
     // Unchecked: whether text input events are being sent.
     SDL_bool IsTextInputActive();
+    // Unchecked: 1 shows the cursor, 0 hides it, SDL_QUERY (−1) changes nothing; answers 1 when
+    // it was shown before the call, 0 when it was hidden, a negative number on failure.
+    int ShowCursor(int toggle);
+    // Unchecked: 0 when relative mouse mode is now on (the cursor hidden, the pointer held in the
+    // window, motion reported as deltas) or off; −1 when the video driver cannot, with SDL's
+    // error text set.
+    int SetRelativeMouseMode(SDL_bool enabled);
+    // Unchecked: whether relative mouse mode is on.
+    SDL_bool GetRelativeMouseMode();
 
     // SDL_ttf. Its calls keep the library's name, TTF, before theirs (TTFInit is TTF_Init, apart
     // from SDL_Init). All unchecked: a font that fails to load or to render is a failure an
@@ -154,6 +166,62 @@ public:
     // The one-glyph line of ch, as TTFRenderUTF8Blended draws it; null on failure (a glyph with
     // nothing to draw and no advance included).
     SDL_Surface* TTFRenderGlyph32Blended(TTF_Font* font, Uint32 ch, SDL_Color fg);
+
+    // SDL_mixer. Its calls keep the library's name, Mix, before theirs (MixOpenAudio is
+    // Mix_OpenAudioDevice). All unchecked: a machine without sound, or a sound file that cannot
+    // be read, is a failure an application outlives, and the caller reports it.
+    // Unchecked: the name of the audio driver SDL's audio runs on; null when it is not running.
+    const char* GetCurrentAudioDriver();
+    // The decoders in flags (MIX_INIT_OGG ...) that are now ready; counts its calls, as Mix_Init
+    // does: SDL_mixer unloads them at the MixQuit that pairs the first.
+    int MixInit(int flags);
+    void MixQuit();
+    // 0 when the device is open at exactly frequency, format and channels (SDL converts for the
+    // device when it differs; no change is allowed), chunkSamples sample frames a mix.
+    int MixOpenAudio(int frequency, Uint16 format, int channels, int chunkSamples);
+    void MixCloseAudio();
+    // 1 with the mixer's format when it is open, 0 when not.
+    int MixQuerySpec(int* frequency, Uint16* format, int* channels);
+    // The number of mixing channels from now on (numchans ≥ 0), or how many there are (−1).
+    int MixAllocateChannels(int numchans);
+    // A sound decoded whole into the mixer's format from the stream (closed with freesrc 1,
+    // except a stream no decoder takes: SDL_mixer 2.6 leaves that open, so CSound passes 0 and
+    // closes it); null on failure.
+    Mix_Chunk* MixLoadWAV_RW(SDL_RWops* src, int freesrc);
+    // Halts every channel that plays the chunk, then frees it.
+    void MixFreeChunk(Mix_Chunk* chunk);
+    // Music decoded from the stream while it plays (closed with freesrc 1 when the music is
+    // freed); null on failure.
+    Mix_Music* MixLoadMUS_RW(SDL_RWops* src, int freesrc);
+    // Frees the music (halting it first when it plays: see CMusic::Destroy).
+    void MixFreeMusic(Mix_Music* music);
+    // The channel it plays on (channel itself when it is ≥ 0), −1 on failure. loops: extra
+    // repeats, −1 for ever.
+    int MixPlayChannel(int channel, Mix_Chunk* chunk, int loops);
+    // The same, its volume rising from 0 over fadeMs milliseconds.
+    int MixFadeInChannel(int channel, Mix_Chunk* chunk, int loops, int fadeMs);
+    // The channel's volume from now on (0 … MIX_MAX_VOLUME; −1 only asks); the old volume.
+    int MixVolume(int channel, int volume);
+    // The volume every channel is scaled by once more (music excepted); −1 only asks.
+    int MixMasterVolume(int volume);
+    // Non-zero on success; 255, 255 takes the panning away.
+    int MixSetPanning(int channel, Uint8 left, Uint8 right);
+    int MixHaltChannel(int channel);
+    // The number of channels set fading.
+    int MixFadeOutChannel(int channel, int ms);
+    // Non-zero while the channel plays (paused included).
+    int MixPlaying(int channel);
+    // The chunk the channel played last; null when none.
+    Mix_Chunk* MixGetChunk(int channel);
+    // 0 on success. loops: plays through the music that many times, −1 for ever.
+    int MixFadeInMusic(Mix_Music* music, int loops, int fadeMs);
+    int MixFadeOutMusic(int ms);
+    int MixVolumeMusic(int volume);
+    void MixPauseMusic();
+    void MixResumeMusic();
+    int MixHaltMusic();
+    int MixPlayingMusic();
+    int MixPausedMusic();
 
     // Image files and memory streams. All unchecked: a file or a decoder that fails is an
     // answer the caller hands on (SDL_GetError() tells why), never an end of the process.

@@ -21,16 +21,18 @@
 // reason in Error(); the program goes on. What Create cannot do ends the process (see CSDL).
 class CPresenter {
 public:
-    // The one way a window is made, for both forms of CScreen::Create. With letterbox (the
-    // options form) it checks the values first (WindowOptionsValid): bad ones end the process
-    // before SDL starts, with one line "Error in CSDL::CreateWindow : <what is wrong>" and
-    // status 1; the plain form hands its size to SDL as it is. Then starts SDL (timer and video),
+    // The one way a window is made, for both forms of CScreen::Create. It checks the values
+    // first (WindowOptionsValid; the plain form's options are the defaults, scale 1): bad ones
+    // end the process before SDL starts, with one line "Error in CSDL::CreateWindow : <what is
+    // wrong>" and status 1, whichever form asked. Then starts SDL (timer and video),
     // opens a shown window of (width × scale) × (height × scale) at a position left to the
     // window system, resizable, high-DPI aware and fullscreen on the desktop as asked, and an
     // accelerated renderer, waiting for the retrace when asked. With default options and
     // letterbox false these are the only SDL calls made. With letterbox true the renderer is
     // then kept from waiting unasked, works in framebuffer pixels (its logical size width ×
-    // height, at whole scales only) and draws the bars black.
+    // height, at whole scales only) and draws the bars black, and the pointer positions of
+    // motion and button events of the window are rounded down to framebuffer pixels, as
+    // WindowToPixel rounds them (where SDL alone would round towards zero).
     void Create(const char* title, int width, int height, CWindowOptions options, bool letterbox);
     // Destroys the renderer and the window, then shuts SDL down; does nothing when nothing is
     // held (before Create, or a second time). The presenter may be created again.
@@ -91,8 +93,8 @@ public:
     // (as SDL_GetMouseState and the wheel event's mouseX/mouseY are), display density, scale
     // and bars taken into account: rounded down, so a point in the bars left of or above the
     // picture gives a negative coordinate, right of or below it width or height and more
-    // (at most 2^30 away, whatever the window point). SDL already converts the coordinates of
-    // motion and button events itself.
+    // (at most 2^30 away, whatever the window point). Motion and button events of a
+    // letterboxed window already arrive converted by this rule.
     void WindowToPixel(int windowX, int windowY, int* x, int* y) const;
 
     // Why the last run-time setting that failed failed (SDL's text copied, with what was asked);
