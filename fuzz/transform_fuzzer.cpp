@@ -6,6 +6,7 @@
 // to the source aborts, as does any sanitizer report in the build this is made for.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,5 +130,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             Fault("wrote outside the destination", x, y, t, o);
     if (!self && std::vector<CColor>(source.pixels, source.pixels + sn) != sourceBefore)
         Fault("changed the source", x, y, t, o);
+
+    // Smooth edges, which the reference leaves to the coverage tests: nothing outside the clip
+    // or the destination written, the source untouched.
+    std::copy(destBefore.begin(), destBefore.end(), dstore.begin() + kGuard);
+    CSurface again = dest;
+    if (self) source = again;
+    const std::vector<CColor> sourceAgain(source.pixels,
+                                          source.pixels + source.width * source.height);
+    again.BlitTransformed(source, x, y, t.SmoothEdge(), o);
+    for (size_t i = 0; i < dn; ++i)
+        if (!InClip(clip, static_cast<int>(i % dw), static_cast<int>(i / dw), dw, dh) &&
+            again.pixels[i] != destBefore[i])
+            Fault("a smooth edge wrote outside the clip", x, y, t, o);
+    for (size_t i = 0; i < kGuard; ++i)
+        if (dstore[i] != kGuardWord || dstore[dstore.size() - 1 - i] != kGuardWord)
+            Fault("a smooth edge wrote outside the destination", x, y, t, o);
+    if (!self && std::vector<CColor>(source.pixels, source.pixels + sn) != sourceAgain)
+        Fault("a smooth edge changed the source", x, y, t, o);
     return 0;
 }
