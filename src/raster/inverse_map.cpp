@@ -52,3 +52,53 @@ void SolveRun(i128 step, i128 k, i128 end, i64 lo, i64 hi, i64& first, i64& last
     const i128 a = from > lo ? from : i128{lo}, b = to < hi ? to : i128{hi};
     if (a < b) first = static_cast<i64>(a), last = static_cast<i64>(b);
 }
+
+void CRunWalk::CCeil::Start(i128 n, i128 divisor, i128 growth) {
+    d = divisor;
+    q = CeilDiv(n, d);
+    r = q * d - n;
+    dq = FloorDiv(growth, d);
+    dr = growth - dq * d;
+}
+
+void CRunWalk::CCeil::Next() {
+    // n + rise = (q + dq)·d − (r − dr), and 0 ≤ r, dr < d.
+    q += dq;
+    r -= dr;
+    if (r < 0) ++q, r += d;
+}
+
+void CRunWalk::Start(i128 step, i128 k0, i128 growth, i128 limit) {
+    flat = step == 0;
+    k = k0, rise = growth, end = limit;
+    if (flat) return;
+    if (step > 0) {
+        // X from ⌈−k / step⌉ up to ⌈(end − k) / step⌉.
+        from.Start(-k0, step, -growth);
+        to.Start(limit - k0, step, -growth);
+    } else {
+        // As SolveRun: 0 ≤ −step·X + (end − 1 − k) < end.
+        from.Start(k0 - limit + 1, -step, growth);
+        to.Start(k0 + 1, -step, growth);
+    }
+}
+
+void CRunWalk::Run(i64 lo, i64 hi, i64& first, i64& last) const {
+    first = lo, last = lo;
+    if (lo >= hi) return;
+    if (flat) {
+        if (k >= 0 && k < end) last = hi;
+        return;
+    }
+    const i128 a = from.q > lo ? from.q : i128{lo}, b = to.q < hi ? to.q : i128{hi};
+    if (a < b) first = static_cast<i64>(a), last = static_cast<i64>(b);
+}
+
+void CRunWalk::Next() {
+    if (flat) {
+        k += rise;
+        return;
+    }
+    from.Next();
+    to.Next();
+}

@@ -23,3 +23,27 @@ bool InverseMapOf(const double m[6], CInverseMap& inverse);
 // The integers X with 0 ≤ step·X + k < end (end > 0) inside [lo, hi): [first, last), empty when
 // first ≥ last. Exact for any values whose products stay within 2^126.
 void SolveRun(i128 step, i128 k, i128 end, i64 lo, i64 hi, i64& first, i64& last);
+
+// The integers X with 0 ≤ step·X + k(Y) < end, k(Y) = k + Y·rise, row after row (Y, Y + 1, …):
+// SolveRun's bounds walked with no division after the first row (each bound's quotient and
+// remainder stepped exactly).
+class CRunWalk {
+public:
+    // The bounds at row 0 of the walk (k its value there).
+    void Start(i128 step, i128 k, i128 rise, i128 end);
+    // The current row's [first, last) held to [lo, hi): empty when first ≥ last.
+    void Run(i64 lo, i64 hi, i64& first, i64& last) const;
+    // On to the next row.
+    void Next();
+
+private:
+    // ⌈n / d⌉ with n growing by rise each row: q and r with n = q·d − r, 0 ≤ r < d.
+    struct CCeil {
+        i128 q, r, d, dq, dr;
+        void Start(i128 n, i128 divisor, i128 rise);
+        void Next();
+    };
+    bool flat = false;  // step 0: every X or none, as 0 ≤ k(Y) < end
+    i128 k = 0, rise = 0, end = 0;
+    CCeil from{}, to{};
+};

@@ -530,9 +530,14 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
     const bool direct = write == CRowWrite::kCopy && o.tint == CColor(0xFFFFFFFFu);
     CSeparable separable;
     const bool byRows = filter == CFilter::kBilinear && CSeparable::Applies(p);
-    for (i64 Y = top; Y < bottom; ++Y) {
+    // Each row's run, walked down the rows: for u then v, 0 ≤ 2·a·X + K(Y) < extent.
+    CRunWalk walkU, walkV;
+    walkU.Start(2 * i128{p.map.a00}, p.KU(top), 2 * i128{p.map.a01}, p.image.w * kMapPixel);
+    walkV.Start(2 * i128{p.map.a10}, p.KV(top), 2 * i128{p.map.a11}, p.image.h * kMapPixel);
+    for (i64 Y = top; Y < bottom; ++Y, walkU.Next(), walkV.Next()) {
         i64 first = 0, last = 0;
-        RunOf(p, Y, clip.x0, clip.x1, first, last);
+        walkU.Run(clip.x0, clip.x1, first, last);
+        if (first < last) walkV.Run(first, last, first, last);
         if (first >= last) continue;
         sink.MarkRows(Y, Y + 1);
         // The part of the run whose samples go by mixed rows, if any; the rest pixel by pixel.
