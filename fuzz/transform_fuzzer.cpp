@@ -17,6 +17,7 @@
 #include <kestrova/raster/surface.h>
 
 #include "coordinate.h"
+#include "guarded_board.h"
 #include "reference_transform.h"
 
 namespace {
@@ -99,20 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const int x = Coordinate(data, dw), y = Coordinate(data, dh);
     const ClipCase clip = FuzzedClip(data, dw, dh);
 
-    constexpr size_t kGuard = 8;
-    constexpr CColor kGuardWord{0xA5A5A5A5u};
+    // Guards around both arrays; the source's colours partly equal the key.
+    Board destBoard(dw, dh, data.ConsumeIntegral<uint8_t>()), sourceBoard(sw, sh, 3);
+    for (size_t i = 0; i < static_cast<size_t>(sw) * sh; i += 3)
+        sourceBoard.surface.pixels[i] = o.key;
     const size_t dn = static_cast<size_t>(dw) * dh, sn = static_cast<size_t>(sw) * sh;
-    std::vector<CColor> dstore(dn + 2 * kGuard, kGuardWord), sstore(sn + 2 * kGuard, kGuardWord);
-    for (size_t i = 0; i < dn; ++i)
-        dstore[kGuard + i] = CColor(static_cast<Uint32>(i * 2654435761u));
-    for (size_t i = 0; i < sn; ++i)
-        sstore[kGuard + i] = i % 3 == 0 ? o.key : CColor(static_cast<Uint32>(i * 40503u + 977u));
-
-    CSurface dest;
-    dest.width = dw, dest.height = dh, dest.pixels = dstore.data() + kGuard;
+    CSurface& dest = destBoard.surface;
     if (clip.set) dest.SetClip(clip.x, clip.y, clip.w, clip.h);
-    CSurface source;
-    source.width = sw, source.height = sh, source.pixels = sstore.data() + kGuard;
+    CSurface source = sourceBoard.surface;
     if (self) source = dest;
 
     const std::vector<CColor> sourceBefore(source.pixels,
@@ -123,17 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         [&](int px, int py) { return InClip(clip, px, py, dw, dh); });
     dest.BlitTransformed(source, x, y, t, o);
 
-    for (size_t i = 0; i < dn; ++i)
-        if (dest.pixels[i] != expected[i]) Fault("a pixel differs from the rule", x, y, t, o);
-    for (size_t i = 0; i < kGuard; ++i)
-        if (dstore[i] != kGuardWord || dstore[dstore.size() - 1 - i] != kGuardWord)
-            Fault("wrote outside the destination", x, y, t, o);
+    if (!FirstDifference(destBoard.Pixels(), expected, dw).empty())
+        Fault("a pixel differs from the rule", x, y, t, o);
+    if (!destBoard.GuardsIntact()) Fault("wrote outside the destination", x, y, t, o);
     if (!self && std::vector<CColor>(source.pixels, source.pixels + sn) != sourceBefore)
         Fault("changed the source", x, y, t, o);
 
     // Smooth edges, which the reference leaves to the coverage tests: nothing outside the clip
     // or the destination written, the source untouched.
-    std::copy(destBefore.begin(), destBefore.end(), dstore.begin() + kGuard);
+    std::copy(destBefore.begin(), destBefore.end(), dest.pixels);
     CSurface again = dest;
     if (self) source = again;
     const std::vector<CColor> sourceAgain(source.pixels,
@@ -143,9 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (!InClip(clip, static_cast<int>(i % dw), static_cast<int>(i / dw), dw, dh) &&
             again.pixels[i] != destBefore[i])
             Fault("a smooth edge wrote outside the clip", x, y, t, o);
-    for (size_t i = 0; i < kGuard; ++i)
-        if (dstore[i] != kGuardWord || dstore[dstore.size() - 1 - i] != kGuardWord)
-            Fault("a smooth edge wrote outside the destination", x, y, t, o);
+    if (!destBoard.GuardsIntact()) Fault("a smooth edge wrote outside the destination", x, y, t, o);
     if (!self && std::vector<CColor>(source.pixels, source.pixels + sn) != sourceAgain)
         Fault("a smooth edge changed the source", x, y, t, o);
     return 0;

@@ -11,6 +11,7 @@
 #include <kestrova/raster/transform.h>
 
 #include "clips.h"
+#include "guarded_board.h"
 #include "reference_transform.h"
 #include "sanitizer.h"
 
@@ -19,36 +20,11 @@ namespace {
 constexpr CColor kKey{0xFF00FF00u};
 constexpr CColor kTint{200, 128, 255, 180};
 constexpr CColor kWhite{0xFFFFFFFFu};
-constexpr CColor kGuardWord{0x5A5A5A5Au};
-constexpr size_t kGuard = 16;
-
-// A surface over a vector with guard words around its pixels.
-struct Board {
-    Board(int width, int height)
-        : store(static_cast<size_t>(width) * height + 2 * kGuard, kGuardWord) {
-        surface.width = width, surface.height = height, surface.pixels = store.data() + kGuard;
-    }
-    std::vector<CColor> Pixels() const { return {store.begin() + kGuard, store.end() - kGuard}; }
-    bool GuardsIntact() const {
-        for (size_t i = 0; i < kGuard; ++i)
-            if (store[i] != kGuardWord || store[store.size() - 1 - i] != kGuardWord) return false;
-        return true;
-    }
-    std::vector<CColor> store;
-    CSurface surface;
-};
-
-// Colours of every kind of alpha and channel, salted.
-CColor Pattern(int i, int salt) {
-    static constexpr int kAlphas[] = {255, 0, 128, 1, 254, 77, 200, 13};
-    return CColor(i * 37 + salt, i * 59 + 3 * salt, i * 83 + 7, kAlphas[(i + salt) % 8]);
-}
-
 // A w × h sprite: a transparent border (alpha 0, its colour green, which must never show) round
 // pixels of every alpha (or opaque ones, where bilinear neighbours share one alpha), the key at
 // two places.
 Board Sprite(int w, int h, bool opaque = false) {
-    Board b(w, h);
+    Board b(w, h, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
@@ -65,14 +41,14 @@ Board Sprite(int w, int h, bool opaque = false) {
 // A w × h sprite whose pixels all have one alpha (no transparent border): the rows a scaled
 // bilinear blit mixes whole.
 Board Uniform(int w, int h, int alpha) {
-    Board b(w, h);
+    Board b(w, h, 0);
     for (int i = 0; i < w * h; ++i) b.surface.pixels[i] = Pattern(i, 9).WithAlpha(alpha);
     return b;
 }
 
 // A destination of every colour.
 Board Destination(int w, int h) {
-    Board b(w, h);
+    Board b(w, h, 0);
     for (int i = 0; i < w * h; ++i) b.surface.pixels[i] = Pattern(i, 5);
     return b;
 }
@@ -112,14 +88,8 @@ std::string Check(const Board& source, const CTransform& t, const CBlit& o, int 
         before, source.surface.width, source.surface.height, dest.Pixels(), dw, dh, x, y, t, o,
         [&clip, dw, dh](int px, int py) { return InClip(clip, px, py, dw, dh); });
     dest.surface.BlitTransformed(source.surface, x, y, t, o);
-    const auto actual = dest.Pixels();
-    for (size_t i = 0; i < actual.size(); ++i)
-        if (actual[i] != expected[i]) {
-            std::ostringstream text;
-            text << Describe(t, o, x, y) << ": pixel (" << i % dw << ", " << i / dw << ") is "
-                 << std::hex << actual[i].Word() << ", the rule gives " << expected[i].Word();
-            return text.str();
-        }
+    const std::string difference = FirstDifference(dest.Pixels(), expected, dw);
+    if (!difference.empty()) return Describe(t, o, x, y) + ": " + difference;
     if (!dest.GuardsIntact()) return Describe(t, o, x, y) + ": wrote outside the surface";
     if (source.Pixels() != before) return Describe(t, o, x, y) + ": changed the source";
     return "";
@@ -332,7 +302,7 @@ TEST(Transform, QuarterTurnsPermuteThePixels) {
 // scaled, puts down pure red wherever it puts any alpha (copied), and over white it never tints
 // green more than blue; inside it stays opaque red.
 TEST(Transform, BilinearEdgesHaveNoFringe) {
-    Board source(6, 6);
+    Board source(6, 6, 0);
     for (int i = 0; i < 36; ++i) {
         const int x = i % 6, y = i / 6;
         const bool inside = x >= 1 && x <= 4 && y >= 1 && y <= 4;
@@ -344,7 +314,7 @@ TEST(Transform, BilinearEdgesHaveNoFringe) {
                                      .Rotate(static_cast<float>(degrees), 3, 3)
                                      .Scale(scale, scale, 3, 3)
                                      .Bilinear();
-            Board copied(24, 24), over(24, 24);
+            Board copied(24, 24, 0), over(24, 24, 0);
             copied.surface.Clear(CColor(0u));
             over.surface.Clear(CColor(255, 255, 255));
             copied.surface.BlitTransformed(source.surface, 6, 6, t);
@@ -378,7 +348,7 @@ TEST(Transform, OntoItselfReadsACopy) {
 // image's parallelogram as FillSmoothPolygon gives it, as its alpha; the pixels covered whole
 // are the clamped blit's own; nothing else is written.
 TEST(Transform, SmoothEdgesTakeTheParallelogramsCoverage) {
-    Board white(5, 4);
+    Board white(5, 4, 0);
     for (CColor& c : white.store) c = CColor(0xFFFFFFFFu);
     const Board sprite = Sprite(5, 4, true);
     const CTransform maps[] = {CTransform().Rotate(30, 2.5f, 2),
@@ -397,7 +367,7 @@ TEST(Transform, SmoothEdgesTakeTheParallelogramsCoverage) {
             for (int k = 0; k < 4; ++k)
                 corners[k] = CVec2(static_cast<float>(x + t.m[0] * u[k] + t.m[1] * v[k] + t.m[2]),
                                    static_cast<float>(y + t.m[3] * u[k] + t.m[4] * v[k] + t.m[5]));
-            Board coverage(24, 24), copied(24, 24);
+            Board coverage(24, 24, 0), copied(24, 24, 0);
             coverage.surface.Clear(CColor(0u));
             copied.surface.Clear(CColor(0u));
             coverage.surface.FillSmoothPolygon(corners, 4, CFillRule::kNonZero,
