@@ -50,8 +50,8 @@ enum class CFilter { kNearest, kBilinear, kArea };
 // Each geometric setter applies after the map so far (written left to right, applied in that
 // order to the source).
 struct CTransform {
-    double m[6] = {1, 0, 0, 0, 1, 0};  // the matrix, m0 m1 m2 / m3 m4 m5
-    CFilter filter = CFilter::kNearest;
+    double m[6] = {1, 0, 0, 0, 1, 0};    // the matrix, m0 m1 m2 / m3 m4 m5
+    CFilter filter = CFilter::kNearest;  // how the source is read (a keyed blit: always nearest)
     bool clampEdge = false;   // bilinear and area read R's nearest pixel outside R, not transparent
     bool smoothEdge = false;  // the image's border drawn with coverage (anti-aliased), see below
 
@@ -65,24 +65,29 @@ struct CTransform {
     CTransform Scale(float fx, float fy, float px = 0, float py = 0) const;
     // Then a move by (dx, dy).
     CTransform Translate(float dx, float dy) const;
+    // The pixel containing each sample point (the default).
     CTransform Nearest() const { return WithFilter(CFilter::kNearest); }
+    // The four pixels around each sample point, weighed in premultiplied colour.
     CTransform Bilinear() const { return WithFilter(CFilter::kBilinear); }
     // The area filter where the map allows it (see above), bilinear elsewhere.
     CTransform Area() const { return WithFilter(CFilter::kArea); }
+    // The filter f.
     CTransform WithFilter(CFilter f) const {
         CTransform t = *this;
         t.filter = f;
         return t;
     }
+    // Outside R, bilinear and area samples read R's nearest pixel instead of transparent.
     CTransform ClampEdge(bool on = true) const {
         CTransform t = *this;
         t.clampEdge = on;
         return t;
     }
-    // The border pixels drawn with their coverage: every destination pixel whose square the
-    // image of R (the forward map of the inverse, a parallelogram) overlaps takes the sample at
-    // its centre (read clamped to R), its alpha scaled by the overlap's area as the coverage
-    // spans of the anti-aliased shapes round it (MulDiv255(a, coverage)), then the mode.
+    // The border pixels drawn with their coverage (a keyed blit keeps hard edges): every
+    // destination pixel whose square the image of R overlaps (the parallelogram whose corners
+    // the fixed-point inverse maps onto R's corners, worked out in double, filled as
+    // FillSmoothPolygon fills) takes the sample at its centre (read clamped to R), its alpha
+    // scaled by that pixel's coverage byte (MulDiv255(a, coverage)), then the mode.
     CTransform SmoothEdge(bool on = true) const {
         CTransform t = *this;
         t.smoothEdge = on;
