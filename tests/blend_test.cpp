@@ -301,7 +301,8 @@ TEST_P(BlendKernels, BilinearSamplesFollowTheRule) {
 
 // The two halves of a bilinear sample whose rows stay put: every fy mixing two rows whose
 // bytes meet every value, then every fx across columns picked in any order, in rows of every
-// length 1 … 64 at every start; each against the sums written from the rule.
+// length 1 … 64 at every start; each against the sums written from the rule; and the answer
+// whether the rows share one alpha, for rows that do and rows with one pixel that does not.
 TEST_P(BlendKernels, MixedRowsFollowTheRule) {
     Mismatches wrong;
     constexpr int kRow = 256;
@@ -318,6 +319,27 @@ TEST_P(BlendKernels, MixedRowsFollowTheRule) {
             Kernels().rowMixDown(v.data() + 4 * start, top.data() + start, bottom.data() + start,
                                  static_cast<size_t>(n), static_cast<uint32_t>(fy));
         }
+        // Whether the rows have one alpha other than 0: rows of one alpha (any colours), then one
+        // pixel of another alpha anywhere in them.
+        for (const int alpha : {255, 77, 1, 0})
+            for (const int n : {1, 7, 8, 9, 16, 63}) {
+                std::vector<CColor> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
+                for (int k = 0; k < n; ++k)
+                    a[k] = Destination((k + fy) & 255).WithAlpha(alpha),
+                    b[k] = Source((k * 7 + fy) & 255, alpha);
+                std::vector<uint16_t> scratch(4 * static_cast<size_t>(n));
+                const auto one = [&] {
+                    return Kernels().rowMixDown(scratch.data(), a.data(), b.data(),
+                                                static_cast<size_t>(n), static_cast<uint32_t>(fy));
+                };
+                const std::string where = "alpha " + std::to_string(alpha) + ", " +
+                                          std::to_string(n) + " pixels, fy " + std::to_string(fy);
+                if (one() != (alpha != 0))
+                    wrong.Check(CColor(0u), CColor(1u), "one alpha: " + where);
+                const int odd = (fy * 13) % n;
+                (fy & 1 ? a : b)[odd] = (fy & 1 ? a : b)[odd].WithAlpha(alpha ^ 0x10);
+                if (one()) wrong.Check(CColor(0u), CColor(1u), "two alphas: " + where);
+            }
         for (int k = 0; k <= kRow; ++k) {
             const CColor t = top[k], b = bottom[k];
             const int want[4] = {t.b * (256 - fy) + b.b * fy, t.g * (256 - fy) + b.g * fy,

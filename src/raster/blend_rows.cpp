@@ -92,15 +92,18 @@ void RowBilinear(CColor* d, const CColor* const* c, const Uint8* fx, const Uint8
         d[k] = BilinearSample(c[0][k], c[1][k], c[2][k], c[3][k], fx[k], fy[k]);
 }
 
-void RowMixDown(uint16_t* v, const CColor* top, const CColor* bottom, size_t n, uint32_t fy) {
+bool RowMixDown(uint16_t* v, const CColor* top, const CColor* bottom, size_t n, uint32_t fy) {
     const uint32_t up = 256 - fy;
+    Uint32 all = 0xFFFFFFFFu, any = 0;  // the AND and the OR of every word
     for (size_t k = 0; k < n; ++k) {
         const CColor t = top[k], b = bottom[k];
         v[4 * k + 0] = static_cast<uint16_t>(t.b * up + b.b * fy);
         v[4 * k + 1] = static_cast<uint16_t>(t.g * up + b.g * fy);
         v[4 * k + 2] = static_cast<uint16_t>(t.r * up + b.r * fy);
         v[4 * k + 3] = static_cast<uint16_t>(t.a * up + b.a * fy);
+        all &= t.Word() & b.Word(), any |= t.Word() | b.Word();
     }
+    return (all >> 24) == (any >> 24) && (any >> 24) != 0;
 }
 
 void RowMixAcross(CColor* d, const uint16_t* v, const uint32_t* column, const Uint8* fx, size_t n) {
@@ -807,13 +810,16 @@ KESTROVA_TARGET void RowBilinear(CColor* d, const CColor* const* c, const Uint8*
 
 // Two rows mixed down, eight pixels at a time: each byte widened to 16 bits, t·(256 − fy) +
 // b·fy below 2^16 (a product's low 16 bits are the product).
-KESTROVA_TARGET void RowMixDown(uint16_t* v, const CColor* top, const CColor* bottom, size_t n,
+KESTROVA_TARGET bool RowMixDown(uint16_t* v, const CColor* top, const CColor* bottom, size_t n,
                                 uint32_t fy) {
     const __m256i up = _mm256_set1_epi16(static_cast<short>(256 - fy));
     const __m256i down = _mm256_set1_epi16(static_cast<short>(fy));
+    __m256i all = _mm256_set1_epi32(-1), any = _mm256_setzero_si256();
     size_t k = 0;
     for (; k + 8 <= n; k += 8) {
         const __m256i t = Load(top + k), b = Load(bottom + k);
+        all = _mm256_and_si256(all, _mm256_and_si256(t, b));
+        any = _mm256_or_si256(any, _mm256_or_si256(t, b));
         const __m256i zero = _mm256_setzero_si256();
         // unpack within the 128-bit halves: pixels 0, 1, 4, 5 (low) and 2, 3, 6, 7 (high).
         const __m256i lo =
@@ -828,7 +834,20 @@ KESTROVA_TARGET void RowMixDown(uint16_t* v, const CColor* top, const CColor* bo
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + 4 * k + 16),
                             _mm256_permute2x128_si256(lo, hi, 0x31));
     }
-    if (k < n) scalar::RowMixDown(v + 4 * k, top + k, bottom + k, n - k, fy);
+    // The eight lanes' alphas folded, then the rest's.
+    alignas(32) Uint32 lanesAll[8], lanesAny[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanesAll), all);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanesAny), any);
+    Uint32 wordAll = 0xFFFFFFFFu, wordAny = 0;
+    for (int lane = 0; lane < 8; ++lane) wordAll &= lanesAll[lane], wordAny |= lanesAny[lane];
+    if (k < n) {
+        // The rest's answer alone, then with the lanes' (one alpha, the same one).
+        if (!scalar::RowMixDown(v + 4 * k, top + k, bottom + k, n - k, fy)) return false;
+        if (k == 0) return true;
+        const Uint32 alpha = top[k].a;
+        return (wordAll >> 24) == alpha && (wordAny >> 24) == alpha;
+    }
+    return (wordAll >> 24) == (wordAny >> 24) && (wordAny >> 24) != 0;
 }
 
 // Two destination pixels' sums: pixel k's mixed pair (columns i and i + 1, eight 16-bit lanes)

@@ -51,8 +51,9 @@ struct CBlendKernels {
                         size_t n);
     // v[4k + c] = top[k]'s byte c · (256 − fy) + bottom[k]'s byte c · fy (c the memory order:
     // blue, green, red, alpha), each below 2^16: two source rows mixed down, the first half of a
-    // bilinear sample whose rows stay the same along a destination row.
-    void (*rowMixDown)(uint16_t* v, const CColor* top, const CColor* bottom, size_t n, uint32_t fy);
+    // bilinear sample whose rows stay the same along a destination row. Returns whether all 2n
+    // pixels have one alpha, other than 0 (where the second half is the sample).
+    bool (*rowMixDown)(uint16_t* v, const CColor* top, const CColor* bottom, size_t n, uint32_t fy);
     // d[k]'s byte c = (v[4i + c] · (256 − fx[k]) + v[4i + 4 + c] · fx[k] + 32768) >> 16 with
     // i = column[k]: the mixed rows mixed across, the second half (four corners of one alpha).
     void (*rowMixAcross)(CColor* d, const uint16_t* v, const uint32_t* column, const Uint8* fx,

@@ -261,12 +261,9 @@ public:
         if (j < 0 || j + 1 >= p.image.h) return false;
         const CColor* top = p.image.origin + j * p.image.rowStep + lowest;
         const CColor* bottom = top + p.image.rowStep;
-        // One alpha, not 0, over both rows' columns.
-        const int alpha = AlphaOfRow(j, top);
-        if (alpha <= 0 || AlphaOfRow(j + 1, bottom) != alpha) return false;
-        p.kernels->rowMixDown(mixed.data(), top, bottom, columns,
-                              static_cast<uint32_t>(tv >> (kMapShift - kWeightBits)) & 255);
-        return true;
+        // Mixed, and taken where both rows' columns have one alpha, not 0.
+        return p.kernels->rowMixDown(mixed.data(), top, bottom, columns,
+                                     static_cast<uint32_t>(tv >> (kMapShift - kWeightBits)) & 255);
     }
 
     // The samples of n ≤ kPiece pixels from X, inside [first, last), of the prepared row.
@@ -276,28 +273,10 @@ public:
     }
 
 private:
-    // The one alpha of source row j's columns (its pixels from row), or −1 where they differ:
-    // the answers for the last two rows kept, a row being read as the bottom, then the top.
-    int AlphaOfRow(i64 j, const CColor* row) {
-        for (const auto& known : kept)
-            if (known.row == j) return known.alpha;
-        uint32_t all = 0xFFFFFFFFu, any = 0;
-        for (size_t k = 0; k < columns; ++k) {
-            uint32_t word = 0;
-            std::memcpy(&word, row + k, sizeof word);
-            all &= word, any |= word;
-        }
-        const int alpha = (all >> 24) == (any >> 24) ? static_cast<int>(any >> 24) : -1;
-        kept[next] = {j, alpha};
-        next ^= 1;
-        return alpha;
-    }
-
     // The columns of the run [from, to): the part whose corners lie inside R, each pixel's left
     // source column (relative to the lowest) and fraction.
     void Columns(const CPlan& p, i64 from, i64 to) {
         runFrom = from, runTo = to;
-        kept[0] = kept[1] = {-1, -1};
         const uint64_t su = static_cast<uint64_t>(p.map.a00) * 2;
         uint64_t tu =
             static_cast<uint64_t>(p.KU(0) + 2 * i128{p.map.a00} * from) + (uint64_t{1} << 32);
@@ -321,13 +300,8 @@ private:
     }
 
     i64 runFrom = 0, runTo = 0;  // the run the columns are for
-    struct {
-        i64 row;
-        int alpha;
-    } kept[2] = {{-1, -1}, {-1, -1}};  // AlphaOfRow's last two answers
-    int next = 0;                      // the one to replace
-    i64 lowest = 0;                    // the left source column of the part's first pixel
-    size_t columns = 0;                // the source columns the part reads
+    i64 lowest = 0;              // the left source column of the part's first pixel
+    size_t columns = 0;          // the source columns the part reads
     std::vector<uint32_t> column;
     std::vector<Uint8> fx;
     std::vector<uint16_t> mixed;
