@@ -2,6 +2,8 @@
 #include <cstring>
 #include <new>
 
+#include <kestrova/app/frame_overlay.h>
+#include <kestrova/app/pacing.h>
 #include <kestrova/raster/polygon.h>
 #include <kestrova/raster/screen.h>
 
@@ -17,6 +19,20 @@ void FrameOurs(benchmark::State& state) {
         gScreen.Clear(kBlack);
         DrawPolygon(kTriangle, 3, kCyan);
         gScreen.Present();
+    }
+}
+
+// The demo's frame, its statistics marked each frame, with the frame-timing panel over it in a
+// corner (ours) or without it (theirs, kOverlay false).
+template <bool kOverlay, CCorner kCorner = CCorner::kTopRight>
+void OverlayFrame(benchmark::State& state) {
+    CFrameStats stats;
+    for (auto _ : state) {
+        gScreen.Clear(kBlack);
+        DrawPolygon(kTriangle, 3, kCyan);
+        if (kOverlay) DrawFrameOverlay(gScreen, stats, kCorner);
+        gScreen.Present();
+        stats.Mark();
     }
 }
 
@@ -151,6 +167,13 @@ void RegisterFrameRows() {
     RegisterRow({"Frame", "Clear, DrawPolygon and Present on the software renderer",
                  "a word fill, SDL_UpdateTexture, SDL_RenderCopy, SDL_RenderPresent", 1.05},
                 FrameOurs, FrameTheirs);
+    RegisterRow({"Overlay", "the same frame with DrawFrameOverlay's panel, top right",
+                 "the same frame without it (both mark a CFrameStats)", 1.02},
+                OverlayFrame<true>, OverlayFrame<false>);
+    // Clear leaves the bottom rows in the cache and the top ones not: the corner shows it.
+    RegisterRow({"OverlayBottom", "the same frame with the panel bottom right",
+                 "the same frame without it", 0},
+                OverlayFrame<true, CCorner::kBottomRight>, OverlayFrame<false>);
     RegisterRow({"FrameMemory", "the same frame",
                  "a word fill and two plain memcpy of 1.2 MB (the memory limit)", 0},
                 FrameOurs, MemoryTheirs);

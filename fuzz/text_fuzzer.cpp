@@ -1,4 +1,5 @@
-// Differential fuzz target: DrawText against the reference from the glyph art, for random
+// Differential fuzz target: DrawText against the reference from the glyph art and Unicode's table
+// of well-formed UTF-8 (one cell per code point or maximal malformed subpart), for random
 // bytes as text at random and extreme positions and scales, under a random clip and blend mode
 // on small surfaces. Any difference in the pixels written (or in how often each is written),
 // any write outside the surface, or any sanitizer report aborts.

@@ -19,7 +19,8 @@ writer="$build/tests/kestrova_frame_png"
 rules="$build/tests/kestrova_rule_pictures"
 for needed in "$shim" "$writer" "$rules" "$build/kestrova" "$build/examples/kestrova_follow" \
               "$build/examples/kestrova_edges" "$build/examples/kestrova_input" \
-              "$build/examples/kestrova_text" "$build/examples/kestrova_sprites" \
+              "$build/examples/kestrova_text" "$build/examples/kestrova_layout" \
+              "$build/examples/kestrova_sprites" \
               "$build/examples/kestrova_shapes" "$build/examples/kestrova_vector"; do
     if [ ! -x "$needed" ] && [ ! -f "$needed" ]; then
         echo "$needed is missing: run ./test.sh first (or set KESTROVA_BUILD)" >&2
@@ -69,6 +70,8 @@ picture follow.png examples/kestrova_follow "motion:400:180${nothing40};quit" 30
 picture edges.png examples/kestrova_edges "quit" 1
 # text: the first frame, the font picture.
 picture font.png examples/kestrova_text "quit" 1
+# layout: frame 3, the frame-timing panel showing two frames of the scripted clock.
+picture layout.png examples/kestrova_layout "none;none;none;quit" 3
 # shapes: the first frame.
 picture shapes.png examples/kestrova_shapes "quit" 1
 # vector: frame 40 of a run without events (its clock at 10:08:31.3).

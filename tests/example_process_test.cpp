@@ -176,6 +176,26 @@ void FontTableDrawn(const Frame& frame) {
     }
 }
 
+// The layout: the Latin-1 table's glyphs (U+00A0 … U+00FF in 6 rows of 16 at scale 2, a
+// 20-pixel pitch from (48, 44)) exactly as their art says, and the frame-timing panel's ground
+// in the top-right corner, 4 pixels in (kFrameOverlayMargin, kFrameOverlayBackground).
+void LayoutDrawn(const Frame& frame) {
+    constexpr int kMargin = 4;
+    constexpr uint32_t kPanel = 0xFF101218u;
+    for (uint32_t cp = 0xA0; cp <= 0xFF; ++cp) {
+        const int cellX = 48 + static_cast<int>(cp - 0xA0) % 16 * 20;
+        const int cellY = 44 + static_cast<int>(cp - 0xA0) / 16 * 20;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool ink = kGlyphArt[GlyphOf(cp)][y / 2][x / 2] == '#';
+                ASSERT_EQ(frame.At(cellX + x, cellY + y), ink ? kGlyphs : kTextBackground)
+                    << "U+" << std::hex << cp << ", pixel (" << std::dec << x << ", " << y << ")";
+            }
+    }
+    EXPECT_EQ(frame.At(kWidth - kMargin - 1, kMargin), kPanel);
+    EXPECT_EQ(frame.At(kWidth - kMargin, kMargin), kTextBackground);
+}
+
 // The shapes: the even-odd star open at its centre and the non-zero star filled there, and the
 // clipped circles nowhere outside their clip rectangle (their centre is its bottom-left corner,
 // so unclipped they would reach out of it to the left and below).
@@ -294,6 +314,7 @@ const ExampleCase kExamples[] = {
     // Escape (41) ends the program after the frame that took it.
     {"InputEscapeEnds", INPUT_PATH, "Kestrova: input", "keydown:41;none", 1, InputAtRest},
     {"Text", TEXT_PATH, "Kestrova: text", "none;quit", 2, FontTableDrawn},
+    {"Layout", LAYOUT_PATH, "Kestrova: layout", "none;none;quit", 3, LayoutDrawn},
     {"Sprites", SPRITES_PATH, "Kestrova: sprites", "none;none;quit", 3, SpritesDrawn},
     {"Shapes", SHAPES_PATH, "Kestrova: shapes", "none;quit", 2, ShapesDrawn},
     {"Vector", VECTOR_PATH, "Kestrova: vector", "none;quit", 2, VectorDrawn},

@@ -13,6 +13,7 @@
 #include <kestrova/text/font.h>
 #include "canvas.h"
 #include "clips.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -140,29 +141,6 @@ CoverageMap RenderCoverage(const char* text, int size) { return SdlTtf(size).Cov
                        << "(" << i << ", " << j << ") of the box: coverage " << k;
         }
     return ::testing::AssertionSuccess();
-}
-
-// text as UTF-8.
-std::string Utf8(const std::u32string& text) {
-    std::string out;
-    for (const char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 class FontTest : public ::testing::Test {

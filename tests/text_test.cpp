@@ -125,7 +125,8 @@ const MeasureCase kMeasured[] = {
     {"OnlyNewlines", "\n\n", 0, 24},
     {"EmptyMiddleLine", "ab\n\nc", 16, 24},
     {"ReplacementGlyphsAreCells", "\x01\x7f\xff", 24, 8},
-    {"Utf8BytesEachACell", "\xc3\xa9t\xc3\xa9", 40, 8},
+    {"Utf8CodePointsEachACell", "\xc3\xa9t\xc3\xa9", 24, 8},
+    {"MalformedPiecesEachACell", "\xe2\x82x\xed\xa0\x80", 40, 8},
     {"SpacesAreCells", "  ", 16, 8},
 };
 

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include <kestrova/platform/result.h>
 #include "geometry/integer.h"
 #include "raster/sink.h"
 #include "text/glyph_cache.h"
 #include "text/utf8.h"
+#include "text/wrap.h"
 
 static_assert(CFont::kGlyphCacheGlyphs == CGlyphCache::kMaxGlyphs &&
                   CFont::kGlyphCacheBytes == CGlyphCache::kMaxBytes,
@@ -322,4 +325,100 @@ bool CFont::DrawBySdlTtf(CSurface& surface, int x, int y, const char* text, CCol
     }
     gSDL.FreeSurface(rendered);
     return true;
+}
+
+struct CFont::CLine {
+    size_t begin, end;  // its bytes in the text
+    int w, h;           // its box (Measure's; 0 × Height() when empty)
+};
+
+namespace {
+
+int ClampedInt(i64 v) {
+    return static_cast<int>(std::min<i64>(std::max<i64>(v, INT_MIN), INT_MAX));
+}
+
+}  // namespace
+
+bool CFont::LayOutLines(const char* text, int width, std::vector<CLine>* lines) const {
+    lines->clear();
+    std::string piece;
+    bool failed = false;
+    // The box of bytes begin … end − 1 as one line.
+    const auto measure = [&](const char* begin, const char* end, int* w, int* h) {
+        if (begin == end) {
+            *w = 0;
+            *h = Height();
+            return true;
+        }
+        piece.assign(begin, end);
+        return Measure(piece.c_str(), w, h);
+    };
+    WrapLines(
+        text, width > 0,
+        [&](const char* begin, const char* end, i64) {
+            int w = 0;
+            if (!failed && !measure(begin, end, &w, nullptr)) failed = true;
+            return failed || w <= width;
+        },
+        [&](const char* begin, const char* end, i64) {
+            int w = 0, h = 0;
+            if (failed || !measure(begin, end, &w, &h)) return !(failed = true);
+            lines->push_back(
+                {static_cast<size_t>(begin - text), static_cast<size_t>(end - text), w, h});
+            return true;
+        });
+    return !failed;
+}
+
+bool CFont::Measure(int width, CAlign align, const char* text, CRect* box) const {
+    if (box) *box = CRect{0, 0, 0, 0};
+    if (!font) return Fail("no font loaded");
+    if (!text || !*text) return true;
+    std::vector<CLine> lines;
+    if (!LayOutLines(text, width, &lines)) return false;
+    i64 widest = 0, bottom = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        widest = std::max<i64>(widest, lines[i].w);
+        bottom = std::max<i64>(bottom, static_cast<i64>(i) * Height() + lines[i].h);
+    }
+    const i64 area = width > 0 ? width : widest;
+    if (box)
+        *box = CRect{ClampedInt(AlignedOffset(align, area, widest)), 0, ClampedInt(widest),
+                     ClampedInt(bottom)};
+    return true;
+}
+
+bool CFont::Draw(CSurface& surface, int x, int y, int width, CAlign align, const char* text,
+                 CColor color) const {
+    if (!font) return Fail("no font loaded");
+    if (!text || !*text || !surface.pixels) return true;
+    std::vector<CLine> lines;
+    if (!LayOutLines(text, width, &lines)) return false;
+    i64 widest = 0;
+    for (const CLine& line : lines) widest = std::max<i64>(widest, line.w);
+    const i64 area = width > 0 ? width : widest;
+    const CBox clip = surface.ClipBox();
+    std::string piece;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const CLine& line = lines[i];
+        const i64 lineX = i64{x} + AlignedOffset(align, area, line.w);
+        const i64 lineY = i64{y} + static_cast<i64>(i) * Height();
+        if (lineY >= clip.y1 || lineY > INT_MAX) break;  // this line and those below are not seen
+        if (line.begin == line.end || lineX < INT_MIN || lineX > INT_MAX || lineY < INT_MIN)
+            continue;
+        piece.assign(text + line.begin, text + line.end);
+        if (!Draw(surface, static_cast<int>(lineX), static_cast<int>(lineY), piece.c_str(), color))
+            return false;
+    }
+    return true;
+}
+
+bool CFont::Draw(CSurface& surface, int x, int y, CColor color, const char* format, ...) const {
+    if (!format) return font != nullptr || Fail("no font loaded");
+    va_list args;
+    va_start(args, format);
+    const std::string text = CResult::FormatReason(format, args);
+    va_end(args);
+    return Draw(surface, x, y, text.c_str(), color);
 }

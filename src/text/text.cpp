@@ -4,15 +4,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include <cstdarg>
+#include <string>
+
+#include <kestrova/platform/result.h>
 #include <kestrova/raster/surface.h>
 #include "geometry/integer.h"
 #include "raster/sink.h"
 #include "text/font8x8.h"
+#include "text/wrap.h"
 
 namespace {
-
-// The end of the line that starts at `line`: its '\n' or the text's terminating zero.
-const char* LineEnd(const char* line) { return line + std::strcspn(line, "\n"); }
 
 // Where a line of text goes: the clip box, the top-left pixel of the line's first cell, the
 // size of a font pixel and of a cell, in 64 bits (a cell is at most 8 × INT_MAX wide).
@@ -47,29 +49,69 @@ bool VisibleGlyphs(const Layout& l, i64 count, i64& first, i64& last) {
     return first < last;
 }
 
-// The bytes begin … end − 1 as one line of glyphs at l.x, l.y, pixel row by pixel row, each
-// row through the glyphs whose cells meet the clip box. At scale 1 a glyph row is one bit
-// pattern (the sink's Mask8); larger, each run of set bits is a span.
+// The glyph of each ASCII byte.
+constexpr struct CAsciiGlyphs {
+    uint8_t glyph[128];
+    constexpr CAsciiGlyphs() : glyph() {
+        for (uint32_t b = 0; b < 128; ++b) glyph[b] = static_cast<uint8_t>(GlyphOf(b));
+    }
+    constexpr uint8_t operator[](unsigned char b) const { return glyph[b]; }
+} kAsciiGlyphs;
+
+// The glyphs of a line are decoded this many at a time.
+constexpr i64 kGlyphChunk = 256;
+
+// The bytes begin … end − 1, `count` code points, as one line of glyphs at l.x, l.y, pixel row
+// by pixel row, each row through the glyphs whose cells meet the clip box, a chunk of them at a
+// time. At scale 1 a glyph row is one bit pattern (the sink's Mask8); larger, each run of set
+// bits is a span.
 void DrawLineOfText(const CPixelSink& sink, const Layout& l, const char* begin, const char* end,
-                    CColor color, CSolidWrite write) {
+                    i64 count, CColor color, CSolidWrite write) {
     i64 first = 0, last = 0;
-    if (!VisibleGlyphs(l, end - begin, first, last)) return;
+    if (!VisibleGlyphs(l, count, first, last)) return;
+    const char* p = begin;
+    for (i64 i = 0; i < first; ++i)
+        p = static_cast<unsigned char>(*p) < 0x80 ? p + 1 : NextPiece(p);
     const i64 top = std::max<i64>(l.y, l.box.y0);
     const i64 bottom = std::min<i64>(l.y + l.cell, l.box.y1);
     sink.MarkRows(top, bottom);
-    for (i64 y = top; y < bottom; ++y) {
-        const int fontRow = static_cast<int>((y - l.y) / l.scale);
-        CColor* row = sink.At(0, y);
-        i64 cellX = l.x + first * l.cell;
-        for (i64 i = first; i < last; ++i, cellX += l.cell) {
-            const unsigned bits =
-                kFontBits.glyphs[GlyphOf(static_cast<unsigned char>(begin[i]))].rows[fontRow];
-            if (l.scale > 1)
-                DrawGlyphRow(sink, y, bits, cellX, l, color, write);
-            else if (i == first || i == last - 1)  // may reach past the box: cut by the sink
-                sink.Mask8(y, cellX, bits, color, write);
-            else
-                CPixelSink::Mask8At(row + cellX, bits, color, write);
+    uint8_t glyphs[kGlyphChunk];
+    for (i64 chunk = first; chunk < last; chunk += kGlyphChunk) {
+        const i64 n = std::min(kGlyphChunk, last - chunk);
+        for (i64 k = 0; k < n && p < end; ++k) {
+            const auto byte = static_cast<unsigned char>(*p);
+            if (byte < 0x80) {  // ASCII: its own glyph
+                glyphs[k] = kAsciiGlyphs[byte];
+                ++p;
+                continue;
+            }
+            const CUtf8Piece piece = DecodeUtf8(reinterpret_cast<const unsigned char*>(p));
+            glyphs[k] = static_cast<uint8_t>(GlyphOf(piece.codePoint));
+            p += piece.length;
+        }
+        for (i64 y = top; y < bottom; ++y) {
+            const int fontRow = static_cast<int>((y - l.y) / l.scale);
+            const auto bitsOf = [&](i64 k) { return kFontBits.glyphs[glyphs[k]].rows[fontRow]; };
+            const i64 cellX = l.x + chunk * l.cell;
+            if (l.scale > 1) {
+                for (i64 k = 0; k < n; ++k)
+                    DrawGlyphRow(sink, y, bitsOf(k), cellX + k * l.cell, l, color, write);
+                continue;
+            }
+            // At scale 1 only the line's first and last visible glyphs may reach past the box:
+            // the sink cuts them; the others are written where they lie.
+            i64 k0 = 0, k1 = n;
+            if (chunk == first) {
+                sink.Mask8(y, cellX, bitsOf(0), color, write);
+                k0 = 1;
+            }
+            if (chunk + n == last && k1 > k0) {
+                sink.Mask8(y, cellX + (n - 1) * kGlyphSize, bitsOf(n - 1), color, write);
+                k1 = n - 1;
+            }
+            CColor* at = sink.At(0, y) + cellX + k0 * kGlyphSize;
+            for (i64 k = k0; k < k1; ++k, at += kGlyphSize)
+                CPixelSink::Mask8At(at, bitsOf(k), color, write);
         }
     }
 }
@@ -81,47 +123,96 @@ int SaturatedProduct(size_t v, i64 factor) {
     return INT_MAX;
 }
 
+// What the layout of a text gives: its widest line's code points and its lines.
+struct TextExtent {
+    i64 widest = 0;
+    i64 lines = 0;
+};
+
+// The one layout of the built-in font: the lines of text (not null) wrapped to `width` pixels
+// at cells of `cell` pixels, each handed to each(begin, end, pieces) until it returns false.
+template <class Each>
+void LayOutText(const char* text, int width, i64 cell, Each&& each) {
+    const i64 capacity = width > 0 ? std::max<i64>(width / cell, 1) : 0;
+    WrapLines(
+        text, capacity > 0,
+        [capacity](const char*, const char*, i64 pieces) { return pieces <= capacity; }, each);
+}
+
+TextExtent ExtentOf(const char* text, int width, i64 cell) {
+    TextExtent extent;
+    if (*text == '\0') return extent;
+    LayOutText(text, width, cell, [&extent](const char*, const char*, i64 pieces) {
+        extent.widest = std::max(extent.widest, pieces);
+        ++extent.lines;
+        return true;
+    });
+    return extent;
+}
+
+int Clamped(i64 v) { return static_cast<int>(std::min<i64>(std::max<i64>(v, INT_MIN), INT_MAX)); }
+
 }  // namespace
 
 void CSurface::DrawText(int x, int y, const char* text, CColor color) {
-    DrawText(x, y, text, color, 1);
+    DrawText(x, y, 0, CAlign::kLeft, text, color, 1);
 }
 
 void CSurface::DrawText(int x, int y, const char* text, CColor color, int scale) {
+    DrawText(x, y, 0, CAlign::kLeft, text, color, scale);
+}
+
+void CSurface::DrawText(int x, int y, int width, CAlign align, const char* text, CColor color,
+                        int scale) {
     if (!text || scale < 1 || !pixels) return;
     const CPixelSink sink(*this);
     const CSolidWrite write = sink.WriteOf(color);
     const CBox box = sink.Clip();
     if (write == CSolidWrite::kSkip || box.Empty()) return;
-    Layout l{box, x, y, scale, i64{kGlyphSize} * scale};
-    for (const char* line = text;; l.y += l.cell) {
-        if (l.y >= box.y1) return;  // this line and all below it lie under the clip
-        const char* end = LineEnd(line);
-        if (l.y + l.cell > box.y0) DrawLineOfText(sink, l, line, end, color, write);
-        if (*end == '\0') return;
-        line = end + 1;
-    }
+    const i64 cell = i64{kGlyphSize} * scale;
+    // The area the lines are placed in: the width, or the widest line's without one.
+    const i64 area =
+        width > 0 || align == CAlign::kLeft ? width : ExtentOf(text, width, cell).widest * cell;
+    Layout l{box, x, y, scale, cell};
+    LayOutText(text, width, cell, [&](const char* begin, const char* end, i64 pieces) {
+        if (l.y >= box.y1) return false;  // this line and all below it lie under the clip
+        if (l.y + l.cell > box.y0) {
+            Layout line = l;
+            line.x += AlignedOffset(align, area, pieces * cell);
+            DrawLineOfText(sink, line, begin, end, pieces, color, write);
+        }
+        l.y += l.cell;
+        return true;
+    });
+}
+
+CRect CSurface::TextBox(int width, CAlign align, const char* text, int scale) {
+    if (!text || scale < 1 || *text == '\0') return CRect{0, 0, 0, 0};
+    const i64 cell = i64{kGlyphSize} * scale;
+    const TextExtent extent = ExtentOf(text, width, cell);
+    const int w = SaturatedProduct(static_cast<size_t>(extent.widest), cell);
+    const int h = SaturatedProduct(static_cast<size_t>(extent.lines), cell);
+    const i64 area = width > 0 ? width : extent.widest * cell;
+    return CRect{Clamped(AlignedOffset(align, area, extent.widest * cell)), 0, w, h};
+}
+
+void CSurface::DrawText(int x, int y, CColor color, const char* format, ...) {
+    if (!format) return;
+    va_list args;
+    va_start(args, format);
+    const std::string text = CResult::FormatReason(format, args);
+    va_end(args);
+    DrawText(x, y, text.c_str(), color);
 }
 
 int CSurface::TextWidth(const char* text) { return TextWidth(text, 1); }
 
 int CSurface::TextWidth(const char* text, int scale) {
-    if (!text || scale < 1) return 0;
-    size_t widest = 0;
-    for (const char* line = text;;) {
-        const char* end = LineEnd(line);
-        widest = std::max(widest, static_cast<size_t>(end - line));
-        if (*end == '\0') break;
-        line = end + 1;
-    }
-    return SaturatedProduct(widest, i64{kGlyphSize} * scale);
+    return TextBox(0, CAlign::kLeft, text, scale).w;
 }
 
 int CSurface::TextHeight(const char* text) { return TextHeight(text, 1); }
 
 int CSurface::TextHeight(const char* text, int scale) {
-    if (!text || scale < 1 || *text == '\0') return 0;
-    size_t lines = 1;
-    for (const char* p = text; *p; ++p) lines += *p == '\n';
-    return SaturatedProduct(lines, i64{kGlyphSize} * scale);
+    return TextBox(0, CAlign::kLeft, text, scale).h;
 }

@@ -28,13 +28,19 @@ public:
     // Why it failed; "" after a success. Never null; valid while the result lives.
     const char* Error() const { return reason.c_str(); }
 
-    // The reason formatted as printf does, as a string; what every Error() is made with.
+    // The reason formatted as printf does, as a string, any length; "" when printf makes
+    // nothing or fails. What every Error() and the toolkit's printf-style text are made with.
+    // A text of up to 255 bytes is formatted once, on the stack; a longer one a second time at
+    // its size.
     static std::string FormatReason(const char* format, va_list args) {
+        char small[256];
         va_list again;
         va_copy(again, args);
-        const int size = std::vsnprintf(nullptr, 0, format, again);
+        const int size = std::vsnprintf(small, sizeof small, format, again);
         va_end(again);
         if (size <= 0) return std::string();
+        if (static_cast<size_t>(size) < sizeof small)
+            return std::string(small, static_cast<size_t>(size));
         std::string text(static_cast<size_t>(size) + 1, '\0');
         std::vsnprintf(&text[0], text.size(), format, args);
         text.resize(static_cast<size_t>(size));

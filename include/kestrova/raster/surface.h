@@ -7,12 +7,14 @@
 #include <kestrova/geometry/fill_rule.h>
 #include <kestrova/geometry/path.h>
 #include <kestrova/geometry/point.h>
+#include <kestrova/geometry/rect.h>
 #include <kestrova/geometry/stroke.h>
 #include <kestrova/geometry/vec2.h>
 #include <kestrova/raster/blend.h>
 #include <kestrova/raster/blit.h>
 #include <kestrova/raster/color.h>
 #include <kestrova/raster/transform.h>
+#include <kestrova/text/align.h>
 
 // A surface to draw on: width × height colours, row-major (the pixel at (x, y) is element
 // x + y × width), a clip rectangle and a blend mode. The screen's framebuffer is one; an
@@ -167,20 +169,50 @@ public:
     // The ring between radii inner and outer about centre.
     void FillRing(CVec2 centre, float inner, float outer, CColor color);
 
-    // Text in the built-in 8 × 8 font (src/text/font8x8_glyphs.inc). Each byte is a cell of
-    // 8 × scale pixels: the first cell's top-left pixel is (x, y), each next byte's cell lies
-    // 8 × scale pixels to the right, and '\n' starts a new line 8 × scale pixels lower at x.
-    // Bytes 32 … 126 draw their glyph, every other byte but '\n' the replacement glyph, a
-    // hollow box. A font pixel of column c and row r of a cell at (cx, cy) covers the
-    // scale × scale block cx + c·scale ≤ px < cx + (c + 1)·scale, likewise for rows; exactly
-    // the ink pixels of the whole text (positions taken without overflow) that lie inside the
-    // clip are written, each once, under the blend mode; cells past the int range lie on no
-    // surface and are skipped. A null text, or scale < 1, draws nothing. Cost: one pass over
-    // the bytes of the lines down to the clip's bottom edge, plus the glyph rows inside the clip.
+    // Text in the built-in 8 × 8 font (src/text/font8x8_glyphs.inc), read as UTF-8: each code
+    // point is a cell of 8 × scale pixels: the first cell's top-left pixel is (x, y), each next
+    // one lies 8 × scale pixels to the right, and '\n' starts a new line 8 × scale pixels lower
+    // at x. U+0020 … U+007E and U+00A1 … U+00FF draw their glyph, U+00A0 (no-break space) the
+    // space's and U+00AD (soft hyphen) the hyphen's; every other code point but '\n', and each
+    // malformed piece of UTF-8 (a maximal subpart, as Unicode recommends: "\xE2\x82" is one
+    // piece, "\xC0\xAF" two), draws the replacement glyph, a hollow box. A font pixel of
+    // column c and row r of a cell at (cx, cy) covers the scale × scale block
+    // cx + c·scale ≤ px < cx + (c + 1)·scale, likewise for rows; exactly the ink pixels of the
+    // whole text (positions taken without overflow) that lie inside the clip are written, each
+    // once, under the blend mode; cells past the int range lie on no surface and are skipped. A
+    // null text, or scale < 1, draws nothing. Cost: one pass over the bytes of the lines down to
+    // the clip's bottom edge, plus the glyph rows inside the clip.
     void DrawText(int x, int y, const char* text, CColor color);
     void DrawText(int x, int y, const char* text, CColor color, int scale);
-    // The width of text as DrawText lays it out: the longest line's byte count (every byte but
-    // '\n', whatever it draws) × 8 × scale, the cells, not their ink. 0 for a null or empty
+    // The same text wrapped in an area `width` pixels wide whose top-left pixel is (x, y), each
+    // line placed in it as align says (AlignedOffset: flush left at x, centred rounding down,
+    // flush right ending at x + width). Lines are 8 × scale pixels apart. The breaks:
+    //   - '\n' ends a line (an empty line stays a line: it takes its 8 × scale rows);
+    //   - a line that would be wider than the width breaks at its last run of spaces (U+0020
+    //     only: tabs and U+00A0 do not break), which is dropped; spaces elsewhere, several in
+    //     a row or leading a line, are cells like any other;
+    //   - a word wider than the width breaks between code points: as many cells as fit, one at
+    //     least (so a width below one cell puts one cell on each line);
+    //   - width ≤ 0 wraps nothing: lines end only at '\n', and align places them in the width
+    //     of the widest line, starting at x.
+    // Pixels as for the text unwrapped, each line's cells where the layout puts them. Cost: as
+    // the text unwrapped, plus a first pass over the whole text when width ≤ 0 and align is not
+    // kLeft (the widest line).
+    void DrawText(int x, int y, int width, CAlign align, const char* text, CColor color, int scale);
+    // The box the wrapped text covers, as drawn at (0, 0): its widest line's cells (the cells,
+    // not their ink) by its lines × 8 × scale; x is where the widest line starts (AlignedOffset,
+    // negative for a line wider than width), y is 0. Drawing at (x, y) lights only pixels of
+    // this box moved by (x, y). {0, 0, 0, 0} for a null or empty text or scale < 1; a width or
+    // height past INT_MAX is held at INT_MAX, and x to the int range.
+    static CRect TextBox(int width, CAlign align, const char* text, int scale);
+    // Text made as printf makes it from format and its arguments (checked by the compiler),
+    // drawn as DrawText(x, y, text, color): any length, nothing cut. A null format, or one
+    // whose arguments printf cannot turn into text (a wide character with no multibyte form),
+    // draws nothing.
+    void DrawText(int x, int y, CColor color, const char* format, ...)
+        __attribute__((format(printf, 5, 6)));
+    // The width of text as DrawText lays it out: the longest line's code points (every piece
+    // but '\n', whatever it draws) × 8 × scale, the cells, not their ink. 0 for a null or empty
     // text or scale < 1; INT_MAX when the product is larger.
     static int TextWidth(const char* text);
     static int TextWidth(const char* text, int scale);

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <kestrova/geometry/rect.h>
 #include <kestrova/platform/sdl.h>
 #include <kestrova/raster/color.h>
 #include <kestrova/raster/surface.h>
+#include <kestrova/text/align.h>
 
 // A TrueType (or other FreeType) font at one pixel size, read through SDL_ttf, drawing UTF-8
 // text anti-aliased onto any surface.
@@ -96,6 +99,29 @@ public:
     // then nothing is drawn and Error() says why.
     bool Draw(CSurface& surface, int x, int y, const char* text, CColor color) const;
 
+    // Text wrapped in an area `width` pixels wide whose top-left pixel is (x, y), by the rules
+    // of CSurface's wrapped DrawText, widths being this font's: '\n' ends a line; a line that
+    // would be measured (Measure) wider than the width breaks at its last run of spaces
+    // (U+0020; dropped), or else, a word wider than the width, before the code point that
+    // does not fit (one at least a line, marks and all: no grapheme is kept whole); width ≤ 0
+    // wraps nothing, align then placing the lines in the widest one's width. Line i is drawn
+    // by Draw with its box's top-left at (x + its AlignedOffset, y + i × Height()); lines
+    // that lie past the int range, or below the clip, are not drawn. false (Error() says why),
+    // with the lines before the failing one drawn, when SDL_ttf fails. Cost: each code point
+    // of a line that wraps measures the line so far.
+    bool Draw(CSurface& surface, int x, int y, int width, CAlign align, const char* text,
+              CColor color) const;
+    // The box that wrapped text covers, as drawn at (0, 0): x where its widest line starts, y 0,
+    // w that line's width, h down to the lowest line box's bottom (an empty line's box is 0
+    // wide and Height() tall). A null or empty text measures {0, 0, 0, 0}; so does a failure,
+    // which returns false (Error() says why). Beyond the int range, fields are held to it.
+    bool Measure(int width, CAlign align, const char* text, CRect* box) const;
+    // Text made as printf makes it from format and its arguments (checked by the compiler),
+    // drawn as the one-line Draw draws it: any length, nothing cut. A null format, or one whose
+    // arguments printf cannot turn into text, draws nothing and is no failure.
+    bool Draw(CSurface& surface, int x, int y, CColor color, const char* format, ...) const
+        __attribute__((format(printf, 6, 7)));
+
 private:
     struct CState;  // the glyph cache and the line laid out last (src/text/font.cpp)
     enum class CLayout { kFailed, kHere, kBySdlTtf };
@@ -104,6 +130,10 @@ private:
     // Lays text (not empty) out from the cache into the state's line, or says it is SDL_ttf's
     // to lay out; kFailed (Error() says why) when a glyph cannot be read.
     CLayout LayOut(const char* text) const;
+    struct CLine;  // a wrapped line: its bytes and its measured box
+    // The one layout of wrapped text: its lines, measured; false (Error() says why) when
+    // SDL_ttf fails to measure one.
+    bool LayOutLines(const char* text, int width, std::vector<CLine>* lines) const;
     // Whether the test lines laid out here come out as SDL_ttf renders them.
     bool LinesMatchSdlTtf() const;
     // Draw with the line measured and rendered by SDL_ttf.
