@@ -109,12 +109,15 @@ struct CCorners {
     }
 };
 
-// The bilinear sample at one point.
+// The bilinear sample at one point (a border pixel's), as CCorners takes it.
 CColor Bilinear(const CSampled& s, uint64_t ru, uint64_t rv, bool clamp) {
-    CCorners one;  // left uninitialised
-    one.Take(s, ru, rv, clamp, 0);
-    return BilinearSample(one.Row(0)[0], one.Row(1)[0], one.Row(2)[0], one.Row(3)[0], one.fx[0],
-                          one.fy[0]);
+    const uint64_t tu = ru + (uint64_t{1} << 32), tv = rv + (uint64_t{1} << 32);
+    const i64 i = static_cast<i64>(tu >> kMapShift) - 1;
+    const i64 j = static_cast<i64>(tv >> kMapShift) - 1;
+    return BilinearSample(s.Around(i, j, clamp), s.Around(i + 1, j, clamp),
+                          s.Around(i, j + 1, clamp), s.Around(i + 1, j + 1, clamp),
+                          static_cast<Uint8>(tu >> (kMapShift - kWeightBits)),
+                          static_cast<Uint8>(tv >> (kMapShift - kWeightBits)));
 }
 
 // One blit's placement: the map, the sampled image and the sink.
