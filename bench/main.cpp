@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     RegisterEventRows();
     RegisterTextRows();
     RegisterImageRows();
+    RegisterTransformRows();
     RegisterTriangleRows();
     RegisterSmoothRows();
     RegisterRecordRows();

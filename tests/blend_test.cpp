@@ -238,6 +238,138 @@ TEST_P(BlendKernels, TintsFollowTheRuleForEveryPair) {
     EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
 }
 
+// The bilinear sample written from its rule: p0's word at (0, 0), else the premultiplied mean
+// of the four with the weights (256 − fx)(256 − fy), fx(256 − fy), (256 − fx)fy, fx·fy, rounded
+// as ⌊(2W + 65536) / 131072⌋ for the alpha and ⌊(2C + W) / 2W⌋ for each channel, the zero
+// word where the alpha is 0.
+CColor BilinearRule(const CColor p[4], int fx, int fy) {
+    if (fx == 0 && fy == 0) return p[0];
+    const long long w[4] = {1LL * (256 - fx) * (256 - fy), 1LL * fx * (256 - fy),
+                            1LL * (256 - fx) * fy, 1LL * fx * fy};
+    long long W = 0, r = 0, g = 0, b = 0;
+    for (int k = 0; k < 4; ++k) {
+        W += w[k] * p[k].a;
+        r += w[k] * p[k].a * p[k].r, g += w[k] * p[k].a * p[k].g, b += w[k] * p[k].a * p[k].b;
+    }
+    const long long alpha = (2 * W + 65536) / 131072;
+    if (alpha == 0) return CColor(0u);
+    const auto channel = [W](long long c) { return static_cast<int>((2 * c + W) / (2 * W)); };
+    return CColor(channel(r), channel(g), channel(b), static_cast<int>(alpha));
+}
+
+// Bilinear samples: every (fx, fy) pair, each with corners of one alpha, of two alphas, of four
+// (zeros and 255 among them), all extreme channels too, in rows of every length 1 … 64 at
+// every start (the vector form's whole blocks and its tail).
+TEST_P(BlendKernels, BilinearSamplesFollowTheRule) {
+    std::mt19937 random(7);
+    const int alphas[][4] = {{255, 255, 255, 255}, {0, 0, 0, 0},      {128, 128, 128, 128},
+                             {255, 0, 255, 0},     {0, 0, 0, 1},      {1, 2, 3, 4},
+                             {255, 254, 1, 0},     {200, 77, 13, 255}};
+    Mismatches wrong;
+    constexpr int kRow = 256;
+    std::vector<CColor> corner[4];
+    for (auto& c : corner) c.resize(kRow);
+    std::vector<Uint8> fx(kRow), fy(kRow);
+    std::vector<CColor> row(kRow);
+    for (int y = 0; y < 256; ++y) {
+        const auto& alpha = alphas[y % 8];
+        for (int k = 0; k < kRow; ++k) {
+            for (int c = 0; c < 4; ++c) {
+                const Uint32 word = random();
+                const bool extreme = (k + c) % 5 == 0;
+                corner[c][k] =
+                    CColor(extreme ? 0xFFFFFFFFu * (word & 1) : word).WithAlpha(alpha[(c + k) % 4]);
+            }
+            fx[k] = static_cast<Uint8>(k), fy[k] = static_cast<Uint8>(y);
+        }
+        // Rows of every length from 1 to 64, laid end to end, so every start is met.
+        for (int start = 0, length = 1; start < kRow; start += length, length = length % 64 + 1) {
+            const int n = std::min(length, kRow - start);
+            const CColor* const rows[4] = {corner[0].data() + start, corner[1].data() + start,
+                                           corner[2].data() + start, corner[3].data() + start};
+            Kernels().rowBilinear(row.data() + start, rows, fx.data() + start, fy.data() + start,
+                                  static_cast<size_t>(n));
+        }
+        for (int k = 0; k < kRow; ++k) {
+            const CColor p[4] = {corner[0][k], corner[1][k], corner[2][k], corner[3][k]};
+            wrong.Check(row[k], BilinearRule(p, fx[k], fy[k]),
+                        "fx " + std::to_string(fx[k]) + ", fy " + std::to_string(fy[k]));
+        }
+    }
+    EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
+}
+
+// The two halves of a bilinear sample whose rows stay put: every fy mixing two rows whose
+// bytes meet every value, then every fx across columns picked in any order, in rows of every
+// length 1 … 64 at every start; each against the sums written from the rule; and the answer
+// whether the rows share one alpha, for rows that do and rows with one pixel that does not.
+TEST_P(BlendKernels, MixedRowsFollowTheRule) {
+    Mismatches wrong;
+    constexpr int kRow = 256;
+    std::vector<CColor> top(kRow + 1), bottom(kRow + 1);
+    for (int k = 0; k <= kRow; ++k)
+        top[k] = Destination(k & 255), bottom[k] = Source((k * 5) & 255, k * 3 & 255);
+    std::vector<uint16_t> v(4 * (kRow + 1));
+    std::vector<uint32_t> column(kRow);
+    std::vector<Uint8> fx(kRow);
+    std::vector<CColor> row(kRow);
+    for (int fy = 0; fy < 256; ++fy) {
+        for (int start = 0, length = 1; start <= kRow; start += length, length = length % 64 + 1) {
+            const int n = std::min(length, kRow + 1 - start);
+            Kernels().rowMixDown(v.data() + 4 * start, top.data() + start, bottom.data() + start,
+                                 static_cast<size_t>(n), static_cast<uint32_t>(fy));
+        }
+        // Whether the rows have one alpha other than 0: rows of one alpha (any colours), then one
+        // pixel of another alpha anywhere in them.
+        for (const int alpha : {255, 77, 1, 0})
+            for (const int n : {1, 7, 8, 9, 16, 63}) {
+                std::vector<CColor> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
+                for (int k = 0; k < n; ++k)
+                    a[k] = Destination((k + fy) & 255).WithAlpha(alpha),
+                    b[k] = Source((k * 7 + fy) & 255, alpha);
+                std::vector<uint16_t> scratch(4 * static_cast<size_t>(n));
+                const auto one = [&] {
+                    return Kernels().rowMixDown(scratch.data(), a.data(), b.data(),
+                                                static_cast<size_t>(n), static_cast<uint32_t>(fy));
+                };
+                const std::string where = "alpha " + std::to_string(alpha) + ", " +
+                                          std::to_string(n) + " pixels, fy " + std::to_string(fy);
+                if (one() != (alpha != 0))
+                    wrong.Check(CColor(0u), CColor(1u), "one alpha: " + where);
+                const int odd = (fy * 13) % n;
+                (fy & 1 ? a : b)[odd] = (fy & 1 ? a : b)[odd].WithAlpha(alpha ^ 0x10);
+                if (one()) wrong.Check(CColor(0u), CColor(1u), "two alphas: " + where);
+            }
+        for (int k = 0; k <= kRow; ++k) {
+            const CColor t = top[k], b = bottom[k];
+            const int want[4] = {t.b * (256 - fy) + b.b * fy, t.g * (256 - fy) + b.g * fy,
+                                 t.r * (256 - fy) + b.r * fy, t.a * (256 - fy) + b.a * fy};
+            for (int c = 0; c < 4; ++c)
+                if (v[4 * k + c] != want[c])
+                    wrong.Check(CColor(0u), CColor(1u),
+                                "down fy " + std::to_string(fy) + ", pixel " + std::to_string(k));
+        }
+        for (int k = 0; k < kRow; ++k) {
+            column[k] = static_cast<uint32_t>((k * 37 + fy) % kRow);
+            fx[k] = static_cast<Uint8>(k * 11 + fy);
+        }
+        for (int start = 0, length = 1; start < kRow; start += length, length = length % 64 + 1) {
+            const int n = std::min(length, kRow - start);
+            Kernels().rowMixAcross(row.data() + start, v.data(), column.data() + start,
+                                   fx.data() + start, static_cast<size_t>(n));
+        }
+        for (int k = 0; k < kRow; ++k) {
+            const uint16_t* left = v.data() + 4 * column[k];
+            int byte[4];
+            for (int c = 0; c < 4; ++c)
+                byte[c] = (left[c] * (256 - fx[k]) + left[4 + c] * fx[k] + 32768) >> 16;
+            wrong.Check(row[k], CColor(byte[2], byte[1], byte[0], byte[3]),
+                        "across fy " + std::to_string(fy) + ", pixel " + std::to_string(k));
+        }
+    }
+    EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
+}
+
 // Coverage spans: every (a, coverage) pair, for a sample of colours and destinations, in each
 // mode: the colour's alpha scaled by the coverage and rounded, then the mode's rule.
 TEST_P(BlendKernels, CoverageSpansScaleTheAlphaThenFollowTheRule) {

@@ -8,6 +8,7 @@
 #include <kestrova/raster/surface.h>
 
 #include "clips.h"
+#include "guarded_board.h"
 #include "null_pixels.h"
 #include "reference_blit.h"
 #include "sanitizer.h"
@@ -20,35 +21,6 @@ constexpr CColor kKey{0xFF00FF00u};
 constexpr CColor kTint{200, 128, 255, 180};
 // Under the sanitizers the widest loops take every other destination position.
 constexpr int kStep = kAddressSanitizer ? 2 : 1;
-
-// Colours with every kind of alpha (0, 255, and in between) and of channel.
-CColor Pattern(int i, int salt) {
-    static constexpr int kAlphas[] = {255, 0, 128, 1, 254, 77, 200, 13};
-    return CColor(i * 37 + salt, i * 59 + 3 * salt, i * 83 + 7, kAlphas[(i + salt) % 8]);
-}
-
-// A surface over a vector with guard words before and after its pixels.
-struct Board {
-    static constexpr size_t kGuard = 16;
-    static constexpr CColor kGuardWord{0x5A5A5A5Au};
-
-    Board(int width, int height, int salt)
-        : store(static_cast<size_t>(width) * height + 2 * kGuard, kGuardWord) {
-        for (int i = 0; i < width * height; ++i) store[kGuard + i] = Pattern(i, salt);
-        surface.width = width;
-        surface.height = height;
-        surface.pixels = store.data() + kGuard;
-    }
-    std::vector<CColor> Pixels() const { return {store.begin() + kGuard, store.end() - kGuard}; }
-    bool GuardsIntact() const {
-        for (size_t i = 0; i < kGuard; ++i)
-            if (store[i] != kGuardWord || store[store.size() - 1 - i] != kGuardWord) return false;
-        return true;
-    }
-
-    std::vector<CColor> store;
-    CSurface surface;
-};
 
 // A source whose pixels hold the key at two places.
 Board Source() {
@@ -79,14 +51,8 @@ std::string Check(const Board& source, const CBlit& o, int x, int y, const ClipC
         before, w, h, dest.Pixels(), dw, dh, x, y, o,
         [&clip, dw, dh](int dx, int dy) { return InClip(clip, dx, dy, dw, dh); });
     dest.surface.Blit(source.surface, x, y, o);
-    const auto actual = dest.Pixels();
-    for (size_t i = 0; i < actual.size(); ++i)
-        if (actual[i] != expected[i]) {
-            std::ostringstream text;
-            text << Describe(o, x, y, clip) << ": pixel (" << i % dw << ", " << i / dw << ") is "
-                 << std::hex << actual[i].Word() << ", the rule gives " << expected[i].Word();
-            return text.str();
-        }
+    const std::string difference = FirstDifference(dest.Pixels(), expected, dw);
+    if (!difference.empty()) return Describe(o, x, y, clip) + ": " + difference;
     if (!dest.GuardsIntact()) return Describe(o, x, y, clip) + ": wrote outside the surface";
     if (source.Pixels() != before) return Describe(o, x, y, clip) + ": changed the source";
     return "";

@@ -1,7 +1,8 @@
 // Sprites: pictures loaded from PNG files and blitted every frame. A tiled background copied
 // opaque, ships with a colour key that turn round (a left-right flip) at the edges, glass balls
-// drawn twice their size with per-pixel alpha, and stars scaled up to three times, some upside
-// down.
+// drawn twice their size with per-pixel alpha, stars scaled up to three times, some upside
+// down, and transformed blits: a ship spinning (keyed, nearest) and stars turning and pulsing
+// (bilinear, smooth edges).
 //
 // The PNG files lie in a "sprites" folder next to the program (the build puts them there), so
 // it runs from any working folder.
@@ -72,8 +73,28 @@ void DrawFrame(int frame) {
                      CBlit().Alpha().Scale(scale).FlipY(upsideDown));
     }
 
+    // Transformed blits: a keyed ship spinning at twice its size, and stars turning about their
+    // centres while their size pulses between 2 and 4 times (a triangle wave of the frame).
+    const float shipX = ship.width / 2.0f, shipY = ship.height / 2.0f;
+    gScreen.BlitTransformed(
+        ship, 320 - ship.width / 2, 240 - ship.height / 2,
+        CTransform().Scale(2, 2, shipX, shipY).Rotate(4.0f * frame, shipX, shipY),
+        CBlit().Key(kKey));
+    const float starX = star.width / 2.0f, starY = star.height / 2.0f;
+    for (int i = 0; i < 5; ++i) {
+        const int phase = (frame + 8 * i) % 40;
+        const float pulse = 2.0f + (phase < 20 ? phase : 40 - phase) / 10.0f;
+        const CTransform turning = CTransform()
+                                       .Scale(pulse, pulse, starX, starY)
+                                       .Rotate(-3.0f * frame + 72.0f * i, starX, starY)
+                                       .Bilinear()
+                                       .SmoothEdge();
+        gScreen.BlitTransformed(star, 80 + 120 * i - star.width / 2, 370 - star.height / 2, turning,
+                                CBlit().Alpha());
+    }
+
     // A title in the built-in font over a half-transparent shadow.
-    const char* title = "Sprites: key, alpha, scale, flips";
+    const char* title = "Sprites: key, alpha, scale, flip, turn";
     gScreen.SetBlend(CBlend::kAlpha);
     gScreen.FillRect(12, 12, CSurface::TextWidth(title, 2) + 8, CSurface::TextHeight(title, 2) + 8,
                      kShadow);

@@ -87,8 +87,39 @@ void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
     for (size_t k = 0; k < n; ++k) d[k] = Tinted(s[k], tint);
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
-                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
+void RowBilinear(CColor* d, const CColor* const* c, const Uint8* fx, const Uint8* fy, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        d[k] = BilinearSample(c[0][k], c[1][k], c[2][k], c[3][k], fx[k], fy[k]);
+}
+
+bool RowMixDown(uint16_t* v, const CColor* top, const CColor* bottom, size_t n, uint32_t fy) {
+    const uint32_t up = 256 - fy;
+    Uint32 all = 0xFFFFFFFFu, any = 0;  // the AND and the OR of every word
+    for (size_t k = 0; k < n; ++k) {
+        const CColor t = top[k], b = bottom[k];
+        v[4 * k + 0] = static_cast<uint16_t>(t.b * up + b.b * fy);
+        v[4 * k + 1] = static_cast<uint16_t>(t.g * up + b.g * fy);
+        v[4 * k + 2] = static_cast<uint16_t>(t.r * up + b.r * fy);
+        v[4 * k + 3] = static_cast<uint16_t>(t.a * up + b.a * fy);
+        all &= t.Word() & b.Word(), any |= t.Word() | b.Word();
+    }
+    return (all >> 24) == (any >> 24) && (any >> 24) != 0;
+}
+
+void RowMixAcross(CColor* d, const uint16_t* v, const uint32_t* column, const Uint8* fx, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+        const uint16_t* left = v + 4 * size_t{column[k]};
+        const uint32_t x1 = fx[k], x0 = 256 - x1;
+        Uint8 byte[4];
+        for (int c = 0; c < 4; ++c)
+            byte[c] = static_cast<Uint8>((left[c] * x0 + left[4 + c] * x1 + 32768) >> 16);
+        d[k] = CColor(byte[2], byte[1], byte[0], byte[3]);
+    }
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowKeyTinted, RowAlpha,
+                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd,     RowRepeat,
+                                 RowTint,   RowBilinear,  RowMixDown, RowMixAcross};
 
 }  // namespace scalar
 
@@ -370,8 +401,20 @@ void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
     if (k < n) scalar::RowTint(d + k, s + k, n - k, tint);
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
-                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
+constexpr CBlendKernels kKernels{SpanAlpha,
+                                 SpanAdd,
+                                 RowKey,
+                                 RowKeyTinted,
+                                 RowAlpha,
+                                 RowAdd,
+                                 CoverReplace,
+                                 CoverAlpha,
+                                 CoverAdd,
+                                 RowRepeat,
+                                 RowTint,
+                                 scalar::RowBilinear,
+                                 scalar::RowMixDown,
+                                 scalar::RowMixAcross};
 
 }  // namespace sse2
 
@@ -661,10 +704,196 @@ KESTROVA_TARGET void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) 
     if (k < n) sse2::RowTint(d + k, s + k, n - k, tint);
 }
 
+// Eight bilinear samples: the weights and the premultiplied sums in 32-bit lanes (every sum
+// below 2^32), each channel's quotient ⌊(2C + W) / 2W⌋ first estimated in float (within one of
+// the exact one), then made exact by the sign of 2(C − W·q) + W and its size against 2W.
+KESTROVA_TARGET inline __m256i Quotient(__m256i c, __m256i w, __m256 inverse) {
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    // C as a float, from its two 16-bit halves (C may exceed the signed range).
+    const __m256 cf = _mm256_add_ps(
+        _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(c, 16)), _mm256_set1_ps(65536.0f)),
+        _mm256_cvtepi32_ps(_mm256_and_si256(c, low16)));
+    __m256i q =
+        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(cf, inverse), _mm256_set1_ps(0.5f)));
+    // t = 2(C − W·q) + W, exact in 32 bits (|C − W·q| < 2W).
+    const __m256i t =
+        _mm256_add_epi32(_mm256_slli_epi32(_mm256_sub_epi32(c, _mm256_mullo_epi32(w, q)), 1), w);
+    q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_setzero_si256(), t));  // t < 0: one less
+    return _mm256_sub_epi32(
+        q, _mm256_cmpgt_epi32(t, _mm256_sub_epi32(_mm256_slli_epi32(w, 1), _mm256_set1_epi32(1))));
+}
+
+// Eight samples from c[0 … 3] + k, fx + k and fy + k into d + k.
+KESTROVA_TARGET inline void Bilinear8(CColor* d, const CColor* const* c, const Uint8* fx,
+                                      const Uint8* fy, size_t k) {
+    const __m256i byte = _mm256_set1_epi32(0xFF), full = _mm256_set1_epi32(256);
+    const __m256i x1 =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fx + k)));
+    const __m256i y1 =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fy + k)));
+    const __m256i x0 = _mm256_sub_epi32(full, x1), y0 = _mm256_sub_epi32(full, y1);
+    const __m256i weight[4] = {_mm256_mullo_epi32(x0, y0), _mm256_mullo_epi32(x1, y0),
+                               _mm256_mullo_epi32(x0, y1), _mm256_mullo_epi32(x1, y1)};
+    __m256i w = _mm256_setzero_si256(), r = w, g = w, b = w;
+    const __m256i first = Load(c[0] + k);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i centre = _mm256_cmpeq_epi32(_mm256_or_si256(x1, y1), zero);
+    const __m256i a0 = _mm256_srli_epi32(first, 24);
+    const __m256i p1 = Load(c[1] + k), p2 = Load(c[2] + k), p3 = Load(c[3] + k);
+    const __m256i same =
+        _mm256_and_si256(_mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p1, 24)),
+                         _mm256_and_si256(_mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p2, 24)),
+                                          _mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p3, 24))));
+    if (_mm256_movemask_epi8(same) == -1) {
+        // One alpha in each: the premultiplied mean is the plain one, Σ w·c + 32768 >> 16.
+        const __m256i half = _mm256_set1_epi32(32768);
+        r = g = b = half;
+        const __m256i corners[4] = {first, p1, p2, p3};
+        for (int corner = 0; corner < 4; ++corner) {
+            const __m256i p = corners[corner];
+            r = _mm256_add_epi32(
+                r, _mm256_mullo_epi32(weight[corner],
+                                      _mm256_and_si256(_mm256_srli_epi32(p, 16), byte)));
+            g = _mm256_add_epi32(
+                g, _mm256_mullo_epi32(weight[corner],
+                                      _mm256_and_si256(_mm256_srli_epi32(p, 8), byte)));
+            b = _mm256_add_epi32(b, _mm256_mullo_epi32(weight[corner], _mm256_and_si256(p, byte)));
+        }
+        __m256i out =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(a0, 24),
+                                            _mm256_slli_epi32(_mm256_srli_epi32(r, 16), 16)),
+                            _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(g, 16), 8),
+                                            _mm256_srli_epi32(b, 16)));
+        out = _mm256_andnot_si256(_mm256_cmpeq_epi32(a0, zero), out);  // alpha 0: the zero word
+        Store(d + k, _mm256_blendv_epi8(out, first, centre));          // on a centre: its word
+        return;
+    }
+    for (int corner = 0; corner < 4; ++corner) {
+        const __m256i p = corner == 0 ? first : corner == 1 ? p1 : corner == 2 ? p2 : p3;
+        const __m256i wa = _mm256_mullo_epi32(weight[corner], _mm256_srli_epi32(p, 24));
+        w = _mm256_add_epi32(w, wa);
+        r = _mm256_add_epi32(
+            r, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 16), byte)));
+        g = _mm256_add_epi32(
+            g, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 8), byte)));
+        b = _mm256_add_epi32(b, _mm256_mullo_epi32(wa, _mm256_and_si256(p, byte)));
+    }
+    const __m256i alpha = _mm256_srli_epi32(_mm256_add_epi32(w, _mm256_set1_epi32(32768)), 16);
+    const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(w));
+    __m256i out = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi32(alpha, 24),
+                        _mm256_slli_epi32(Quotient(r, w, inverse), 16)),
+        _mm256_or_si256(_mm256_slli_epi32(Quotient(g, w, inverse), 8), Quotient(b, w, inverse)));
+    out = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), out);  // alpha 0: the zero word
+    Store(d + k, _mm256_blendv_epi8(out, first, centre));             // on a centre: its word
+}
+
+KESTROVA_TARGET void RowBilinear(CColor* d, const CColor* const* c, const Uint8* fx,
+                                 const Uint8* fy, size_t n) {
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) Bilinear8(d, c, fx, fy, k);
+    if (k == n) return;
+    // The last one to seven: copied into eight lanes (the rest opaque black), done alike, copied
+    // out.
+    alignas(32) CColor corners[4][8] = {};
+    alignas(32) CColor out[8];
+    Uint8 x[8] = {}, y[8] = {};
+    const size_t rest = n - k;
+    for (int corner = 0; corner < 4; ++corner)
+        std::memcpy(static_cast<void*>(corners[corner]), c[corner] + k, rest * sizeof(CColor));
+    std::memcpy(x, fx + k, rest);
+    std::memcpy(y, fy + k, rest);
+    const CColor* const lanes[4] = {corners[0], corners[1], corners[2], corners[3]};
+    Bilinear8(out, lanes, x, y, 0);
+    std::memcpy(static_cast<void*>(d + k), out, rest * sizeof(CColor));
+}
+
+// Two rows mixed down, eight pixels at a time: each byte widened to 16 bits, t·(256 − fy) +
+// b·fy below 2^16 (a product's low 16 bits are the product).
+KESTROVA_TARGET bool RowMixDown(uint16_t* v, const CColor* top, const CColor* bottom, size_t n,
+                                uint32_t fy) {
+    const __m256i up = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    const __m256i down = _mm256_set1_epi16(static_cast<short>(fy));
+    __m256i all = _mm256_set1_epi32(-1), any = _mm256_setzero_si256();
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i t = Load(top + k), b = Load(bottom + k);
+        all = _mm256_and_si256(all, _mm256_and_si256(t, b));
+        any = _mm256_or_si256(any, _mm256_or_si256(t, b));
+        const __m256i zero = _mm256_setzero_si256();
+        // unpack within the 128-bit halves: pixels 0, 1, 4, 5 (low) and 2, 3, 6, 7 (high).
+        const __m256i lo =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), up),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), down));
+        const __m256i hi =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), up),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), down));
+        // Pixels 0 1 2 3, then 4 5 6 7.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + 4 * k),
+                            _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + 4 * k + 16),
+                            _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    // The eight lanes' alphas folded, then the rest's.
+    alignas(32) Uint32 lanesAll[8], lanesAny[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanesAll), all);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanesAny), any);
+    Uint32 wordAll = 0xFFFFFFFFu, wordAny = 0;
+    for (int lane = 0; lane < 8; ++lane) wordAll &= lanesAll[lane], wordAny |= lanesAny[lane];
+    if (k < n) {
+        // The rest's answer alone, then with the lanes' (one alpha, the same one).
+        if (!scalar::RowMixDown(v + 4 * k, top + k, bottom + k, n - k, fy)) return false;
+        if (k == 0) return true;
+        const Uint32 alpha = top[k].a;
+        return (wordAll >> 24) == alpha && (wordAny >> 24) == alpha;
+    }
+    return (wordAll >> 24) == (wordAny >> 24) && (wordAny >> 24) != 0;
+}
+
+// Two destination pixels' sums: pixel k's mixed pair (columns i and i + 1, eight 16-bit lanes)
+// in one 128-bit half, weighed by (256 − fx, fx) as 32-bit products (low and high halves
+// interleaved), the two columns' products added, rounded: four 32-bit channels per half.
+KESTROVA_TARGET inline __m256i AcrossTwo(const uint16_t* v, const uint32_t* column, const Uint8* fx,
+                                         size_t k) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * size_t{column[k]}));
+    const __m128i b =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * size_t{column[k + 1]}));
+    const __m256i pair = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+    // The two fractions as 16-bit lanes, fx[k] in the low half and fx[k + 1] in the high, then
+    // 256 − fx in each half's first four lanes.
+    uint16_t two = 0;
+    std::memcpy(&two, fx + k, sizeof two);
+    const __m256i spread = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1,
+                                            1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1);
+    const __m256i f = _mm256_shuffle_epi8(_mm256_set1_epi16(static_cast<short>(two)), spread);
+    const __m256i weight = _mm256_blend_epi16(_mm256_sub_epi16(_mm256_set1_epi16(256), f), f, 0xF0);
+    const __m256i lo = _mm256_mullo_epi16(pair, weight), hi = _mm256_mulhi_epu16(pair, weight);
+    const __m256i sum =
+        _mm256_add_epi32(_mm256_unpacklo_epi16(lo, hi), _mm256_unpackhi_epi16(lo, hi));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16);
+}
+
+KESTROVA_TARGET void RowMixAcross(CColor* d, const uint16_t* v, const uint32_t* column,
+                                  const Uint8* fx, size_t n) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        // Pixels (0 | 1), (2 | 3), (4 | 5), (6 | 7) packed to words: (0 2 | 1 3), (4 6 | 5 7);
+        // to bytes: (0 2 4 6 | 1 3 5 7); put in order.
+        const __m256i p01 = AcrossTwo(v, column, fx, k), p23 = AcrossTwo(v, column, fx, k + 2);
+        const __m256i p45 = AcrossTwo(v, column, fx, k + 4), p67 = AcrossTwo(v, column, fx, k + 6);
+        const __m256i bytes =
+            _mm256_packus_epi16(_mm256_packus_epi32(p01, p23), _mm256_packus_epi32(p45, p67));
+        Store(d + k, _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    if (k < n) scalar::RowMixAcross(d + k, v, column + k, fx + k, n - k);
+}
+
 #undef KESTROVA_TARGET
 
-constexpr CBlendKernels kKernels{SpanAlpha,    SpanAdd,    RowKey,   RowKeyTinted, RowAlpha, RowAdd,
-                                 CoverReplace, CoverAlpha, CoverAdd, RowRepeat,    RowTint};
+constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowKeyTinted, RowAlpha,
+                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd,     RowRepeat,
+                                 RowTint,   RowBilinear,  RowMixDown, RowMixAcross};
 
 }  // namespace avx2
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <kestrova/raster/blend.h>
 #include <kestrova/raster/color.h>
@@ -44,6 +45,19 @@ struct CBlendKernels {
     void (*rowRepeat)(CColor* d, const CColor* s, size_t n, size_t scale, size_t skip, int step);
     // d[k] = Tinted(s[k], tint): a tinted blit's source pixels, made before they are written.
     void (*rowTint)(CColor* d, const CColor* s, size_t n, CColor tint);
+    // d[k] = BilinearSample(c[0][k], c[1][k], c[2][k], c[3][k], fx[k], fy[k]): a transformed
+    // blit's bilinear samples, from the four corner pixels of each gathered into four rows.
+    void (*rowBilinear)(CColor* d, const CColor* const* c, const Uint8* fx, const Uint8* fy,
+                        size_t n);
+    // v[4k + c] = top[k]'s byte c · (256 − fy) + bottom[k]'s byte c · fy (c the memory order:
+    // blue, green, red, alpha), each below 2^16: two source rows mixed down, the first half of a
+    // bilinear sample whose rows stay the same along a destination row. Returns whether all 2n
+    // pixels have one alpha, other than 0 (where the second half is the sample).
+    bool (*rowMixDown)(uint16_t* v, const CColor* top, const CColor* bottom, size_t n, uint32_t fy);
+    // d[k]'s byte c = (v[4i + c] · (256 − fx[k]) + v[4i + 4 + c] · fx[k] + 32768) >> 16 with
+    // i = column[k]: the mixed rows mixed across, the second half (four corners of one alpha).
+    void (*rowMixAcross)(CColor* d, const uint16_t* v, const uint32_t* column, const Uint8* fx,
+                         size_t n);
 };
 
 // Whether this build holds the level's kernels and this processor runs them (kScalar always).
@@ -68,4 +82,49 @@ constexpr CColor Covered(CColor c, Uint32 cover) {
 constexpr CColor Tinted(CColor c, CColor tint) {
     return CColor(MulDiv255(c.r, tint.r), MulDiv255(c.g, tint.g), MulDiv255(c.b, tint.b),
                   MulDiv255(c.a, tint.a));
+}
+
+// The premultiplied mean of pixels weighed with a total weight of total (raster/transform.h):
+// given W = Σ w·a and, per channel, C = Σ w·a·c, the alpha ⌊(2W + total) / (2·total)⌋ and each
+// channel ⌊(2C + W) / 2W⌋; the zero word where the alpha is 0.
+inline CColor PremultipliedMean(uint64_t w, uint64_t r, uint64_t g, uint64_t b, uint64_t total) {
+    const uint64_t alpha = (2 * w + total) / (2 * total);
+    if (alpha == 0) return CColor(0u);
+    const uint64_t w2 = 2 * w;
+    return CColor(static_cast<int>((2 * r + w) / w2), static_cast<int>((2 * g + w) / w2),
+                  static_cast<int>((2 * b + w) / w2), static_cast<int>(alpha));
+}
+
+// The bilinear sample of the pixels p0 (top left), p1 (top right), p2 (bottom left) and p3
+// (bottom right) at the fractions fx, fy (0 … 255, in 1/256): p0's word where both are 0, else
+// the premultiplied mean of the four weighed (256 − fx)(256 − fy), fx(256 − fy), (256 − fx)fy
+// and fx·fy (total 65536).
+inline CColor BilinearSample(CColor p0, CColor p1, CColor p2, CColor p3, uint32_t fx, uint32_t fy) {
+    if ((fx | fy) == 0) return p0;
+    const CColor p[4] = {p0, p1, p2, p3};
+    const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+    if (p0.a == p1.a && p0.a == p2.a && p0.a == p3.a) {
+        // One alpha: the premultiplied mean is the plain one, in 32 bits.
+        if (p0.a == 0) return CColor(0u);
+        uint32_t r = 32768, g = 32768, b = 32768;
+        for (int k = 0; k < 4; ++k) r += w[k] * p[k].r, g += w[k] * p[k].g, b += w[k] * p[k].b;
+        return CColor(static_cast<int>(r >> 16), static_cast<int>(g >> 16),
+                      static_cast<int>(b >> 16), p0.a);
+    }
+    // W = Σ w·a < 2^24 and each C = Σ w·a·c ≤ 65536 · 255 · 255 < 2^32.
+    uint32_t wa = 0, r = 0, g = 0, b = 0;
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t weight = w[k] * p[k].a;
+        wa += weight, r += weight * p[k].r, g += weight * p[k].g, b += weight * p[k].b;
+    }
+    const uint32_t alpha = (wa + 32768) >> 16;
+    if (alpha == 0) return CColor(0u);
+    // ⌊(2C + W) / 2W⌋ by one reciprocal: its error (below 2^-44) and the 2^-30 added stay
+    // within the quotient's distance from the next integer (at least 1 / 2W ≥ 2^-25), so the
+    // floor is the exact one.
+    const double inverse = 1.0 / (2.0 * wa), lift = 1.0 / 1073741824.0, half = wa;
+    const auto channel = [inverse, lift, half](uint32_t c) {
+        return static_cast<int>((2.0 * c + half) * inverse + lift);
+    };
+    return CColor(channel(r), channel(g), channel(b), static_cast<int>(alpha));
 }

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include <kestrova/raster/surface.h>
 #include "geometry/integer.h"
+#include "raster/pixel_memory.h"
 #include "raster/sink.h"
 
 // A blit works out, for every visible destination pixel, which source pixel lands there (the
@@ -46,17 +46,6 @@ struct Plan {
         return flipY ? ry1 - 1 - j : ry0 + j;
     }
 };
-
-// How the blit's options put a row down.
-CRowWrite RowWriteOf(const CBlit& o) {
-    if (o.keyed) return CRowWrite::kKeyed;
-    switch (o.blend) {
-        case CBlend::kAlpha: return CRowWrite::kOver;
-        case CBlend::kAdd: return CRowWrite::kPlus;
-        case CBlend::kReplace: break;
-    }
-    return CRowWrite::kCopy;
-}
 
 // The visible rows of a scaled or left-right mirrored blit: each source row's visible part
 // handed to the sink once, with the destination rows it covers (scale of them, fewer at the
@@ -101,12 +90,6 @@ void SourceRows(const CPixelSink& sink, const Plan& p, const Source& src, const 
         sink.SourceRowAt(d, s, static_cast<size_t>(n), write, o.key, o.tint);
 }
 
-// Whether two pixel arrays share any memory.
-bool Overlap(const CColor* a, i64 aCount, const CColor* b, i64 bCount) {
-    const std::less<const CColor*> before;
-    return before(a, b + bCount) && before(b, a + aCount);
-}
-
 }  // namespace
 
 void CSurface::Blit(const CSurface& source, int x, int y, CBlit o) {
@@ -135,7 +118,7 @@ void CSurface::Blit(const CSurface& source, int x, int y, CBlit o) {
 
     Source src{source.pixels, w, 0, 0};
     std::vector<CColor> copy;
-    if (Overlap(source.pixels, w * h, pixels, i64{width} * height)) {
+    if (PixelsOverlap(source.pixels, w * h, pixels, i64{width} * height)) {
         // The source part this blit reads, copied first.
         const i64 ua = p.U(p.dx0), ub = p.U(p.dx1 - 1);
         const i64 va = p.V(p.dy0), vb = p.V(p.dy1 - 1);

@@ -31,8 +31,6 @@
 
 namespace {
 
-__extension__ using i128 = __int128;
-
 constexpr int kFine = 24;               // fine units per pixel: 2^kFine
 constexpr i64 kOne = i64(1) << kFine;   // a pixel, in fine units
 constexpr int kGridToFine = kFine - 8;  // grid units (1/256 pixel) to fine units
@@ -67,13 +65,6 @@ struct CPiece {
     // (⌊y0 + |cx − x0| · (y1 − y0) / |x1 − x0|⌋, remainder cr), stepped per column.
     i64 cx = 0, cy = 0, cr = 0, cStepQ = 0, cStepR = 0;
 };
-
-// ⌊n / d⌋ for d > 0.
-i128 FloorDiv(i128 n, i128 d) {
-    i128 q = n / d;
-    if (n % d != 0 && n < 0) --q;
-    return q;
-}
 
 // ⌊n / d⌋ (d ≠ 0) held to [lo, hi], and whether the division was exact.
 i64 FloorDivBox(i128 n, i128 d, i64 lo, i64 hi, bool& exact) {

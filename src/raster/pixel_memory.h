@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 
 #include <kestrova/raster/color.h>
 
@@ -17,3 +19,10 @@ inline constexpr size_t kPixelArrayAlignment = 64;
 CColor* NewPixels(int width, int height);
 // Releases an array from NewPixels; null does nothing.
 void DeletePixels(CColor* pixels);
+
+// Whether the arrays a[0 … aCount − 1] and b[0 … bCount − 1] share any memory (a blit onto the
+// surface it reads then reads a copy).
+inline bool PixelsOverlap(const CColor* a, int64_t aCount, const CColor* b, int64_t bCount) {
+    const std::less<const CColor*> before;
+    return before(a, b + bCount) && before(b, a + aCount);
+}

@@ -88,3 +88,24 @@ void CPixelSink::CoverageSpanAt(CColor* d, const Uint8* cover, size_t n, CColor 
             break;
     }
 }
+
+void CPixelSink::CoveredRowAt(CColor* d, const CColor* s, const Uint8* cover, size_t n,
+                              CRowWrite write, CColor tint) const {
+    alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
+    CColor* const piece = reinterpret_cast<CColor*>(storage);
+    const CColor white(0xFFFFFFFFu);
+    for (size_t done = 0; done < n; done += kPiece) {
+        const size_t count = std::min(kPiece, n - done);
+        if (tint != white)
+            kernels->rowTint(piece, s + done, count, tint);
+        else
+            std::memcpy(static_cast<void*>(piece), s + done, count * sizeof(CColor));
+        for (size_t k = 0; k < count; ++k) piece[k] = Covered(piece[k], cover[done + k]);
+        if (write == CRowWrite::kCopy) {
+            for (size_t k = 0; k < count; ++k)
+                if (cover[done + k] != 0) d[done + k] = piece[k];
+        } else {
+            SourceRowAt(d + done, piece, count, write, CColor(0u), white);
+        }
+    }
+}

@@ -46,6 +46,17 @@ constexpr CSolidWrite SolidWriteOf(CBlend mode, CColor color) {
 // by its own alpha (over, or added).
 enum class CRowWrite { kCopy, kKeyed, kOver, kPlus };
 
+// How a blit's options put a row down.
+constexpr CRowWrite RowWriteOf(const CBlit& o) {
+    if (o.keyed) return CRowWrite::kKeyed;
+    switch (o.blend) {
+        case CBlend::kAlpha: return CRowWrite::kOver;
+        case CBlend::kAdd: return CRowWrite::kPlus;
+        case CBlend::kReplace: break;
+    }
+    return CRowWrite::kCopy;
+}
+
 // How a row of source pixels is widened (a scaled blit's row): each pixel repeated scale times,
 // the first skip times fewer (0 ≤ skip < scale), read rightwards from the first (step 1) or
 // leftwards (step −1).
@@ -279,6 +290,11 @@ public:
         }
     }
     void CoverageSpanAt(CColor* d, const Uint8* cover, size_t n, CColor color) const;
+    // The n source pixels s onto d, each tinted, its alpha then scaled by cover[k] (Covered)
+    // and written as write says (kCopy, kOver or kPlus); a coverage of 0 leaves d[k] as it is:
+    // a coverage span whose colour changes from pixel to pixel (a smooth-edged blit's border).
+    void CoveredRowAt(CColor* d, const CColor* s, const Uint8* cover, size_t n, CRowWrite write,
+                      CColor tint) const;
     // The rows d, d + Stride(), … (rows of them, inside the clip): each the n pixels that the
     // source pixels from s make widened as repeat says, tinted and written as SourceRowAt
     // writes a row. The widened (and tinted) row is made once for all the rows: copies write

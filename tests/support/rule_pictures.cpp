@@ -138,6 +138,47 @@ bool WriteStroke(const std::string& folder) {
     return Save(big, folder, "stroke");
 }
 
+// The transformed blit picture: one 6 × 5 sprite of four colours turned 25° about its centre and
+// scaled 1.75 times, sampled nearest, bilinear, and bilinear with smooth edges, side by side; over
+// the enlargement the image's parallelogram, and a dot on every pixel centre that maps inside it.
+bool WriteTransform(const std::string& folder) {
+    CImage sprite;
+    if (!sprite.Create(6, 5)) return false;
+    const CColor colours[] = {kInk, kSecond, CColor(40, 170, 90, 255), CColor(200, 50, 60, 255)};
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) sprite.pixels[y * 6 + x] = colours[(x > 2) + 2 * (y > 2)];
+    constexpr int kPanel = 15;
+    const CTransform turn = CTransform().Scale(1.75f, 1.75f, 3, 2.5f).Rotate(25, 3, 2.5f);
+    const CTransform looks[] = {turn, turn.Bilinear(), turn.Bilinear().SmoothEdge()};
+    CSketch sketch(3 * kPanel, 13);
+    sketch.image.SetBlend(CBlend::kAlpha);
+    for (int i = 0; i < 3; ++i)
+        sketch.image.BlitTransformed(sprite, i * kPanel + 4, 4, looks[i], CBlit().Alpha());
+    CImage big;
+    const bool made = Enlarge(sketch, kZoom, big);
+    sprite.Destroy();
+    if (!made) return false;
+    big.SetBlend(CBlend::kAlpha);
+    for (int i = 0; i < 3; ++i) {
+        const double* m = turn.m;
+        const float u[] = {0, 6, 6, 0}, v[] = {0, 0, 5, 5};
+        CPath outline;
+        for (int k = 0; k < 4; ++k) {
+            const float x = float(i * kPanel + 4 + m[0] * u[k] + m[1] * v[k] + m[2]);
+            const float y = float(4 + m[3] * u[k] + m[4] * v[k] + m[5]);
+            k == 0 ? outline.MoveTo(Enlarged({x, y}, kZoom))
+                   : outline.LineTo(Enlarged({x, y}, kZoom));
+        }
+        big.StrokePath(outline.Close(), CStroke(1.5f), CColor(30, 30, 40, 255));
+    }
+    // A dot where the nearest panel drew: the centres that map inside.
+    for (int y = 0; y < sketch.image.height; ++y)
+        for (int x = 0; x < kPanel; ++x)
+            if (sketch.image.GetPixel(x, y) != kPaper)
+                big.FillSmoothCircle(Enlarged({x + 0.5f, y + 0.5f}, kZoom), 1.5f, kPaper);
+    return Save(big, folder, "transform");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -193,6 +234,7 @@ int main(int argc, char* argv[]) {
     // outline; two triangles sharing an edge, added in white (no seam) and blended with kAlpha
     // (the black shows through along the edge); the caps and joins of a stroke.
     ok &= WriteCoverage(folder);
+    ok &= WriteTransform(folder);
     {
         CSketch s(19, 8);
         s.image.Clear(CColor(0, 0, 0, 255));

@@ -13,6 +13,7 @@
 #include <kestrova/raster/blend.h>
 #include <kestrova/raster/blit.h>
 #include <kestrova/raster/color.h>
+#include <kestrova/raster/transform.h>
 #include <kestrova/text/align.h>
 
 // A surface to draw on: width × height colours, row-major (the pixel at (x, y) is element
@@ -234,6 +235,12 @@ public:
     // surface (a blit onto itself, overlapping or not) gives what a copy of the source taken
     // before the blit would. The cost follows the visible part.
     void Blit(const CSurface& source, int x, int y, CBlit options = CBlit());
+    // The source rectangle of options drawn through transform's map from (x, y), sampled and
+    // put down as raster/transform.h states, under options' mode, key, tint and flips (its
+    // scale is not used), inside this surface's clip. A source sharing this surface's memory is
+    // read as a copy taken before the blit. The cost follows the rows the image crosses.
+    void BlitTransformed(const CSurface& source, int x, int y, const CTransform& transform,
+                         CBlit options = CBlit());
 
 protected:
     friend class CPixelSink;

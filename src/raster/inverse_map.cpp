@@ -1,0 +1,104 @@
+#include "raster/inverse_map.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kFixedOne = 4294967296.0;                  // 2^32
+constexpr double kMostCoefficient = 16777216.0;             // 2^24
+constexpr double kMostTranslation = 1152921504606846976.0;  // 2^60
+
+// v in 32.32 fixed point, rounded to nearest (ties to even), when |v| < limit.
+bool Fixed(double v, double limit, double& fixed) {
+    if (!(std::fabs(v) < limit)) return false;  // NaN too
+    fixed = std::nearbyint(v * kFixedOne);
+    return true;
+}
+
+}  // namespace
+
+bool InverseMapOf(const double m[6], CInverseMap& inverse) {
+    for (int k = 0; k < 6; ++k)
+        if (!std::isfinite(m[k])) return false;
+    const double det = m[0] * m[4] - m[1] * m[3];
+    if (det == 0 || !std::isfinite(det)) return false;
+    double a00 = 0, a01 = 0, a10 = 0, a11 = 0;
+    if (!Fixed(m[4] / det, kMostCoefficient, a00) || !Fixed(-m[1] / det, kMostCoefficient, a01) ||
+        !Fixed(-m[3] / det, kMostCoefficient, a10) || !Fixed(m[0] / det, kMostCoefficient, a11))
+        return false;
+    // Both products below 2^112: exact in 128 bits.
+    inverse.a00 = static_cast<i64>(a00), inverse.a01 = static_cast<i64>(a01);
+    inverse.a10 = static_cast<i64>(a10), inverse.a11 = static_cast<i64>(a11);
+    if (i128{inverse.a00} * inverse.a11 == i128{inverse.a01} * inverse.a10) return false;
+    // c = −A·t from the rounded coefficients (a / 2^32 is exact in a double).
+    const double c0 = -(a00 / kFixedOne * m[2] + a01 / kFixedOne * m[5]);
+    const double c1 = -(a10 / kFixedOne * m[2] + a11 / kFixedOne * m[5]);
+    double f0 = 0, f1 = 0;
+    if (!Fixed(c0, kMostTranslation, f0) || !Fixed(c1, kMostTranslation, f1)) return false;
+    inverse.c0 = static_cast<i128>(f0);
+    inverse.c1 = static_cast<i128>(f1);
+    return true;
+}
+
+void SolveRun(i128 step, i128 k, i128 end, i64 lo, i64 hi, i64& first, i64& last) {
+    first = lo, last = lo;
+    if (lo >= hi) return;
+    if (step == 0) {
+        if (k >= 0 && k < end) last = hi;
+        return;
+    }
+    if (step < 0) step = -step, k = end - 1 - k;  // 0 ≤ −step·X − k + end − 1 < end, the same X
+    const i128 from = CeilDiv(-k, step), to = CeilDiv(end - k, step);
+    const i128 a = from > lo ? from : i128{lo}, b = to < hi ? to : i128{hi};
+    if (a < b) first = static_cast<i64>(a), last = static_cast<i64>(b);
+}
+
+void CRunWalk::CCeil::Start(i128 n, i128 divisor, i128 growth) {
+    d = divisor;
+    q = CeilDiv(n, d);
+    r = q * d - n;
+    dq = FloorDiv(growth, d);
+    dr = growth - dq * d;
+}
+
+void CRunWalk::CCeil::Next() {
+    // n + rise = (q + dq)·d − (r − dr), and 0 ≤ r, dr < d.
+    q += dq;
+    r -= dr;
+    if (r < 0) ++q, r += d;
+}
+
+void CRunWalk::Start(i128 step, i128 k0, i128 growth, i128 limit) {
+    flat = step == 0;
+    k = k0, rise = growth, end = limit;
+    if (flat) return;
+    if (step > 0) {
+        // X from ⌈−k / step⌉ up to ⌈(end − k) / step⌉.
+        from.Start(-k0, step, -growth);
+        to.Start(limit - k0, step, -growth);
+    } else {
+        // As SolveRun: 0 ≤ −step·X + (end − 1 − k) < end.
+        from.Start(k0 - limit + 1, -step, growth);
+        to.Start(k0 + 1, -step, growth);
+    }
+}
+
+void CRunWalk::Run(i64 lo, i64 hi, i64& first, i64& last) const {
+    first = lo, last = lo;
+    if (lo >= hi) return;
+    if (flat) {
+        if (k >= 0 && k < end) last = hi;
+        return;
+    }
+    const i128 a = from.q > lo ? from.q : i128{lo}, b = to.q < hi ? to.q : i128{hi};
+    if (a < b) first = static_cast<i64>(a), last = static_cast<i64>(b);
+}
+
+void CRunWalk::Next() {
+    if (flat) {
+        k += rise;
+        return;
+    }
+    from.Next();
+    to.Next();
+}

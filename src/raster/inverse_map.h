@@ -1,0 +1,49 @@
+#pragma once
+
+#include "geometry/integer.h"
+
+// The inverse of a transformed blit's matrix in 32.32 fixed point (raster/transform.h states the
+// rule), and the runs of destination pixels whose centres it maps inside the source rectangle.
+
+// One fixed-point unit is 2^-32 pixel; a sample point is held in half units, 2^-33 pixel, so
+// that a pixel centre (X + ½) maps exactly.
+inline constexpr int kMapShift = 33;
+inline constexpr i128 kMapPixel = i128{1} << kMapShift;  // one pixel in half units
+
+// A source point p = A·d + c of a destination offset d, in units of 2^-32.
+struct CInverseMap {
+    i64 a00, a01, a10, a11;  // |a| < 2^56
+    i128 c0, c1;             // |c| < 2^92
+};
+
+// The inverse of m (m0 m1 m2 / m3 m4 m5) by the rule, or false when the map draws nothing
+// (non-finite, singular, an inverse coefficient of 2^24 or more, a translation beyond 2^60).
+bool InverseMapOf(const double m[6], CInverseMap& inverse);
+
+// The integers X with 0 ≤ step·X + k < end (end > 0) inside [lo, hi): [first, last), empty when
+// first ≥ last. Exact for any values whose products stay within 2^126.
+void SolveRun(i128 step, i128 k, i128 end, i64 lo, i64 hi, i64& first, i64& last);
+
+// The integers X with 0 ≤ step·X + k(Y) < end, k(Y) = k + Y·rise, row after row (Y, Y + 1, …):
+// SolveRun's bounds walked with no division after the first row (each bound's quotient and
+// remainder stepped exactly).
+class CRunWalk {
+public:
+    // The bounds at row 0 of the walk (k its value there).
+    void Start(i128 step, i128 k, i128 rise, i128 end);
+    // The current row's [first, last) held to [lo, hi): empty when first ≥ last.
+    void Run(i64 lo, i64 hi, i64& first, i64& last) const;
+    // On to the next row.
+    void Next();
+
+private:
+    // ⌈n / d⌉ with n growing by rise each row: q and r with n = q·d − r, 0 ≤ r < d.
+    struct CCeil {
+        i128 q, r, d, dq, dr;
+        void Start(i128 n, i128 divisor, i128 rise);
+        void Next();
+    };
+    bool flat = false;  // step 0: every X or none, as 0 ≤ k(Y) < end
+    i128 k = 0, rise = 0, end = 0;
+    CCeil from{}, to{};
+};
