@@ -299,6 +299,57 @@ TEST_P(BlendKernels, BilinearSamplesFollowTheRule) {
     EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
 }
 
+// Bilinear samples walked straight from an image: a 24 × 20 picture of alphas in runs (0 with
+// any colour, 255, and in between, so points see one, two and four alphas), walked at random
+// slopes and starts with columns and rows either way round, in rows of every length 1 … 40 (the
+// vector form's blocks and tails), from points on pixel centres too (fx = fy = 0, where a
+// transparent pixel keeps its own word); each point against the rule from its four pixels.
+TEST_P(BlendKernels, WalkedBilinearSamplesFollowTheRule) {
+    constexpr int kW = 24, kH = 20;
+    std::mt19937_64 random(11);
+    std::vector<CColor> image(kW * kH);
+    const int alphas[] = {0, 255, 255, 128, 0, 1, 254, 77};
+    for (int k = 0; k < kW * kH; ++k)
+        image[k] = CColor(static_cast<Uint32>(random())).WithAlpha(alphas[(k / 3) % 8]);
+    Mismatches wrong;
+    std::vector<CColor> row(64);
+    const uint64_t extentU = uint64_t{kW - 1} << 33, extentV = uint64_t{kH - 1} << 33;
+    for (int trial = 0; trial < 4000; ++trial) {
+        const int n = trial % 40 + 1;
+        const bool leftwards = trial & 1, upwards = trial & 2, centres = trial % 7 == 0;
+        // A start and an end inside [0, w − 1) × [0, h − 1), the n points between them.
+        // (On centres: whole pixels, then in units of 2^-33.)
+        const int unit = centres ? 33 : 0;
+        const auto point = [&](uint64_t extent) {
+            return static_cast<int64_t>(random() % (extent >> unit));
+        };
+        const int64_t u0 = point(extentU), v0 = point(extentV);
+        const int64_t u1 = point(extentU), v1 = point(extentV);
+        const auto step = [n](int64_t from, int64_t to) {
+            return n == 1 ? 0 : (to - from) / (n - 1);
+        };
+        const auto units = [unit](int64_t at) { return static_cast<uint64_t>(at) << unit; };
+        const uint64_t du = units(step(u0, u1)), dv = units(step(v0, v1));
+        const ptrdiff_t colStep = leftwards ? -1 : 1, rowStep = upwards ? -kW : kW;
+        const CColor* origin =
+            image.data() + (leftwards ? kW - 1 : 0) + (upwards ? (kH - 1) * kW : 0);
+        Kernels().rowBilinearWalk(
+            row.data(), CSampleWalk{origin, colStep, rowStep, units(u0), units(v0), du, dv},
+            static_cast<size_t>(n));
+        uint64_t u = units(u0), v = units(v0);
+        for (int k = 0; k < n; ++k, u += du, v += dv) {
+            const CColor* q = origin + static_cast<ptrdiff_t>(v >> 33) * rowStep +
+                              static_cast<ptrdiff_t>(u >> 33) * colStep;
+            const CColor p[4] = {q[0], q[colStep], q[rowStep], q[rowStep + colStep]};
+            wrong.Check(row[k],
+                        BilinearRule(p, static_cast<int>((u >> 25) & 255),
+                                     static_cast<int>((v >> 25) & 255)),
+                        "trial " + std::to_string(trial) + ", point " + std::to_string(k));
+        }
+    }
+    EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
+}
+
 // The two halves of a bilinear sample whose rows stay put: every fy mixing two rows whose
 // bytes meet every value, then every fx across columns picked in any order, in rows of every
 // length 1 … 64 at every start; each against the sums written from the rule; and the answer

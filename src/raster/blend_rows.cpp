@@ -117,9 +117,20 @@ void RowMixAcross(CColor* d, const uint16_t* v, const uint32_t* column, const Ui
     }
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowKeyTinted, RowAlpha,
-                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd,     RowRepeat,
-                                 RowTint,   RowBilinear,  RowMixDown, RowMixAcross};
+void RowBilinearWalk(CColor* d, const CSampleWalk& walk, size_t n) {
+    uint64_t u = walk.u, v = walk.v;
+    for (size_t k = 0; k < n; ++k, u += walk.du, v += walk.dv) {
+        const CColor* p = walk.origin + static_cast<ptrdiff_t>(v >> 33) * walk.rowStep +
+                          static_cast<ptrdiff_t>(u >> 33) * walk.colStep;
+        d[k] = BilinearSample(p[0], p[walk.colStep], p[walk.rowStep],
+                              p[walk.rowStep + walk.colStep], (u >> 25) & 255, (v >> 25) & 255);
+    }
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha,  SpanAdd,      RowKey,         RowKeyTinted,
+                                 RowAlpha,   RowAdd,       CoverReplace,   CoverAlpha,
+                                 CoverAdd,   RowRepeat,    RowTint,        RowBilinear,
+                                 RowMixDown, RowMixAcross, RowBilinearWalk};
 
 }  // namespace scalar
 
@@ -414,7 +425,8 @@ constexpr CBlendKernels kKernels{SpanAlpha,
                                  RowTint,
                                  scalar::RowBilinear,
                                  scalar::RowMixDown,
-                                 scalar::RowMixAcross};
+                                 scalar::RowMixAcross,
+                                 scalar::RowBilinearWalk};
 
 }  // namespace sse2
 
@@ -723,23 +735,18 @@ KESTROVA_TARGET inline __m256i Quotient(__m256i c, __m256i w, __m256 inverse) {
         q, _mm256_cmpgt_epi32(t, _mm256_sub_epi32(_mm256_slli_epi32(w, 1), _mm256_set1_epi32(1))));
 }
 
-// Eight samples from c[0 … 3] + k, fx + k and fy + k into d + k.
-KESTROVA_TARGET inline void Bilinear8(CColor* d, const CColor* const* c, const Uint8* fx,
-                                      const Uint8* fy, size_t k) {
+// Eight samples of the corners first (top left), p1, p2 and p3 at the fractions x1 and y1
+// (32-bit lanes).
+KESTROVA_TARGET inline __m256i BilinearLanes(__m256i first, __m256i p1, __m256i p2, __m256i p3,
+                                             __m256i x1, __m256i y1) {
     const __m256i byte = _mm256_set1_epi32(0xFF), full = _mm256_set1_epi32(256);
-    const __m256i x1 =
-        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fx + k)));
-    const __m256i y1 =
-        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fy + k)));
     const __m256i x0 = _mm256_sub_epi32(full, x1), y0 = _mm256_sub_epi32(full, y1);
     const __m256i weight[4] = {_mm256_mullo_epi32(x0, y0), _mm256_mullo_epi32(x1, y0),
                                _mm256_mullo_epi32(x0, y1), _mm256_mullo_epi32(x1, y1)};
     __m256i w = _mm256_setzero_si256(), r = w, g = w, b = w;
-    const __m256i first = Load(c[0] + k);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i centre = _mm256_cmpeq_epi32(_mm256_or_si256(x1, y1), zero);
     const __m256i a0 = _mm256_srli_epi32(first, 24);
-    const __m256i p1 = Load(c[1] + k), p2 = Load(c[2] + k), p3 = Load(c[3] + k);
     const __m256i same =
         _mm256_and_si256(_mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p1, 24)),
                          _mm256_and_si256(_mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p2, 24)),
@@ -765,8 +772,7 @@ KESTROVA_TARGET inline void Bilinear8(CColor* d, const CColor* const* c, const U
                             _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(g, 16), 8),
                                             _mm256_srli_epi32(b, 16)));
         out = _mm256_andnot_si256(_mm256_cmpeq_epi32(a0, zero), out);  // alpha 0: the zero word
-        Store(d + k, _mm256_blendv_epi8(out, first, centre));          // on a centre: its word
-        return;
+        return _mm256_blendv_epi8(out, first, centre);                 // on a centre: its word
     }
     for (int corner = 0; corner < 4; ++corner) {
         const __m256i p = corner == 0 ? first : corner == 1 ? p1 : corner == 2 ? p2 : p3;
@@ -785,7 +791,18 @@ KESTROVA_TARGET inline void Bilinear8(CColor* d, const CColor* const* c, const U
                         _mm256_slli_epi32(Quotient(r, w, inverse), 16)),
         _mm256_or_si256(_mm256_slli_epi32(Quotient(g, w, inverse), 8), Quotient(b, w, inverse)));
     out = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), out);  // alpha 0: the zero word
-    Store(d + k, _mm256_blendv_epi8(out, first, centre));             // on a centre: its word
+    return _mm256_blendv_epi8(out, first, centre);                    // on a centre: its word
+}
+
+// Eight samples from c[0 … 3] + k, fx + k and fy + k into d + k.
+KESTROVA_TARGET inline void Bilinear8(CColor* d, const CColor* const* c, const Uint8* fx,
+                                      const Uint8* fy, size_t k) {
+    const __m256i x1 =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fx + k)));
+    const __m256i y1 =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fy + k)));
+    Store(d + k,
+          BilinearLanes(Load(c[0] + k), Load(c[1] + k), Load(c[2] + k), Load(c[3] + k), x1, y1));
 }
 
 KESTROVA_TARGET void RowBilinear(CColor* d, const CColor* const* c, const Uint8* fx,
@@ -889,11 +906,84 @@ KESTROVA_TARGET void RowMixAcross(CColor* d, const uint16_t* v, const uint32_t* 
     if (k < n) scalar::RowMixAcross(d + k, v, column + k, fx + k, n - k);
 }
 
+// Two 64-bit words (a pair of horizontally adjacent pixels each) side by side.
+KESTROVA_TARGET inline __m128i TwoPairs(const CColor* p, const CColor* q) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+}
+
+// The even (lower-addressed) and odd words of a's and b's pairs, a's two then b's two in each
+// 128-bit half.
+template <int kOdd>
+KESTROVA_TARGET inline __m256i PairWords(__m256i a, __m256i b) {
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), kOdd ? 0xDD : 0x88));
+}
+
+// Up to eight points of a walk: each point's two rows of its 2 × 2 square loaded as two 64-bit
+// words, the words of points (0 1 | 4 5) and (2 3 | 6 7) split into the lower- and the
+// higher-addressed pixels of the eight pairs (the left and right corners, or right and left when
+// the columns run leftwards), the fractions packed one byte a point and widened, then weighed
+// by BilinearLanes. The lanes past m repeat point m − 1 (inside the image); the first m stored.
+template <bool kLeftwards>
+KESTROVA_TARGET inline void WalkEight(CColor* d, const CSampleWalk& walk, uint64_t& u, uint64_t& v,
+                                      size_t m) {
+    const CColor* at[8];
+    uint64_t fxs = 0, fys = 0;
+    const ptrdiff_t shift = kLeftwards ? -1 : 0;  // a pair's lower address
+    for (size_t l = 0; l < 8; ++l) {
+        if (l < m) {
+            at[l] = walk.origin + static_cast<ptrdiff_t>(v >> 33) * walk.rowStep +
+                    static_cast<ptrdiff_t>(u >> 33) * walk.colStep + shift;
+            fxs |= ((u >> 25) & 255) << (8 * l), fys |= ((v >> 25) & 255) << (8 * l);
+            u += walk.du, v += walk.dv;
+        } else {
+            at[l] = at[m - 1];
+            fxs |= ((fxs >> (8 * (m - 1))) & 255) << (8 * l);
+            fys |= ((fys >> (8 * (m - 1))) & 255) << (8 * l);
+        }
+    }
+    const ptrdiff_t below = walk.rowStep;
+    const __m256i topA = _mm256_set_m128i(TwoPairs(at[4], at[5]), TwoPairs(at[0], at[1]));
+    const __m256i topB = _mm256_set_m128i(TwoPairs(at[6], at[7]), TwoPairs(at[2], at[3]));
+    const __m256i bottomA = _mm256_set_m128i(TwoPairs(at[4] + below, at[5] + below),
+                                             TwoPairs(at[0] + below, at[1] + below));
+    const __m256i bottomB = _mm256_set_m128i(TwoPairs(at[6] + below, at[7] + below),
+                                             TwoPairs(at[2] + below, at[3] + below));
+    const __m256i x1 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(fxs)));
+    const __m256i y1 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(fys)));
+    const __m256i out =
+        kLeftwards
+            ? BilinearLanes(PairWords<1>(topA, topB), PairWords<0>(topA, topB),
+                            PairWords<1>(bottomA, bottomB), PairWords<0>(bottomA, bottomB), x1, y1)
+            : BilinearLanes(PairWords<0>(topA, topB), PairWords<1>(topA, topB),
+                            PairWords<0>(bottomA, bottomB), PairWords<1>(bottomA, bottomB), x1, y1);
+    if (m == 8) {
+        Store(d, out);
+    } else {
+        const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(m)),
+                                                 _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), first, out);
+    }
+}
+
+KESTROVA_TARGET void RowBilinearWalk(CColor* d, const CSampleWalk& walk, size_t n) {
+    uint64_t u = walk.u, v = walk.v;
+    for (size_t k = 0; k < n; k += 8) {
+        const size_t m = std::min<size_t>(8, n - k);
+        if (walk.colStep < 0)
+            WalkEight<true>(d + k, walk, u, v, m);
+        else
+            WalkEight<false>(d + k, walk, u, v, m);
+    }
+}
+
 #undef KESTROVA_TARGET
 
-constexpr CBlendKernels kKernels{SpanAlpha, SpanAdd,      RowKey,     RowKeyTinted, RowAlpha,
-                                 RowAdd,    CoverReplace, CoverAlpha, CoverAdd,     RowRepeat,
-                                 RowTint,   RowBilinear,  RowMixDown, RowMixAcross};
+constexpr CBlendKernels kKernels{SpanAlpha,  SpanAdd,      RowKey,         RowKeyTinted,
+                                 RowAlpha,   RowAdd,       CoverReplace,   CoverAlpha,
+                                 CoverAdd,   RowRepeat,    RowTint,        RowBilinear,
+                                 RowMixDown, RowMixAcross, RowBilinearWalk};
 
 }  // namespace avx2
 

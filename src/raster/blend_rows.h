@@ -18,6 +18,16 @@
 // The instruction-set levels, lowest first.
 enum class CBlendLevel { kScalar, kSse2, kAvx2 };
 
+// A row of bilinear sample points walked in fixed point: point k is (u + k·du, v + k·dv) in
+// units of 2^-33 pixel (wrapping in 64 bits), measured from the centre of the image's pixel
+// (0, 0); its pixels are i = u >> 33 and i + 1 across, fx = (u >> 25) & 255, and j, j + 1 and
+// fy likewise from v. Pixel (i, j) is origin[j · rowStep + i · colStep], colStep 1 or −1.
+struct CSampleWalk {
+    const CColor* origin;
+    ptrdiff_t colStep, rowStep;
+    uint64_t u, v, du, dv;
+};
+
 struct CBlendKernels {
     // d[k] = BlendAlpha(color, d[k]): a solid colour over a span.
     void (*spanAlpha)(CColor* d, size_t n, CColor color);
@@ -58,6 +68,10 @@ struct CBlendKernels {
     // i = column[k]: the mixed rows mixed across, the second half (four corners of one alpha).
     void (*rowMixAcross)(CColor* d, const uint16_t* v, const uint32_t* column, const Uint8* fx,
                          size_t n);
+    // d[k] = BilinearSample(c(i, j), c(i + 1, j), c(i, j + 1), c(i + 1, j + 1), fx, fy) at point
+    // k of the walk: a transformed blit's samples along a row, straight from the image. The
+    // caller makes sure every pixel the n points read lies inside it; reads no other.
+    void (*rowBilinearWalk)(CColor* d, const CSampleWalk& walk, size_t n);
 };
 
 // Whether this build holds the level's kernels and this processor runs them (kScalar always).

@@ -120,6 +120,39 @@ CColor Bilinear(const CSampled& s, uint64_t ru, uint64_t rv, bool clamp) {
                           static_cast<Uint8>(tv >> (kMapShift - kWeightBits)));
 }
 
+// The image s framed by one pixel on every side, as CPlan::framed: its rows copied (reversed
+// for flipX), each frame pixel the zero word or, clamped, its nearest. Held per thread from one
+// blit to the next (so no blit but a larger one allocates or clears it).
+const CColor* Framed(const CSampled& s, bool clamp) {
+    thread_local std::vector<CColor> framed;
+    const i64 side = s.w + 2;
+    if (framed.size() < static_cast<size_t>(side * (s.h + 2)))
+        framed.resize(static_cast<size_t>(side * (s.h + 2)));
+    CColor* const corner = framed.data();
+    for (i64 j = 0; j < s.h; ++j) {
+        CColor* const row = corner + (j + 1) * side;
+        const CColor* from = s.origin + j * s.rowStep;
+        if (s.colStep == 1)
+            std::memcpy(static_cast<void*>(row + 1), from,
+                        static_cast<size_t>(s.w) * sizeof(CColor));
+        else
+            for (i64 i = 0; i < s.w; ++i) row[i + 1] = from[-i];
+        row[0] = clamp ? row[1] : CColor(0u);
+        row[s.w + 1] = clamp ? row[s.w] : CColor(0u);
+    }
+    CColor* const last = corner + (s.h + 1) * side;
+    if (clamp) {
+        std::memcpy(static_cast<void*>(corner), corner + side,
+                    static_cast<size_t>(side) * sizeof(CColor));
+        std::memcpy(static_cast<void*>(last), last - side,
+                    static_cast<size_t>(side) * sizeof(CColor));
+    } else {
+        std::fill(corner, corner + side, CColor(0u));
+        std::fill(last, last + side, CColor(0u));
+    }
+    return corner;
+}
+
 // One blit's placement: the map, the sampled image and the sink.
 struct CPlan {
     CInverseMap map;
@@ -127,6 +160,10 @@ struct CPlan {
     i64 x, y;                      // the blit's position
     i128 offU, offV;               // 2^33 · (sx − R.x0), 2^33 · (sy − R.y0)
     const CBlendKernels* kernels;  // the sink's
+    // The sampled image framed by one pixel on every side (each frame pixel what reading
+    // outside gives: the zero word, or the nearest when clamped), rows of w + 2 from the frame's
+    // corner (−1, −1); null where the blit reads the image itself.
+    const CColor* framed;
 
     // The sample point of pixel (X, Y) relative to the image, in half units: k + step · X.
     i128 KU(i64 Y) const {
@@ -178,18 +215,55 @@ void GatherNearest(const CPlan& p, i64 X, i64 Y, size_t n, CColor* out) {
         out[k] = s.At(static_cast<i64>(ru >> kMapShift), static_cast<i64>(rv >> kMapShift));
 }
 
-// The bilinear samples of n ≤ kPiece pixels from (X, Y): their corners gathered, then weighed
-// by the sink's kernel.
+// The bilinear samples of n ≤ kPiece pixels from (X, Y). The points whose four pixels all lie
+// inside the image (r − ½ in [0, w − 1) × [0, h − 1), a run within the row's, found from its
+// ends) go straight to the sink's walk kernel; those on either side of them, the few along the
+// image's edges, have their corners gathered (transparent or clamped) and weighed by the
+// gathering kernel.
 void GatherBilinear(const CPlan& p, const CBlendKernels& kernels, i64 X, i64 Y, size_t n,
                     bool clamp, CColor* out) {
-    uint64_t ru = static_cast<uint64_t>(p.KU(Y) + 2 * i128{p.map.a00} * X);
-    uint64_t rv = static_cast<uint64_t>(p.KV(Y) + 2 * i128{p.map.a10} * X);
+    const uint64_t half = uint64_t{1} << 32;
+    const uint64_t ru = static_cast<uint64_t>(p.KU(Y) + 2 * i128{p.map.a00} * X);
+    const uint64_t rv = static_cast<uint64_t>(p.KV(Y) + 2 * i128{p.map.a10} * X);
     const uint64_t su = static_cast<uint64_t>(p.map.a00) * 2,
                    sv = static_cast<uint64_t>(p.map.a10) * 2;
-    CCorners corners;  // left uninitialised
-    for (size_t k = 0; k < n; ++k, ru += su, rv += sv) corners.Take(p.image, ru, rv, clamp, k);
-    const CColor* const rows[4] = {corners.Row(0), corners.Row(1), corners.Row(2), corners.Row(3)};
-    kernels.rowBilinear(out, rows, corners.fx, corners.fy, n);
+    const uint64_t endU = static_cast<uint64_t>(p.image.w - 1) << kMapShift;
+    const uint64_t endV = static_cast<uint64_t>(p.image.h - 1) << kMapShift;
+    // Point k inside: r − ½ below the ends (a point left of ½ wraps past them).
+    if (p.framed) {
+        // Every point of the run reads within the frame: r − ½ + 1 in [½, w + ½).
+        const CSampleWalk walk{
+            p.framed, 1, static_cast<ptrdiff_t>(p.image.w + 2), ru + half, rv + half, su, sv};
+        kernels.rowBilinearWalk(out, walk, n);
+        return;
+    }
+    const auto inside = [&](size_t k) {
+        return ru + k * su - half < endU && rv + k * sv - half < endV;
+    };
+    size_t from = 0, to = n;
+    while (from < n && !inside(from)) ++from;
+    while (to > from && !inside(to - 1)) --to;
+    const auto edge = [&](size_t k0, size_t k1) {
+        if (k0 >= k1) return;
+        CCorners corners;  // left uninitialised
+        for (size_t k = k0; k < k1; ++k)
+            corners.Take(p.image, ru + k * su, rv + k * sv, clamp, k - k0);
+        const CColor* const rows[4] = {corners.Row(0), corners.Row(1), corners.Row(2),
+                                       corners.Row(3)};
+        kernels.rowBilinear(out + k0, rows, corners.fx, corners.fy, k1 - k0);
+    };
+    edge(0, from);
+    if (from < to) {
+        const CSampleWalk walk{p.image.origin,
+                               static_cast<ptrdiff_t>(p.image.colStep),
+                               static_cast<ptrdiff_t>(p.image.rowStep),
+                               ru + from * su - half,
+                               rv + from * sv - half,
+                               su,
+                               sv};
+        kernels.rowBilinearWalk(out + from, walk, to - from);
+    }
+    edge(to, n);
 }
 
 // The area filter's source pixels along one axis for destination coordinate D (X or Y): the
@@ -494,6 +568,15 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
 
     CFilter filter = o.keyed ? CFilter::kNearest : transform.filter;
     if (filter == CFilter::kArea && !AreaApplies(p.map)) filter = CFilter::kBilinear;
+    // A bilinear blit reads a framed copy where making it costs no more than the rows the
+    // image may cross could (so every point goes by the walk kernel, none by the edge's path).
+    if (filter == CFilter::kBilinear && !transform.smoothEdge) {
+        i64 top = 0, bottom = 0;
+        RowsOf(p, clip.y0, clip.y1, top, bottom);
+        const i64 side = p.image.w + 2, area = side * (p.image.h + 2);
+        if (area <= std::max<i64>(bottom - top, 0) * (clip.x1 - clip.x0))
+            p.framed = Framed(p.image, transform.clampEdge);
+    }
     if (transform.smoothEdge && !o.keyed) {
         SmoothRows(sink, p, filter, o);
         return;
