@@ -717,22 +717,19 @@ KESTROVA_TARGET void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) 
 }
 
 // Eight bilinear samples: the weights and the premultiplied sums in 32-bit lanes (every sum
-// below 2^32), each channel's quotient ⌊(2C + W) / 2W⌋ first estimated in float (within one of
-// the exact one), then made exact by the sign of 2(C − W·q) + W and its size against 2W.
-KESTROVA_TARGET inline __m256i Quotient(__m256i c, __m256i w, __m256 inverse) {
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-    // C as a float, from its two 16-bit halves (C may exceed the signed range).
-    const __m256 cf = _mm256_add_ps(
-        _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(c, 16)), _mm256_set1_ps(65536.0f)),
-        _mm256_cvtepi32_ps(_mm256_and_si256(c, low16)));
-    __m256i q =
-        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(cf, inverse), _mm256_set1_ps(0.5f)));
-    // t = 2(C − W·q) + W, exact in 32 bits (|C − W·q| < 2W).
+// below 2^32). Each channel's quotient q = ⌊(2C + W) / 2W⌋ (below 256) is first estimated in
+// float as ⌊(C / 2)·twice + ¼⌋ with twice ≈ 2 / W: where the alpha is not 0, W ≥ 32768, so the
+// halved C's rounding (below 129 in C) moves it by less than 0.004 and the reciprocal's error
+// (below 1.5·2^-12 of it) by less than 0.094; it is then q or q − 1, and t = 2(C − W·q) − W,
+// exact in 32 bits (|C − W·q| < 2W), not negative says which. Where the alpha is 0 the lanes
+// hold anything (the caller writes the zero word there).
+KESTROVA_TARGET inline __m256i Quotient(__m256i c, __m256i w, __m256 twice) {
+    const __m256 half = _mm256_cvtepi32_ps(_mm256_srli_epi32(c, 1));
+    const __m256i q =
+        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(half, twice), _mm256_set1_ps(0.25f)));
     const __m256i t =
-        _mm256_add_epi32(_mm256_slli_epi32(_mm256_sub_epi32(c, _mm256_mullo_epi32(w, q)), 1), w);
-    q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_setzero_si256(), t));  // t < 0: one less
-    return _mm256_sub_epi32(
-        q, _mm256_cmpgt_epi32(t, _mm256_sub_epi32(_mm256_slli_epi32(w, 1), _mm256_set1_epi32(1))));
+        _mm256_sub_epi32(_mm256_slli_epi32(_mm256_sub_epi32(c, _mm256_mullo_epi32(w, q)), 1), w);
+    return _mm256_sub_epi32(q, _mm256_cmpgt_epi32(t, _mm256_set1_epi32(-1)));  // t ≥ 0: one more
 }
 
 // Eight samples of the corners first (top left), p1, p2 and p3 at the fractions x1 and y1
@@ -785,11 +782,11 @@ KESTROVA_TARGET inline __m256i BilinearLanes(__m256i first, __m256i p1, __m256i 
         b = _mm256_add_epi32(b, _mm256_mullo_epi32(wa, _mm256_and_si256(p, byte)));
     }
     const __m256i alpha = _mm256_srli_epi32(_mm256_add_epi32(w, _mm256_set1_epi32(32768)), 16);
-    const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(w));
+    const __m256 reciprocal = _mm256_rcp_ps(_mm256_cvtepi32_ps(w));
+    const __m256 twice = _mm256_add_ps(reciprocal, reciprocal);
     __m256i out = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi32(alpha, 24),
-                        _mm256_slli_epi32(Quotient(r, w, inverse), 16)),
-        _mm256_or_si256(_mm256_slli_epi32(Quotient(g, w, inverse), 8), Quotient(b, w, inverse)));
+        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(Quotient(r, w, twice), 16)),
+        _mm256_or_si256(_mm256_slli_epi32(Quotient(g, w, twice), 8), Quotient(b, w, twice)));
     out = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), out);  // alpha 0: the zero word
     return _mm256_blendv_epi8(out, first, centre);                    // on a centre: its word
 }
@@ -906,12 +903,6 @@ KESTROVA_TARGET void RowMixAcross(CColor* d, const uint16_t* v, const uint32_t* 
     if (k < n) scalar::RowMixAcross(d + k, v, column + k, fx + k, n - k);
 }
 
-// Two 64-bit words (a pair of horizontally adjacent pixels each) side by side.
-KESTROVA_TARGET inline __m128i TwoPairs(const CColor* p, const CColor* q) {
-    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
-}
-
 // The even (lower-addressed) and odd words of a's and b's pairs, a's two then b's two in each
 // 128-bit half.
 template <int kOdd>
@@ -920,62 +911,94 @@ KESTROVA_TARGET inline __m256i PairWords(__m256i a, __m256i b) {
         _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), kOdd ? 0xDD : 0x88));
 }
 
-// Up to eight points of a walk: each point's two rows of its 2 × 2 square loaded as two 64-bit
-// words, the words of points (0 1 | 4 5) and (2 3 | 6 7) split into the lower- and the
-// higher-addressed pixels of the eight pairs (the left and right corners, or right and left when
-// the columns run leftwards), the fractions packed one byte a point and widened, then weighed
-// by BilinearLanes. The lanes past m repeat point m − 1 (inside the image); the first m stored.
+// The 64-bit words at base + a and base + b (a pair of horizontally adjacent pixels each) side
+// by side.
+KESTROVA_TARGET inline __m128i TwoPairs(const CColor* base, long long a, long long b) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + a)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + b)));
+}
+
+// The offsets of four points' pairs (their top-left pixels, less one when the columns run
+// leftwards, so the pair's lower address): j · rowStep ± i in 64-bit lanes.
 template <bool kLeftwards>
-KESTROVA_TARGET inline void WalkEight(CColor* d, const CSampleWalk& walk, uint64_t& u, uint64_t& v,
-                                      size_t m) {
-    const CColor* at[8];
-    uint64_t fxs = 0, fys = 0;
-    const ptrdiff_t shift = kLeftwards ? -1 : 0;  // a pair's lower address
-    for (size_t l = 0; l < 8; ++l) {
-        if (l < m) {
-            at[l] = walk.origin + static_cast<ptrdiff_t>(v >> 33) * walk.rowStep +
-                    static_cast<ptrdiff_t>(u >> 33) * walk.colStep + shift;
-            fxs |= ((u >> 25) & 255) << (8 * l), fys |= ((v >> 25) & 255) << (8 * l);
-            u += walk.du, v += walk.dv;
+KESTROVA_TARGET inline __m256i PairOffsets(__m256i u, __m256i v, __m256i rowStep) {
+    const __m256i i = _mm256_srli_epi64(u, 33);
+    return _mm256_add_epi64(_mm256_mul_epi32(_mm256_srli_epi64(v, 33), rowStep),
+                            kLeftwards ? _mm256_sub_epi64(_mm256_setzero_si256(), i) : i);
+}
+
+// The eight fractions of points 0 … 3 (a) and 4 … 7 (b), 32-bit lanes in order.
+KESTROVA_TARGET inline __m256i Fractions(__m256i a, __m256i b) {
+    const __m256 low = _mm256_shuffle_ps(_mm256_castsi256_ps(_mm256_srli_epi64(a, 25)),
+                                         _mm256_castsi256_ps(_mm256_srli_epi64(b, 25)), 0x88);
+    return _mm256_and_si256(_mm256_permute4x64_epi64(_mm256_castps_si256(low), 0xD8),
+                            _mm256_set1_epi32(255));
+}
+
+// Four points' 64-bit lanes from at, stepped by step.
+KESTROVA_TARGET inline __m256i PointLanes(uint64_t at, uint64_t step) {
+    return _mm256_setr_epi64x(static_cast<long long>(at), static_cast<long long>(at + step),
+                              static_cast<long long>(at + 2 * step),
+                              static_cast<long long>(at + 3 * step));
+}
+
+// The walk eight points at a time, the points in 64-bit lanes (0 … 3 and 4 … 7) stepped by
+// 8·du and 8·dv: each point's pair of pixels in its row and the row below gathered as 64-bit
+// words, points (0 1 | 4 5) and (2 3 | 6 7) together, split into the lower- and the
+// higher-addressed pixels of the pairs (the left and right corners, or right and left when the
+// columns run leftwards), then weighed by BilinearLanes. The last block gathers and stores its
+// first points only.
+template <bool kLeftwards>
+KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
+    __m256i u0 = PointLanes(walk.u, walk.du), v0 = PointLanes(walk.v, walk.dv);
+    __m256i u1 = PointLanes(walk.u + 4 * walk.du, walk.du);
+    __m256i v1 = PointLanes(walk.v + 4 * walk.dv, walk.dv);
+    const __m256i eightU = _mm256_set1_epi64x(static_cast<long long>(8 * walk.du));
+    const __m256i eightV = _mm256_set1_epi64x(static_cast<long long>(8 * walk.dv));
+    const __m256i rowStep = _mm256_set1_epi64x(walk.rowStep);
+    const CColor* const base = walk.origin + (kLeftwards ? -1 : 0);
+    for (size_t k = 0; k < n; k += 8) {
+        const __m256i off0 = PairOffsets<kLeftwards>(u0, v0, rowStep);
+        const __m256i off1 = PairOffsets<kLeftwards>(u1, v1, rowStep);
+        alignas(32) long long at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), off0);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 4), off1);
+        const size_t m = std::min<size_t>(8, n - k);
+        for (size_t l = m; l < 8; ++l) at[l] = at[m - 1];  // past the end: the last point again
+        const long long below = walk.rowStep;
+        const __m256i topA =
+            _mm256_set_m128i(TwoPairs(base, at[4], at[5]), TwoPairs(base, at[0], at[1]));
+        const __m256i topB =
+            _mm256_set_m128i(TwoPairs(base, at[6], at[7]), TwoPairs(base, at[2], at[3]));
+        const __m256i bottomA = _mm256_set_m128i(TwoPairs(base + below, at[4], at[5]),
+                                                 TwoPairs(base + below, at[0], at[1]));
+        const __m256i bottomB = _mm256_set_m128i(TwoPairs(base + below, at[6], at[7]),
+                                                 TwoPairs(base + below, at[2], at[3]));
+        const __m256i x1 = Fractions(u0, u1), y1 = Fractions(v0, v1);
+        const __m256i out = kLeftwards
+                                ? BilinearLanes(PairWords<1>(topA, topB), PairWords<0>(topA, topB),
+                                                PairWords<1>(bottomA, bottomB),
+                                                PairWords<0>(bottomA, bottomB), x1, y1)
+                                : BilinearLanes(PairWords<0>(topA, topB), PairWords<1>(topA, topB),
+                                                PairWords<0>(bottomA, bottomB),
+                                                PairWords<1>(bottomA, bottomB), x1, y1);
+        if (m == 8) {
+            Store(d + k, out);
         } else {
-            at[l] = at[m - 1];
-            fxs |= ((fxs >> (8 * (m - 1))) & 255) << (8 * l);
-            fys |= ((fys >> (8 * (m - 1))) & 255) << (8 * l);
+            const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(m)),
+                                                     _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + k), first, out);
         }
-    }
-    const ptrdiff_t below = walk.rowStep;
-    const __m256i topA = _mm256_set_m128i(TwoPairs(at[4], at[5]), TwoPairs(at[0], at[1]));
-    const __m256i topB = _mm256_set_m128i(TwoPairs(at[6], at[7]), TwoPairs(at[2], at[3]));
-    const __m256i bottomA = _mm256_set_m128i(TwoPairs(at[4] + below, at[5] + below),
-                                             TwoPairs(at[0] + below, at[1] + below));
-    const __m256i bottomB = _mm256_set_m128i(TwoPairs(at[6] + below, at[7] + below),
-                                             TwoPairs(at[2] + below, at[3] + below));
-    const __m256i x1 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(fxs)));
-    const __m256i y1 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(fys)));
-    const __m256i out =
-        kLeftwards
-            ? BilinearLanes(PairWords<1>(topA, topB), PairWords<0>(topA, topB),
-                            PairWords<1>(bottomA, bottomB), PairWords<0>(bottomA, bottomB), x1, y1)
-            : BilinearLanes(PairWords<0>(topA, topB), PairWords<1>(topA, topB),
-                            PairWords<0>(bottomA, bottomB), PairWords<1>(bottomA, bottomB), x1, y1);
-    if (m == 8) {
-        Store(d, out);
-    } else {
-        const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(m)),
-                                                 _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), first, out);
+        u0 = _mm256_add_epi64(u0, eightU), u1 = _mm256_add_epi64(u1, eightU);
+        v0 = _mm256_add_epi64(v0, eightV), v1 = _mm256_add_epi64(v1, eightV);
     }
 }
 
 KESTROVA_TARGET void RowBilinearWalk(CColor* d, const CSampleWalk& walk, size_t n) {
-    uint64_t u = walk.u, v = walk.v;
-    for (size_t k = 0; k < n; k += 8) {
-        const size_t m = std::min<size_t>(8, n - k);
-        if (walk.colStep < 0)
-            WalkEight<true>(d + k, walk, u, v, m);
-        else
-            WalkEight<false>(d + k, walk, u, v, m);
-    }
+    if (walk.colStep < 0)
+        WalkRow<true>(d, walk, n);
+    else
+        WalkRow<false>(d, walk, n);
 }
 
 #undef KESTROVA_TARGET
