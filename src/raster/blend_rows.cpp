@@ -555,14 +555,20 @@ KESTROVA_TARGET void RowKeyTinted(CColor* d, const CColor* s, const CColor* t, s
 }
 
 KESTROVA_TARGET void RowAlpha(CColor* d, const CColor* s, size_t n) {
+    if (n < 8) {
+        sse2::RowAlpha(d, s, n);
+        return;
+    }
+    // The last eight blended first, from d as it was, and stored last: the same words where
+    // they overlap the blocks before them.
+    const __m256i last = Over(Load(s + n - 8), Load(d + n - 8));
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
+    for (size_t k = 0; k + 8 < n; k += 8) {
         const __m256i src = Load(s + k);
         if (_mm256_testz_si256(src, alpha)) continue;  // all transparent
         Store(d + k, Over(src, Load(d + k)));
     }
-    if (k < n) sse2::RowAlpha(d + k, s + k, n - k);
+    Store(d + n - 8, last);
 }
 
 KESTROVA_TARGET void RowAdd(CColor* d, const CColor* s, size_t n) {
@@ -985,9 +991,18 @@ KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
         if (m == 8) {
             Store(d + k, out);
         } else {
-            const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(m)),
-                                                     _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + k), first, out);
+            // The first m: four, two and one of them as m's bits say.
+            __m128i part = _mm256_castsi256_si128(out);
+            CColor* to = d + k;
+            if (m & 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), part);
+                part = _mm256_extracti128_si256(out, 1), to += 4;
+            }
+            if (m & 2) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to), part);
+                part = _mm_srli_si128(part, 8), to += 2;
+            }
+            if (m & 1) *to = CColor(static_cast<Uint32>(_mm_cvtsi128_si32(part)));
         }
         u0 = _mm256_add_epi64(u0, eightU), u1 = _mm256_add_epi64(u1, eightU);
         v0 = _mm256_add_epi64(v0, eightV), v1 = _mm256_add_epi64(v1, eightV);
