@@ -37,9 +37,9 @@ CQoiChunk ChunkOf(unsigned char op) {
     if (op == 0xFE) return {3, 1};  // RGB
     if (op == 0xFF) return {4, 1};  // RGBA
     switch (op >> 6) {
-        case 0: return {0, 1};              // INDEX
-        case 1: return {0, 1};              // DIFF
-        case 2: return {1, 1};              // LUMA
+        case 0: return {0, 1};               // INDEX
+        case 1: return {0, 1};               // DIFF
+        case 2: return {1, 1};               // LUMA
         default: return {0, (op & 63) + 1};  // RUN
     }
 }
@@ -68,7 +68,8 @@ CResult CheckQoiData(SDL_RWops* stream, int64_t pixels) {
         return CResult::Failure("corrupt QOI: a run goes past the last of the %lld pixels",
                                 static_cast<long long>(pixels));
     for (int i = 0; i < 8; ++i) {
-        if (!source.Next(byte)) return CResult::Failure("truncated QOI: the end marker is cut short");
+        if (!source.Next(byte))
+            return CResult::Failure("truncated QOI: the end marker is cut short");
         if (byte != (i == 7 ? 1 : 0))
             return CResult::Failure("corrupt QOI: no end marker after the %lld pixels",
                                     static_cast<long long>(pixels));
