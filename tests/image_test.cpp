@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -559,42 +560,65 @@ std::vector<CColor> QoiPixels() {
     return pixels;
 }
 
+// 96 × 96 pixels of noise in runs of 1 … 8 and alphas of 4 kinds: a file of some 11 KiB, read
+// in more than one block, with chunks across the blocks' ends.
+std::vector<CColor> QoiNoise() {
+    std::vector<CColor> pixels;
+    uint32_t seed = 5;
+    while (pixels.size() < 96 * 96) {
+        seed = seed * 1103515245u + 12345u;
+        const CColor c(seed >> 24, seed >> 16, seed >> 8, 85 * (seed >> 30));
+        pixels.insert(pixels.end(), std::min<size_t>(1 + (seed >> 5) % 8, 96 * 96 - pixels.size()),
+                      c);
+    }
+    return pixels;
+}
+
 TEST(Image, QoiLoadsWholeAndRefusesEveryCut) {
-    const std::vector<CColor> pixels = QoiPixels();
-    const std::vector<unsigned char> file = EncodeQoi(pixels, 10, 10);
-    // The fixture has every chunk kind: index, difference, luma, run, RGB, RGBA.
-    bool kinds[6] = {};
-    for (size_t at = 14; at + 8 < file.size(); ++at) {
-        const int op = file[at];
-        const int kind = op == 0xFE ? 4 : op == 0xFF ? 5 : op >> 6;
-        kinds[kind] = true;
-        at += kind == 2 ? 1 : kind == 4 ? 3 : kind == 5 ? 4 : 0;
-    }
-    for (const bool seen : kinds) EXPECT_TRUE(seen);
+    const struct {
+        std::vector<CColor> pixels;
+        int side;
+    } kCases[] = {{QoiPixels(), 10}, {QoiNoise(), 96}};
+    for (const auto& [pixels, side] : kCases) {
+        SCOPED_TRACE(side);
+        const std::vector<unsigned char> file = EncodeQoi(pixels, side, side);
+        // The small image has every chunk kind: index, difference, luma, run, RGB, RGBA.
+        bool kinds[6] = {};
+        for (size_t at = 14; at + 8 < file.size(); ++at) {
+            const int op = file[at];
+            const int kind = op == 0xFE ? 4 : op == 0xFF ? 5 : op >> 6;
+            kinds[kind] = true;
+            at += kind == 2 ? 1 : kind == 4 ? 3 : kind == 5 ? 4 : 0;
+        }
+        if (side == 10) {
+            for (const bool seen : kinds) EXPECT_TRUE(seen);
+        }
 
-    CImage image;
-    ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.Error();
-    ASSERT_EQ(image.width, 10);
-    ASSERT_EQ(image.height, 10);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(image.pixels[i].Word(), pixels[i].Word()) << i;
+        CImage image;
+        ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.Error();
+        ASSERT_EQ(image.width, side);
+        ASSERT_EQ(image.height, side);
+        for (int i = 0; i < side * side; ++i)
+            ASSERT_EQ(image.pixels[i].Word(), pixels[i].Word()) << i;
 
-    Fill(image);
-    const Snapshot before(image);
-    for (size_t size = 1; size < file.size(); ++size) {
-        SCOPED_TRACE(size);
-        EXPECT_FALSE(image.LoadFromMemory(file.data(), size));
-        EXPECT_NE(std::strstr(image.Error(), "truncated"), nullptr) << image.Error();
-        EXPECT_TRUE(Snapshot(image) == before);
+        Fill(image);
+        const Snapshot before(image);
+        for (size_t size = 1; size < file.size(); ++size) {
+            EXPECT_FALSE(image.LoadFromMemory(file.data(), size)) << size;
+            ASSERT_NE(std::strstr(image.Error(), "truncated"), nullptr)
+                << size << ": " << image.Error();
+            ASSERT_TRUE(Snapshot(image) == before) << size;
+        }
+        for (size_t at = file.size() - 8; at < file.size(); ++at) {
+            SCOPED_TRACE(at);
+            std::vector<unsigned char> damaged = file;
+            damaged[at] ^= 0x10;
+            EXPECT_FALSE(image.LoadFromMemory(damaged.data(), damaged.size()));
+            EXPECT_NE(std::strstr(image.Error(), "corrupt QOI"), nullptr) << image.Error();
+            EXPECT_TRUE(Snapshot(image) == before);
+        }
+        image.Destroy();
     }
-    for (size_t at = file.size() - 8; at < file.size(); ++at) {
-        SCOPED_TRACE(at);
-        std::vector<unsigned char> damaged = file;
-        damaged[at] ^= 0x10;
-        EXPECT_FALSE(image.LoadFromMemory(damaged.data(), damaged.size()));
-        EXPECT_NE(std::strstr(image.Error(), "corrupt QOI"), nullptr) << image.Error();
-        EXPECT_TRUE(Snapshot(image) == before);
-    }
-    image.Destroy();
 }
 
 // A 256 × 256 BMP of 16-bit pixels, pixel (x, y) the number x + 256 y: every value of every
