@@ -568,23 +568,20 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
 
     CFilter filter = o.keyed ? CFilter::kNearest : transform.filter;
     if (filter == CFilter::kArea && !AreaApplies(p.map)) filter = CFilter::kBilinear;
-    // A bilinear blit reads a framed copy where making it costs no more than the rows the
-    // image may cross could (so every point goes by the walk kernel, none by the edge's path).
-    if (filter == CFilter::kBilinear && !transform.smoothEdge) {
-        i64 top = 0, bottom = 0;
-        RowsOf(p, clip.y0, clip.y1, top, bottom);
-        const i64 side = p.image.w + 2, area = side * (p.image.h + 2);
-        if (area <= std::max<i64>(bottom - top, 0) * (clip.x1 - clip.x0))
-            p.framed = Framed(p.image, transform.clampEdge);
-    }
     if (transform.smoothEdge && !o.keyed) {
         SmoothRows(sink, p, filter, o);
         return;
     }
-    const CRowWrite write = RowWriteOf(o);
-    CAreaRow area;
     i64 top = 0, bottom = 0;
     RowsOf(p, clip.y0, clip.y1, top, bottom);
+    // A bilinear blit reads a framed copy where making it costs no more than the rows the
+    // image may cross could (so every point goes by the walk kernel, none by the edge's path).
+    const i64 side = p.image.w + 2, framedArea = side * (p.image.h + 2);
+    if (filter == CFilter::kBilinear &&
+        framedArea <= std::max<i64>(bottom - top, 0) * (clip.x1 - clip.x0))
+        p.framed = Framed(p.image, transform.clampEdge);
+    const CRowWrite write = RowWriteOf(o);
+    CAreaRow area;
     alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
     CColor* const piece = reinterpret_cast<CColor*>(storage);
     const bool direct = write == CRowWrite::kCopy && o.tint == CColor(0xFFFFFFFFu);
