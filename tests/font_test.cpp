@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -180,6 +181,69 @@ TEST_F(FontTest, DrawsWithinItsMeasuredBox) {
         EXPECT_GT(changed, 0) << text;
         EXPECT_TRUE(canvas.GuardsIntact());
     }
+}
+
+// The font files under /usr/share/fonts, in order; outline fonts by their extension.
+std::vector<std::filesystem::path> SystemFonts() {
+    std::vector<std::filesystem::path> fonts;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it("/usr/share/fonts", error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string extension = it->path().extension().string();
+        if (it->is_regular_file(error) &&
+            (extension == ".ttf" || extension == ".otf" || extension == ".ttc"))
+            fonts.push_back(it->path());
+    }
+    std::sort(fonts.begin(), fonts.end());
+    return fonts;
+}
+
+// Every outline font the machine has, at a few sizes, a line of accented capitals and
+// descenders: Measure's box is the smallest holding the line (Height() rows from its top, the
+// baseline Ascent below that) and every glyph's image (SDL_ttf's metrics of it), so taller than
+// Height() by the image rows above and below the line; and Draw's ink lies inside it.
+TEST(FontBox, HoldsTheLineAndEveryGlyphOnEverySystemFont) {
+    const std::vector<std::filesystem::path> fonts = SystemFonts();
+    if (fonts.empty()) GTEST_SKIP() << "no .ttf, .otf or .ttc font under /usr/share/fonts";
+    const std::u32string line = U"\u01FAgjpqy \u00C9\u00C7\u00D1 \u1EA4 \u1EF2 \u1E68 Q_";
+    for (const std::filesystem::path& path : fonts)
+        for (int size : {9, 16, 27}) {
+            SCOPED_TRACE(path.string() + " at " + std::to_string(size));
+            CFont font;
+            ASSERT_TRUE(font.Load(path.c_str(), size)) << font.Error();
+            ASSERT_EQ(TTF_Init(), 0);
+            TTF_Font* ttf = TTF_OpenFont(path.c_str(), size);
+            ASSERT_NE(ttf, nullptr);
+            const int ascent = TTF_FontAscent(ttf), height = TTF_FontHeight(ttf);
+            int top = ascent, bottom = height - ascent;  // about the baseline
+            for (char32_t c : line) {
+                int minX, maxX, minY, maxY, advance;
+                ASSERT_EQ(TTF_GlyphMetrics32(ttf, c, &minX, &maxX, &minY, &maxY, &advance), 0);
+                top = std::max(top, maxY);
+                bottom = std::max(bottom, -minY);
+            }
+            TTF_CloseFont(ttf);
+            TTF_Quit();
+
+            const std::string text = Utf8(line);
+            int w = -1, h = -1;
+            ASSERT_TRUE(font.Measure(text.c_str(), &w, &h)) << font.Error();
+            EXPECT_EQ(font.Height(), height);
+            EXPECT_EQ(h, top + bottom) << "Height() " << height;
+            constexpr int kX = 6, kY = 5;
+            Canvas canvas(w + 2 * kX, h + 2 * kY);
+            canvas.screen.SetBlend(CBlend::kAlpha);
+            ASSERT_TRUE(font.Draw(canvas.screen, kX, kY, text.c_str(), kWhite)) << font.Error();
+            bool drawn = false;
+            for (int y = 0; y < canvas.screen.height; ++y)
+                for (int x = 0; x < canvas.screen.width; ++x)
+                    if (canvas.screen.GetPixel(x, y) != Canvas::kBlank) {
+                        ASSERT_TRUE(x >= kX && x < kX + w && y >= kY && y < kY + h)
+                            << "(" << x - kX << ", " << y - kY << ") outside " << w << " x " << h;
+                        drawn = true;
+                    }
+            EXPECT_TRUE(drawn);
+        }
 }
 
 // Against the coverage SDL_ttf renders, pixel for pixel: the colour's alpha times the
