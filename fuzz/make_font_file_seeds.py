@@ -30,6 +30,9 @@ SEEDS = {
     "nothing-to-draw": bdf((0, 0, 0, 0), (0, 0, 0, 0), 0, [], 6, 2) + bytes(reversed(field(1, 48, 16))),
     "wide-and-deep": bdf((16, 20, -3, -9), (16, 20, -3, -9), 14, ["FFFF"] * 20, 4, 3)
     + bytes(reversed(field(1, 48, 12))),
+    # A glyph with a box and no BITMAP rows: FreeType gives it a size and no pixels.
+    "glyph-without-bitmap": b"STARTFONT\nFONT k\nSIZE\nFONTBOUNDINGBOX 4 8\nCHARS\nSTARTCHAR \n"
+    b"ENCODING\nBBX 4 5\nENDCHAR\nENDFONT\n" + bytes(reversed(field(1, 48, 40))),
 }
 
 if __name__ == "__main__":

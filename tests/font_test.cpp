@@ -498,6 +498,14 @@ const FontFile kFontFiles[] = {
              "BITMAP\nENDCHAR\nENDFONT\n");
      },
      16, false},
+    {"BdfBitmapOfNoRows", [] { return Bdf(4, 5, 0, 0, 0, ""); }, 16, true},  // blank, drawable
+    {"BdfGlyphWithoutBitmap",  // 92 bytes, as the fuzzer cut them down; once a crash
+     [] {
+         return std::string(
+             "STARTFONT\nFONT k\nSIZE\nFONTBOUNDINGBOX 4 8\nCHARS\nSTARTCHAR \n"
+             "ENCODING\nBBX 4 5\nENDCHAR\nENDFONT\n");
+     },
+     40, false},
     {"BdfOneFixedSize", [] { return Bdf(4, 8, -2, 6, 2, "60\n90\n90\nF0\n90\n90\n00\n00\n"); }, 8,
      true},
     {"BdfOneFixedSizeAskedLarger",

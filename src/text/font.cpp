@@ -11,6 +11,7 @@
 #include <kestrova/platform/result.h>
 #include "geometry/integer.h"
 #include "raster/sink.h"
+#include "text/font_bitmaps.h"
 #include "text/glyph_cache.h"
 #include "text/utf8.h"
 #include "text/wrap.h"
@@ -57,10 +58,11 @@ struct Coverage {
 // a glyph few fonts have (their missing-glyph box).
 constexpr const char* kProbeLine = "Ag \xd0\x96";
 
-// Why a font SDL_ttf opened at size cannot be drawn; "" when it can: its lines have a height and
-// SDL_ttf measures and renders the probe line into a surface of that size, of pixels, as tall
-// as a line at least.
-std::string Undrawable(TTF_Font* font, int size) {
+// Why a font SDL_ttf opened from path at size cannot be drawn; "" when it can: its glyph
+// bitmaps hold their pixels, its lines have a height and SDL_ttf measures and renders the probe
+// line into a surface of that size, of pixels, as tall as a line at least.
+std::string Undrawable(TTF_Font* font, const char* path, int size) {
+    if (std::string broken = BrokenGlyphBitmaps(path); !broken.empty()) return broken;
     const int height = gSDL.TTFFontHeight(font);
     if (height <= 0)
         return "its lines are " + std::to_string(height) + " pixels high at size " +
@@ -168,7 +170,7 @@ bool CFont::Load(const char* path, int size) {
                     std::to_string(kMaxPixelSize));
     if (gSDL.TTFInit() != 0) return Fail(std::string("SDL_ttf did not start: ") + gSDL.GetError());
     TTF_Font* opened = gSDL.TTFOpenFont(path, size);
-    std::string unusable = opened ? Undrawable(opened, size) : gSDL.GetError();
+    std::string unusable = opened ? Undrawable(opened, path, size) : gSDL.GetError();
     if (!unusable.empty()) {
         if (opened) gSDL.TTFCloseFont(opened);
         gSDL.TTFQuit();
