@@ -62,10 +62,12 @@ public:
     // Opens the font file at path with an em of pixelSize pixels (1 … kMaxPixelSize) and holds
     // it instead of the font held so far; a bitmap font (no outline) is drawn at the fixed size
     // SDL_ttf picks for it. false when path is null, the size is outside that range, the file
-    // is missing or unreadable or not a font SDL_ttf reads, or SDL_ttf cannot draw it: its lines
-    // are no pixels high (a bitmap font without a size to draw at) or a test line of it cannot
-    // be measured and rendered (a font of nothing but empty glyphs). Then Error() says why and
-    // the font held before is kept. A font Load takes can be measured and drawn. Never prints,
+    // is missing or unreadable or not a font SDL_ttf reads, or SDL_ttf cannot draw it: a glyph
+    // of a bitmap font has a box but no pixels (a BDF glyph without BITMAP rows; every glyph of
+    // a font without outlines is looked at, so its Load costs as its glyphs do), its lines are
+    // no pixels high (a bitmap font without a size to draw at) or a test line of it cannot be
+    // measured and rendered (a font of nothing but empty glyphs). Then Error() says why and the
+    // font held before is kept. A font Load takes can be measured and drawn. Never prints,
     // never exits.
     bool Load(const char* path, int pixelSize);
     // Releases the font held, if any; the CFont may be loaded again. Safe to call again.
