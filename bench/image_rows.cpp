@@ -2,6 +2,7 @@
 #include <pixman.h>
 #include <spng.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -266,11 +267,62 @@ void LoadPngOurs(benchmark::State& state) {
     image.Destroy();
 }
 
-void LoadPngTheirs(benchmark::State& state) {
-    const auto& file = PngFile();
+// A kWidth x kHeight QOI of noise, one RGB chunk a pixel and an RGBA chunk every 16th: the most
+// bytes a pixel for the chunk walk.
+const std::vector<unsigned char>& QoiFile() {
+    static const auto bytes = [] {
+        std::vector<unsigned char> out = {'q', 'o', 'i', 'f'};
+        for (const int v : {kWidth, kHeight})
+            for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 255);
+        out.push_back(4);
+        out.push_back(0);
+        uint32_t seed = 1;
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned char r = seed >> 24, g = seed >> 16, b = seed >> 8;
+            if (i % 16 == 0)
+                out.insert(out.end(), {0xFF, r, g, b, static_cast<unsigned char>(seed)});
+            else
+                out.insert(out.end(), {0xFE, r, g, b});
+        }
+        out.insert(out.end(), {0, 0, 0, 0, 0, 0, 0, 1});
+        return out;
+    }();
+    return bytes;
+}
+
+// A kWidth x kHeight 16-bit BMP of noise, 5-6-5 bit fields after a 40-byte header.
+const std::vector<unsigned char>& Bmp565File() {
+    static const auto bytes = [] {
+        std::vector<unsigned char> out;
+        const auto put = [&out](uint32_t v, int count) {
+            for (int i = 0; i < count; ++i) out.push_back((v >> (8 * i)) & 255);
+        };
+        const uint32_t data = kWidth * kHeight * 2, offset = 14 + 40 + 12;
+        out = {'B', 'M'};
+        put(offset + data, 4), put(0, 4), put(offset, 4);
+        put(40, 4), put(kWidth, 4), put(kHeight, 4), put(1, 2), put(16, 2), put(3, 4);
+        put(data, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+        put(0xF800, 4), put(0x07E0, 4), put(0x001F, 4);
+        uint32_t seed = 1;
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            put(seed >> 16, 2);
+        }
+        return out;
+    }();
+    return bytes;
+}
+
+void LoadQoiOurs(benchmark::State& state) { LoadOurs(state, QoiFile()); }
+void LoadBmp565Ours(benchmark::State& state) { LoadOurs(state, Bmp565File()); }
+
+// SDL_image's decoder and SDL's conversion to ARGB8888, the bytes unchecked.
+void LoadSdl(benchmark::State& state, const std::vector<unsigned char>& file,
+             SDL_Surface* (*decode)(SDL_RWops*)) {
     for (auto _ : state) {
         SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-        SDL_Surface* decoded = IMG_LoadPNG_RW(stream);
+        SDL_Surface* decoded = decode(stream);
         SDL_Surface* converted =
             decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         if (!converted) state.SkipWithError("SDL_image failed");
@@ -280,6 +332,10 @@ void LoadPngTheirs(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
+
+void LoadPngTheirs(benchmark::State& state) { LoadSdl(state, PngFile(), IMG_LoadPNG_RW); }
+void LoadQoiTheirs(benchmark::State& state) { LoadSdl(state, QoiFile(), IMG_LoadQOI_RW); }
+void LoadBmp565Theirs(benchmark::State& state) { LoadSdl(state, Bmp565File(), IMG_LoadBMP_RW); }
 
 }  // namespace
 
@@ -308,4 +364,10 @@ void RegisterImageRows() {
     RegisterRow({"LoadPngSpngBig", "LoadFromMemory of a 4096 x 4096 RGBA PNG (every chunk checked)",
                  "libspng: spng_decode_image to RGBA8 into a new buffer", 1.1},
                 LoadBigSpngOurs, LoadBigSpngTheirs);
+    RegisterRow({"LoadQoi", "LoadFromMemory of a 640 x 480 QOI (its chunks walked first)",
+                 "IMG_LoadQOI_RW and SDL_ConvertSurfaceFormat to ARGB8888, unchecked", 0},
+                LoadQoiOurs, LoadQoiTheirs);
+    RegisterRow({"LoadBmp565", "LoadFromMemory of a 640 x 480 5-6-5 BMP (exact scaling)",
+                 "IMG_LoadBMP_RW and SDL_ConvertSurfaceFormat to ARGB8888", 0},
+                LoadBmp565Ours, LoadBmp565Theirs);
 }

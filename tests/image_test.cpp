@@ -2,7 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -490,6 +493,203 @@ TEST(Image, FailedSavesLeaveNoFile) {
     EXPECT_FALSE(Exists(dir + ".saving"));
     EXPECT_TRUE(Exists(dir + "/."));
     image.Destroy();
+}
+
+// A QOI encoder written from the format's description: runs, index hits, small and luma
+// differences, RGB and RGBA chunks, then the end marker.
+std::vector<unsigned char> EncodeQoi(const std::vector<CColor>& pixels, int width, int height) {
+    std::vector<unsigned char> out = {'q', 'o', 'i', 'f'};
+    for (const int v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 255);
+    out.push_back(4);
+    out.push_back(0);
+    CColor index[64] = {};
+    for (CColor& c : index) c = CColor(0, 0, 0, 0);
+    CColor prev(0, 0, 0, 255);
+    int run = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const CColor c = pixels[i];
+        if (c == prev) {
+            if (++run == 62 || i + 1 == pixels.size()) out.push_back(0xC0 | (run - 1)), run = 0;
+            continue;
+        }
+        if (run > 0) out.push_back(0xC0 | (run - 1)), run = 0;
+        const int hash = (c.r * 3 + c.g * 5 + c.b * 7 + c.a * 11) % 64;
+        if (index[hash] == c) {
+            out.push_back(hash);
+        } else {
+            index[hash] = c;
+            const int dr = static_cast<int8_t>(c.r - prev.r),
+                      dg = static_cast<int8_t>(c.g - prev.g),
+                      db = static_cast<int8_t>(c.b - prev.b);
+            if (c.a != prev.a) {
+                out.insert(out.end(), {0xFF, c.r, c.g, c.b, c.a});
+            } else if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
+                out.push_back(0x40 | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2));
+            } else if (dg >= -32 && dg <= 31 && dr - dg >= -8 && dr - dg <= 7 && db - dg >= -8 &&
+                       db - dg <= 7) {
+                out.push_back(0x80 | (dg + 32));
+                out.push_back((dr - dg + 8) << 4 | (db - dg + 8));
+            } else {
+                out.insert(out.end(), {0xFE, c.r, c.g, c.b});
+            }
+        }
+        prev = c;
+    }
+    out.insert(out.end(), {0, 0, 0, 0, 0, 0, 0, 1});
+    return out;
+}
+
+// 10 × 10 pixels whose encoding has every kind of chunk: 30 changing in steps of each kind,
+// then 70 the same (a run of 62 and one of 8).
+std::vector<CColor> QoiPixels() {
+    std::vector<CColor> pixels;
+    CColor c(0, 0, 0, 255);
+    for (int i = 0; i < 30; ++i) {
+        switch (i % 6) {
+            case 0: break;                                                  // run
+            case 1: c.r = c.r + 1, c.b = c.b - 2; break;                    // difference
+            case 2: c.g = c.g + 20, c.r = c.r + 25, c.b = c.b + 13; break;  // luma
+            case 3: c.r = c.r + 100, c.g = c.g - 77; break;                 // RGB
+            case 4: c.a = c.a - 50; break;                                  // RGBA
+            default: c = pixels[pixels.size() - 3]; break;                  // index
+        }
+        pixels.push_back(c);
+    }
+    pixels.insert(pixels.end(), 70, c);
+    return pixels;
+}
+
+// 96 × 96 pixels of noise in runs of 1 … 8 and alphas of 4 kinds: a file of some 11 KiB, read
+// in more than one block, with chunks across the blocks' ends.
+std::vector<CColor> QoiNoise() {
+    std::vector<CColor> pixels;
+    uint32_t seed = 5;
+    while (pixels.size() < 96 * 96) {
+        seed = seed * 1103515245u + 12345u;
+        const CColor c(seed >> 24, seed >> 16, seed >> 8, 85 * (seed >> 30));
+        pixels.insert(pixels.end(), std::min<size_t>(1 + (seed >> 5) % 8, 96 * 96 - pixels.size()),
+                      c);
+    }
+    return pixels;
+}
+
+TEST(Image, QoiLoadsWholeAndRefusesEveryCut) {
+    const struct {
+        std::vector<CColor> pixels;
+        int side;
+    } kCases[] = {{QoiPixels(), 10}, {QoiNoise(), 96}};
+    for (const auto& [pixels, side] : kCases) {
+        SCOPED_TRACE(side);
+        const std::vector<unsigned char> file = EncodeQoi(pixels, side, side);
+        // The small image has every chunk kind: index, difference, luma, run, RGB, RGBA.
+        bool kinds[6] = {};
+        for (size_t at = 14; at + 8 < file.size(); ++at) {
+            const int op = file[at];
+            const int kind = op == 0xFE ? 4 : op == 0xFF ? 5 : op >> 6;
+            kinds[kind] = true;
+            at += kind == 2 ? 1 : kind == 4 ? 3 : kind == 5 ? 4 : 0;
+        }
+        if (side == 10) {
+            for (const bool seen : kinds) EXPECT_TRUE(seen);
+        }
+
+        CImage image;
+        ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.Error();
+        ASSERT_EQ(image.width, side);
+        ASSERT_EQ(image.height, side);
+        for (int i = 0; i < side * side; ++i)
+            ASSERT_EQ(image.pixels[i].Word(), pixels[i].Word()) << i;
+
+        Fill(image);
+        const Snapshot before(image);
+        for (size_t size = 1; size < file.size(); ++size) {
+            EXPECT_FALSE(image.LoadFromMemory(file.data(), size)) << size;
+            ASSERT_NE(std::strstr(image.Error(), "truncated"), nullptr)
+                << size << ": " << image.Error();
+            ASSERT_TRUE(Snapshot(image) == before) << size;
+        }
+        for (size_t at = file.size() - 8; at < file.size(); ++at) {
+            SCOPED_TRACE(at);
+            std::vector<unsigned char> damaged = file;
+            damaged[at] ^= 0x10;
+            EXPECT_FALSE(image.LoadFromMemory(damaged.data(), damaged.size()));
+            EXPECT_NE(std::strstr(image.Error(), "corrupt QOI"), nullptr) << image.Error();
+            EXPECT_TRUE(Snapshot(image) == before);
+        }
+        image.Destroy();
+    }
+}
+
+// A 256 × 256 BMP of 16-bit pixels, pixel (x, y) the number x + 256 y: every value of every
+// field. Bit fields after a 40-byte header, in a 108-byte one (with alpha), or none (5-5-5).
+std::vector<unsigned char> Bmp16(int info, int compression, const uint32_t (&masks)[4]) {
+    const int offset = 14 + info + (info == 40 && compression == 3 ? 12 : 0);
+    const int dataSize = 256 * 256 * 2;
+    std::vector<unsigned char> out;
+    const auto put = [&out](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back((v >> (8 * i)) & 255);
+    };
+    out = {'B', 'M'};
+    put(offset + dataSize, 4), put(0, 4), put(offset, 4);
+    put(info, 4), put(256, 4), put(256, 4), put(1, 2), put(16, 2), put(compression, 4);
+    put(dataSize, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+    if (info == 40 && compression == 3) put(masks[0], 4), put(masks[1], 4), put(masks[2], 4);
+    if (info == 108) {
+        for (const uint32_t mask : masks) put(mask, 4);
+        put(0x73524742, 4);                 // sRGB
+        out.insert(out.end(), 36 + 12, 0);  // end points, gammas
+    }
+    for (int y = 255; y >= 0; --y)  // bottom-up
+        for (int x = 0; x < 256; ++x) put(x + 256 * y, 2);
+    return out;
+}
+
+// v of an n-bit field in 8 bits, by the stated rule.
+int Exact(uint32_t v, int n) {
+    return static_cast<int>(std::floor(v * 255.0 / ((1 << n) - 1) + 0.5));
+}
+
+int FieldOf(uint32_t pixel, uint32_t mask, int absent) {
+    if (mask == 0) return absent;
+    int shift = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    int bits = 0;
+    while (mask >> (shift + bits) & 1) ++bits;
+    return Exact((pixel & mask) >> shift, bits);
+}
+
+TEST(Image, SixteenBitBmpChannelsScaleExactly) {
+    const struct {
+        const char* name;
+        int info, compression;
+        uint32_t masks[4];  // red, green, blue, alpha
+    } kCases[] = {
+        {"5-5-5, no bit fields", 40, 0, {0x7C00, 0x03E0, 0x001F, 0}},
+        {"5-5-5", 40, 3, {0x7C00, 0x03E0, 0x001F, 0}},
+        {"5-6-5", 40, 3, {0xF800, 0x07E0, 0x001F, 0}},
+        {"5-6-5 in a 108-byte header", 108, 3, {0xF800, 0x07E0, 0x001F, 0}},
+        {"1-5-5-5", 108, 3, {0x7C00, 0x03E0, 0x001F, 0x8000}},
+        {"4-4-4-4", 108, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> file = Bmp16(c.info, c.compression, c.masks);
+        CImage image;
+        ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.Error();
+        ASSERT_EQ(image.width, 256);
+        ASSERT_EQ(image.height, 256);
+        int wrong = 0;
+        for (uint32_t p = 0; p < 65536; ++p) {
+            const CColor want(FieldOf(p, c.masks[0], 0), FieldOf(p, c.masks[1], 0),
+                              FieldOf(p, c.masks[2], 0), FieldOf(p, c.masks[3], 255));
+            if (image.pixels[p].Word() != want.Word() && ++wrong <= 3)
+                ADD_FAILURE() << std::hex << "pixel value " << p << ": " << image.pixels[p].Word()
+                              << ", want " << want.Word();
+        }
+        EXPECT_EQ(wrong, 0);
+        image.Destroy();
+    }
 }
 
 // A JPEG (made here with SDL_image's own writer) loads with its size and colours near the

@@ -9,8 +9,10 @@
 
 #include <kestrova/platform/sdl.h>
 #include <kestrova/raster/save.h>
+#include "image/exact_channels.h"
 #include "image/image_header.h"
 #include "image/png_decode.h"
+#include "image/qoi_check.h"
 #include "raster/pixel_memory.h"
 
 namespace {
@@ -155,26 +157,39 @@ bool CImage::Decode(SDL_RWops* stream) {
         Adopt(array, w, h);
         return Answer(CResult::Ok());
     }
+    if (header.format == CImageFormat::kQOI) {
+        // Its decoder would make up the pixels a file cut short does not hold.
+        if (const CResult walked = CheckQoiData(stream, header.width * header.height); !walked)
+            return Answer(walked);
+    }
     if (gSDL.RWseek(stream, 0, RW_SEEK_SET) != 0) return Fail("cannot read: %s", gSDL.GetError());
 
     SDL_Surface* decoded = DecodeAs(header.format, stream);
     if (!decoded) return Fail("cannot decode the %s image: %s", name, gSDL.GetError());
-    SDL_Surface* surface = gSDL.ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    gSDL.FreeSurface(decoded);
-    if (!surface) return Fail("cannot convert the %s image: %s", name, gSDL.GetError());
-    const int w = surface->w, h = surface->h;
+    const int w = decoded->w, h = decoded->h;
     CColor* array = Allowed(w, h) ? NewPixels(w, h) : nullptr;
     if (!array) {
-        gSDL.FreeSurface(surface);
+        gSDL.FreeSurface(decoded);
         return Fail("%s for a %s image of %d x %d", Allowed(w, h) ? "out of memory" : "too large",
                     name, w, h);
     }
-    for (int y = 0; y < h; ++y)
-        std::memcpy(
-            static_cast<void*>(array + int64_t{y} * w),
-            static_cast<const unsigned char*>(surface->pixels) + int64_t{y} * surface->pitch,
-            static_cast<size_t>(w) * sizeof(CColor));
-    gSDL.FreeSurface(surface);
+    // Bit fields (a 16-bit BMP's 5 and 6 bits among them) scaled exactly; a palette through SDL.
+    const bool copied = CopyExactChannels(decoded, array);
+    SDL_Surface* surface =
+        copied ? nullptr : gSDL.ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    gSDL.FreeSurface(decoded);
+    if (!copied && !surface) {
+        DeletePixels(array);
+        return Fail("cannot convert the %s image: %s", name, gSDL.GetError());
+    }
+    if (surface) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(
+                static_cast<void*>(array + int64_t{y} * w),
+                static_cast<const unsigned char*>(surface->pixels) + int64_t{y} * surface->pitch,
+                static_cast<size_t>(w) * sizeof(CColor));
+        gSDL.FreeSurface(surface);
+    }
     Adopt(array, w, h);
     return Answer(CResult::Ok());
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <kestrova/platform/sdl.h>
+#include "image/qoi_check.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ CResult ReadImageHeader(SDL_RWops* stream, CImageHeader& header) {
         return gSDL.RWseek(stream, -2, RW_SEEK_CUR) >= 0 ? ReadJpegSize(stream, header)
                                                          : Fail("unreadable stream");
     } else if (std::memcmp(bytes, "qoif", 4) == 0) {
-        header.format = CImageFormat::kQOI, need = 12;
+        header.format = CImageFormat::kQOI, need = kQoiHeaderSize;
     } else if (std::memcmp(bytes, "GIF8", 4) == 0) {
         // A GIF's frames may be larger than the size its header declares.
         return Fail("unsupported format: GIF (PNG, BMP, JPEG and QOI are read)");
@@ -105,6 +106,10 @@ CResult ReadImageHeader(SDL_RWops* stream, CImageHeader& header) {
         case CImageFormat::kQOI:
             header.width = Big32(bytes + 4);
             header.height = Big32(bytes + 8);
+            if (bytes[12] != 3 && bytes[12] != 4)
+                return CResult::Failure("corrupt QOI header: %d channels (3 or 4)", bytes[12]);
+            if (bytes[13] > 1)
+                return CResult::Failure("corrupt QOI header: colour space %d (0 or 1)", bytes[13]);
             return CResult::Ok();
         default: break;
     }

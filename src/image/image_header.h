@@ -31,5 +31,5 @@ const char* FormatName(CImageFormat format);
 
 // Reads the format and the declared size from the stream, which starts at offset 0, and leaves
 // the offset anywhere. A failure with the reason when the bytes are too short, of an unsupported
-// format or not a well-formed header.
+// format or not a well-formed header (a QOI's channels not 3 or 4, its colour space not 0 or 1).
 CResult ReadImageHeader(SDL_RWops* stream, CImageHeader& header);

@@ -218,7 +218,8 @@ def more_images():
     images.update({"rgb-trns.png": rgb_trns(), "grey-alpha.png": grey_alpha(),
                    "rgba16.png": rgba16(), "gamma.png": gamma(),
                    "palette-short-trns.png": palette_short_trns(),
-                   "interlaced-9.png": interlaced_big()})
+                   "interlaced-9.png": interlaced_big(), "ops.qoi": qoi_ops(),
+                   "rgb565.bmp": bmp565()})
     return images
 
 
@@ -229,6 +230,25 @@ def bmp_header(w, h, bits=24, info=40, data_size=0, offset=54):
         return file_header + struct.pack("<IHHHH", 12, w & 0xFFFF, h & 0xFFFF, 1, bits)
     return file_header + struct.pack("<IiiHHIIiiII", info, w, h, 1, bits, 0, data_size, 2835,
                                      2835, 0, 0)
+
+
+def exact8(v, bits):
+    """An n-bit field value in 8 bits: floor(v * 255 / (2^n - 1) + 1/2)."""
+    top = (1 << bits) - 1
+    return (2 * 255 * v + top) // (2 * top)
+
+
+def bmp565():
+    """16-bit pixels, 5-6-5 bit fields after a 40-byte header, bottom-up: values that the bit
+    copying expansion (v << 3 | v >> 2) would give one off."""
+    values = [[0x0000, 0x0843, 0x18E3, 0xFFFF], [0x39E7, 0x7BEF, 0xA514, 0xF81F]]
+    masks = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
+    data = b"".join(struct.pack("<4H", *row) for row in reversed(values))
+    header = bmp_header(4, 2, 16, 40, len(data), 54 + 12)
+    header = header[:30] + struct.pack("<I", 3) + header[34:]  # BI_BITFIELDS
+    pixels = [argb(exact8(v >> 11, 5), exact8(v >> 5 & 63, 6), exact8(v & 31, 5), 255)
+              for row in values for v in row]
+    return header + masks + data, 4, 2, pixels
 
 
 def bmp24():
@@ -242,14 +262,30 @@ def bmp24():
 
 
 # QOI ---------------------------------------------------------------------------------------
-def qoi_header(w, h, channels=4):
-    return b"qoif" + struct.pack(">IIBB", w, h, channels, 0)
+def qoi_header(w, h, channels=4, colour_space=0):
+    return b"qoif" + struct.pack(">IIBB", w, h, channels, colour_space)
+
+
+QOI_END = b"\x00" * 7 + b"\x01"
 
 
 def qoi():
     """Every pixel as a literal QOI_OP_RGBA chunk."""
     data = b"".join(b"\xff" + bytes(expected(x, y)) for y in range(H) for x in range(W))
-    return qoi_header(W, H) + data + b"\x00" * 7 + b"\x01"
+    return qoi_header(W, H) + data + QOI_END
+
+
+def qoi_ops():
+    """4 x 2 pixels, one chunk of each kind: RGB, DIFF, LUMA, RGBA, INDEX (of the first pixel,
+    whose hash is 9), RUN of 3."""
+    chunks = (b"\xfe" + bytes((10, 20, 30)) +  # (10, 20, 30)
+              bytes((0x40 | 3 << 4 | 0 << 2 | 2,)) +  # +1, -2, +0: (11, 18, 30)
+              bytes((0x80 | 42, 11 << 4 | 4)) +  # green +10, red +13, blue +6: (24, 28, 36)
+              b"\xff" + bytes((200, 100, 50, 128)) +
+              bytes((9,)) + bytes((0xC0 | 2,)))
+    colours = [(10, 20, 30, 255), (11, 18, 30, 255), (24, 28, 36, 255), (200, 100, 50, 128)]
+    colours += [(10, 20, 30, 255)] * 4
+    return qoi_header(4, 2, 3, 1) + chunks + QOI_END, 4, 2, [argb(*c) for c in colours]
 
 
 # JPEG --------------------------------------------------------------------------------------
@@ -362,7 +398,15 @@ def main():
         ("jpeg-garbage.jpg", b"\xff\xd8" + APP0 + sof(8, 8) + b"\x13\x57" * 40, "cannot decode"),
         ("qoi-huge.qoi", qoi_header(70000, 70000) + b"\x00" * 8, "too large"),
         ("qoi-zero.qoi", qoi_header(0, 0) + b"\x00" * 8, "no pixels"),
-        ("qoi-header-only.qoi", qoi_header(W, H), "cannot decode"),
+        ("qoi-header-only.qoi", qoi_header(W, H), "truncated"),
+        ("qoi-cut-in-the-pixels.qoi", images["rgba.qoi"][:14 + 5 * 3 + 2], "truncated QOI"),
+        ("qoi-no-end-marker.qoi", images["rgba.qoi"][:-8], "truncated QOI: the end marker"),
+        ("qoi-half-an-end-marker.qoi", images["rgba.qoi"][:-4], "truncated QOI: the end marker"),
+        ("qoi-bad-end-marker.qoi", images["rgba.qoi"][:-1] + b"\x02", "no end marker"),
+        ("qoi-pixel-too-many.qoi", images["rgba.qoi"][:-8] + b"\xfe\x01\x02\x03" + QOI_END, "no end marker"),
+        ("qoi-run-past-the-end.qoi", qoi_header(W, H) + b"\xfd" + QOI_END, "run goes past"),
+        ("qoi-five-channels.qoi", qoi_header(W, H, 5) + images["rgba.qoi"][14:], "5 channels"),
+        ("qoi-colour-space-2.qoi", qoi_header(W, H, 4, 2) + images["rgba.qoi"][14:], "colour space 2"),
     ]
 
     for folder in (IMAGES, HOSTILE, SEEDS):
