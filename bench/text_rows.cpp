@@ -91,19 +91,26 @@ void FontOurs(benchmark::State& state) {
     }
 }
 
-// SDL_ttf's own road to a surface: each line rendered blended (a new ARGB8888 surface, its
-// alpha the coverage), blitted with SDL's alpha blend and freed.
-void FontTheirs(benchmark::State& state) {
+// SDL_ttf started and the font opened straight from it; null, the benchmark skipped and
+// SDL_ttf stopped again, when either fails. TTF_CloseFont and TTF_Quit release it.
+TTF_Font* OpenTheirs(benchmark::State& state) {
     if (TTF_Init() != 0) {
         state.SkipWithError(TTF_GetError());
-        return;
+        return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(kFontFile, kFontSize);
     if (!font) {
         state.SkipWithError(TTF_GetError());
         TTF_Quit();
-        return;
     }
+    return font;
+}
+
+// SDL_ttf's own road to a surface: each line rendered blended (a new ARGB8888 surface, its
+// alpha the coverage), blitted with SDL's alpha blend and freed.
+void FontTheirs(benchmark::State& state) {
+    TTF_Font* font = OpenTheirs(state);
+    if (!font) return;
     SDL_Surface* target = Reference().surface;
     const SDL_Color cyan{kCyan.r, kCyan.g, kCyan.b, kCyan.a};
     for (auto _ : state) {
@@ -122,6 +129,30 @@ void FontTheirs(benchmark::State& state) {
     if (!ReferenceDrewAndClear()) state.SkipWithError("SDL_ttf drew nothing");
 }
 
+// A font opened and released: CFont's Load (FreeType's look at its glyph bitmaps, the probe
+// line, the test lines laid out and held to SDL_ttf's) and Destroy.
+void FontLoadOurs(benchmark::State& state) {
+    for (auto _ : state) {
+        CFont font;
+        if (!font.Load(kFontFile, kFontSize)) {
+            state.SkipWithError(font.Error());
+            return;
+        }
+        benchmark::DoNotOptimize(font.Height());
+    }
+}
+
+// SDL_ttf's: the font opened and closed, SDL_ttf started and stopped around it as a CFont does.
+void FontLoadTheirs(benchmark::State& state) {
+    for (auto _ : state) {
+        TTF_Font* font = OpenTheirs(state);
+        if (!font) return;
+        benchmark::DoNotOptimize(TTF_FontHeight(font));
+        TTF_CloseFont(font);
+        TTF_Quit();
+    }
+}
+
 }  // namespace
 
 void RegisterTextRows() {
@@ -132,4 +163,7 @@ void RegisterTextRows() {
         {"TrueType", "100 lines of 40 characters, CFont::Draw, DejaVu Sans at 12 pixels, blended",
          "TTF_RenderUTF8_Blended of each line and SDL_BlitSurface (alpha blend)", 0.50},
         FontOurs, FontTheirs);
+    RegisterRow({"FontLoad", "CFont::Load and Destroy, DejaVu Sans at 12 pixels",
+                 "TTF_Init, TTF_OpenFont, TTF_CloseFont and TTF_Quit of the same font", 0},
+                FontLoadOurs, FontLoadTheirs);
 }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -65,7 +67,9 @@ protected:
         std::string name = std::string(test->test_suite_name()) + "." + test->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        heardPath = ::testing::TempDir() + "kestrova_audio_" + name + ".raw";
+        // The process id too: two builds' tests may run at once on one machine.
+        heardPath = ::testing::TempDir() + "kestrova_audio_" + name + "_" +
+                    std::to_string(getpid()) + ".raw";
         std::remove(heardPath.c_str());
         gSystem = CSystem();
     }
@@ -371,7 +375,7 @@ TEST_F(AudioTest, AnOggSoundAndMusicPlayTheirTone) {
         if (previous != 0 && sign != previous) ++crossings;
         previous = sign;
     }
-    EXPECT_NEAR(crossings, 2 * 441, 6);
+    EXPECT_NEAR(crossings, 2 * 441, 6) << heard.size() << " samples heard";
     EXPECT_NEAR(loudest, 16000, 1500);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -180,6 +181,69 @@ TEST_F(FontTest, DrawsWithinItsMeasuredBox) {
         EXPECT_GT(changed, 0) << text;
         EXPECT_TRUE(canvas.GuardsIntact());
     }
+}
+
+// The font files under /usr/share/fonts, in order; outline fonts by their extension.
+std::vector<std::filesystem::path> SystemFonts() {
+    std::vector<std::filesystem::path> fonts;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it("/usr/share/fonts", error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string extension = it->path().extension().string();
+        if (it->is_regular_file(error) &&
+            (extension == ".ttf" || extension == ".otf" || extension == ".ttc"))
+            fonts.push_back(it->path());
+    }
+    std::sort(fonts.begin(), fonts.end());
+    return fonts;
+}
+
+// Every outline font the machine has, at a few sizes, a line of accented capitals and
+// descenders: Measure's box is the smallest holding the line (Height() rows from its top, the
+// baseline Ascent below that) and every glyph's image (SDL_ttf's metrics of it), so taller than
+// Height() by the image rows above and below the line; and Draw's ink lies inside it.
+TEST(FontBox, HoldsTheLineAndEveryGlyphOnEverySystemFont) {
+    const std::vector<std::filesystem::path> fonts = SystemFonts();
+    if (fonts.empty()) GTEST_SKIP() << "no .ttf, .otf or .ttc font under /usr/share/fonts";
+    const std::u32string line = U"\u01FAgjpqy \u00C9\u00C7\u00D1 \u1EA4 \u1EF2 \u1E68 Q_";
+    for (const std::filesystem::path& path : fonts)
+        for (int size : {9, 16, 27}) {
+            SCOPED_TRACE(path.string() + " at " + std::to_string(size));
+            CFont font;
+            ASSERT_TRUE(font.Load(path.c_str(), size)) << font.Error();
+            ASSERT_EQ(TTF_Init(), 0);
+            TTF_Font* ttf = TTF_OpenFont(path.c_str(), size);
+            ASSERT_NE(ttf, nullptr);
+            const int ascent = TTF_FontAscent(ttf), height = TTF_FontHeight(ttf);
+            int top = ascent, bottom = height - ascent;  // about the baseline
+            for (char32_t c : line) {
+                int minX, maxX, minY, maxY, advance;
+                ASSERT_EQ(TTF_GlyphMetrics32(ttf, c, &minX, &maxX, &minY, &maxY, &advance), 0);
+                top = std::max(top, maxY);
+                bottom = std::max(bottom, -minY);
+            }
+            TTF_CloseFont(ttf);
+            TTF_Quit();
+
+            const std::string text = Utf8(line);
+            int w = -1, h = -1;
+            ASSERT_TRUE(font.Measure(text.c_str(), &w, &h)) << font.Error();
+            EXPECT_EQ(font.Height(), height);
+            EXPECT_EQ(h, top + bottom) << "Height() " << height;
+            constexpr int kX = 6, kY = 5;
+            Canvas canvas(w + 2 * kX, h + 2 * kY);
+            canvas.screen.SetBlend(CBlend::kAlpha);
+            ASSERT_TRUE(font.Draw(canvas.screen, kX, kY, text.c_str(), kWhite)) << font.Error();
+            bool drawn = false;
+            for (int y = 0; y < canvas.screen.height; ++y)
+                for (int x = 0; x < canvas.screen.width; ++x)
+                    if (canvas.screen.GetPixel(x, y) != Canvas::kBlank) {
+                        ASSERT_TRUE(x >= kX && x < kX + w && y >= kY && y < kY + h)
+                            << "(" << x - kX << ", " << y - kY << ") outside " << w << " x " << h;
+                        drawn = true;
+                    }
+            EXPECT_TRUE(drawn);
+        }
 }
 
 // Against the coverage SDL_ttf renders, pixel for pixel: the colour's alpha times the
@@ -382,6 +446,144 @@ TEST_P(FontLoadFailure, ReturnsFalseAndKeepsTheFont) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FontLoadFailure, ::testing::ValuesIn(kBadLoads),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A BDF (bitmap) font of one glyph 'A': its bounding box w × h at (0, dy), the font's ascent
+// and descent (no properties when both are 0), the glyph's rows as hex, one a line.
+std::string Bdf(int w, int h, int dy, int ascent, int descent, const std::string& rows) {
+    const std::string box =
+        std::to_string(w) + " " + std::to_string(h) + " 0 " + std::to_string(dy);
+    std::string bdf = "STARTFONT 2.1\nFONT k\nSIZE " + std::to_string(h) + " 75 75\n" +
+                      "FONTBOUNDINGBOX " + box + "\n";
+    if (ascent != 0 || descent != 0)
+        bdf += "STARTPROPERTIES 2\nFONT_ASCENT " + std::to_string(ascent) + "\nFONT_DESCENT " +
+               std::to_string(descent) + "\nENDPROPERTIES\n";
+    return bdf + "CHARS 1\nSTARTCHAR A\nENCODING 65\nDWIDTH " + std::to_string(w + 1) + " 0\nBBX " +
+           box + "\nBITMAP\n" + rows + "ENDCHAR\nENDFONT\n";
+}
+
+struct FontFile {
+    const char* name;
+    friend void PrintTo(const FontFile& c, std::ostream* os) { *os << c.name; }
+    std::string (*bytes)();
+    int size;
+    bool loads;  // whether Load takes it; else it is refused
+};
+
+// Files FreeType reads or half reads: bitmap fonts without a line to draw in, one with a single
+// fixed size (drawn at it, whatever size is asked), garbage, and DejaVu Sans cut short.
+const FontFile kFontFiles[] = {
+    {"BdfOfHeightZero", [] { return Bdf(0, 0, 0, 0, 0, ""); }, 16, false},
+    {"BdfOfHeightZeroNoGlyphs",
+     [] {
+         return std::string(
+             "STARTFONT 2.1\nFONT k\nSIZE 0 75 75\nFONTBOUNDINGBOX 0 0 0 0\n"
+             "CHARS 0\nENDFONT\n");
+     },
+     16, false},
+    {"BdfOfHeightZeroWithInk", [] { return Bdf(4, 0, 0, 0, 0, ""); }, 16, false},
+    {"BdfInkOutsideAZeroLine",
+     [] {
+         return std::string(
+             "STARTFONT 2.1\nFONT k\nSIZE 0 75 75\nFONTBOUNDINGBOX 0 0 0 0\n"
+             "CHARS 1\nSTARTCHAR A\nENCODING 65\nDWIDTH 5 0\nBBX 4 4 0 0\n"
+             "BITMAP\nF0\nF0\nF0\nF0\nENDCHAR\nENDFONT\n");
+     },
+     16, false},
+    {"BdfOfNothingToDraw",
+     [] {
+         return std::string(
+             "STARTFONT 2.1\nFONT k\nSIZE 8 75 75\nFONTBOUNDINGBOX 0 0 0 0\n"
+             "STARTPROPERTIES 2\nFONT_ASCENT 6\nFONT_DESCENT 2\nENDPROPERTIES\n"
+             "CHARS 1\nSTARTCHAR A\nENCODING 65\nDWIDTH 0 0\nBBX 0 0 0 0\n"
+             "BITMAP\nENDCHAR\nENDFONT\n");
+     },
+     16, false},
+    {"BdfBitmapOfNoRows", [] { return Bdf(4, 5, 0, 0, 0, ""); }, 16, true},  // blank, drawable
+    {"BdfGlyphWithoutBitmap",  // 92 bytes, as the fuzzer cut them down; once a crash
+     [] {
+         return std::string(
+             "STARTFONT\nFONT k\nSIZE\nFONTBOUNDINGBOX 4 8\nCHARS\nSTARTCHAR \n"
+             "ENCODING\nBBX 4 5\nENDCHAR\nENDFONT\n");
+     },
+     40, false},
+    {"BdfOneFixedSize", [] { return Bdf(4, 8, -2, 6, 2, "60\n90\n90\nF0\n90\n90\n00\n00\n"); }, 8,
+     true},
+    {"BdfOneFixedSizeAskedLarger",
+     [] { return Bdf(4, 8, -2, 6, 2, "60\n90\n90\nF0\n90\n90\n00\n00\n"); }, 40, true},
+    {"BdfHeader", [] { return std::string("STARTFONT 2.1\n"); }, 16, false},
+    {"Garbage",
+     [] {
+         std::mt19937 random(3);
+         std::string bytes(4096, '\0');
+         for (char& c : bytes) c = static_cast<char>(random());
+         return bytes;
+     },
+     16, false},
+    {"TtfHeaderThenGarbage", [] { return DejaVuBytes().substr(0, 12) + std::string(3000, '\x5a'); },
+     16, false},
+};
+
+class FontFiles : public ::testing::TestWithParam<FontFile> {};
+
+// What Load takes can be measured, drawn inside its measured box and has a height; what it
+// refuses it says why about, keeping the font it held.
+::testing::AssertionResult RefusedOrDrawable(const std::string& path, int size) {
+    CFont font;
+    if (!font.Load(kDejaVu, 14)) return ::testing::AssertionFailure() << font.Error();
+    const int height = font.Height();
+    if (!font.Load(path.c_str(), size)) {
+        if (*font.Error() == '\0') return ::testing::AssertionFailure() << "refused, no reason";
+        if (font.PixelSize() != 14 || font.Height() != height)
+            return ::testing::AssertionFailure() << "refused, the font held not kept";
+        Canvas canvas(8, 8);
+        if (!font.Draw(canvas.screen, 0, 0, "A", kWhite))
+            return ::testing::AssertionFailure() << "the font kept does not draw";
+        return ::testing::AssertionSuccess() << "refused: " << font.Error();
+    }
+    if (font.Height() <= 0) return ::testing::AssertionFailure() << "loads of height 0";
+    for (const char* text : {"A", "AV Kestrova gjpqy", "\xc3\x85\xd0\x96\xe2\x86\x92", " "}) {
+        int w = -1, h = -1;
+        if (!font.Measure(text, &w, &h))
+            return ::testing::AssertionFailure() << "Measure failed: " << font.Error();
+        if (h < font.Height()) return ::testing::AssertionFailure() << text << ": box too low";
+        Canvas canvas(w + 20, h + 20);
+        canvas.screen.SetBlend(CBlend::kAlpha);
+        if (!font.Draw(canvas.screen, 10, 10, text, kWhite))
+            return ::testing::AssertionFailure() << "Draw failed: " << font.Error();
+        for (int y = 0; y < canvas.screen.height; ++y)
+            for (int x = 0; x < canvas.screen.width; ++x)
+                if (canvas.screen.GetPixel(x, y) != Canvas::kBlank &&
+                    !(x >= 10 && x < 10 + w && y >= 10 && y < 10 + h))
+                    return ::testing::AssertionFailure() << text << ": ink outside the box";
+        if (!canvas.GuardsIntact()) return ::testing::AssertionFailure() << "wrote outside";
+    }
+    return ::testing::AssertionSuccess() << "loads";
+}
+
+TEST_P(FontFiles, RefusedOrDrawable) {
+    const FontFile& c = GetParam();
+    const std::string path = Write(std::string(c.name) + ".bdf", c.bytes());
+    const ::testing::AssertionResult result = RefusedOrDrawable(path, c.size);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(std::string(result.message()).rfind("loads", 0) == 0, c.loads) << result.message();
+    EXPECT_EQ(TTF_WasInit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FontFiles, ::testing::ValuesIn(kFontFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// DejaVu Sans cut short at lengths from its header to its last byte: each cut is refused or
+// draws.
+TEST(FontFiles, TruncatedTtfIsRefusedOrDrawable) {
+    const std::string bytes = DejaVuBytes();
+    ASSERT_GT(bytes.size(), 100000u);
+    for (size_t length : {size_t{40}, size_t{1000}, size_t{4096}, size_t{30000}, size_t{100000},
+                          bytes.size() / 2, bytes.size() - 4096, bytes.size() - 1}) {
+        const std::string path = Write("cut.ttf", bytes.substr(0, length));
+        EXPECT_TRUE(RefusedOrDrawable(path, 16)) << length << " bytes";
+    }
+    EXPECT_EQ(TTF_WasInit(), 0);
+}
 
 // ---- Lines laid out from the glyph cache, held to SDL_ttf's own rendering ----
 

@@ -11,6 +11,7 @@
 #include <kestrova/platform/result.h>
 #include "geometry/integer.h"
 #include "raster/sink.h"
+#include "text/font_bitmaps.h"
 #include "text/glyph_cache.h"
 #include "text/utf8.h"
 #include "text/wrap.h"
@@ -52,6 +53,34 @@ struct Coverage {
         return static_cast<Uint8>(word >> 24);
     }
 };
+
+// The line a font opened at Load draws before it is taken: capitals, a descender, a space and
+// a glyph few fonts have (their missing-glyph box).
+constexpr const char* kProbeLine = "Ag \xd0\x96";
+
+// Why a font SDL_ttf opened from path at size cannot be drawn; "" when it can: its glyph
+// bitmaps hold their pixels, its lines have a height and SDL_ttf measures and renders the probe
+// line into a surface of that size, of pixels, as tall as a line at least.
+std::string Undrawable(TTF_Font* font, const char* path, int size) {
+    if (std::string broken = BrokenGlyphBitmaps(path); !broken.empty()) return broken;
+    const int height = gSDL.TTFFontHeight(font);
+    if (height <= 0)
+        return "its lines are " + std::to_string(height) + " pixels high at size " +
+               std::to_string(size) + " (a bitmap font without a size to draw at)";
+    int w = 0, h = 0;
+    if (gSDL.TTFSizeUTF8(font, kProbeLine, &w, &h) != 0)
+        return std::string("cannot measure a test line: ") + gSDL.GetError();
+    SDL_Surface* rendered =
+        gSDL.TTFRenderUTF8Blended(font, kProbeLine, SDL_Color{255, 255, 255, 255});
+    if (!rendered) return std::string("cannot render a test line: ") + gSDL.GetError();
+    const bool drawn = rendered->format->format == SDL_PIXELFORMAT_ARGB8888 && rendered->pixels &&
+                       rendered->w == w && rendered->h == h && h >= height;
+    gSDL.FreeSurface(rendered);
+    if (!drawn)
+        return "cannot render a test line: SDL_ttf's surface of it is not the " +
+               std::to_string(w) + " x " + std::to_string(h) + " ARGB8888 pixels it measured";
+    return std::string();
+}
 
 }  // namespace
 
@@ -141,10 +170,11 @@ bool CFont::Load(const char* path, int size) {
                     std::to_string(kMaxPixelSize));
     if (gSDL.TTFInit() != 0) return Fail(std::string("SDL_ttf did not start: ") + gSDL.GetError());
     TTF_Font* opened = gSDL.TTFOpenFont(path, size);
-    if (!opened) {
-        const std::string reason = std::string(path) + ": " + gSDL.GetError();
+    std::string unusable = opened ? Undrawable(opened, path, size) : gSDL.GetError();
+    if (!unusable.empty()) {
+        if (opened) gSDL.TTFCloseFont(opened);
         gSDL.TTFQuit();
-        return Fail(reason);
+        return Fail(std::string(path) + ": " + unusable);
     }
     Destroy();
     font = opened;

@@ -60,9 +60,15 @@ public:
     ~CFont();
 
     // Opens the font file at path with an em of pixelSize pixels (1 … kMaxPixelSize) and holds
-    // it instead of the font held so far. false when path is null, the size is outside that
-    // range, the file is missing or unreadable or not a font SDL_ttf reads: then Error() says
-    // why and the font held before is kept. Never prints, never exits.
+    // it instead of the font held so far; a bitmap font (no outline) is drawn at the fixed size
+    // SDL_ttf picks for it. false when path is null, the size is outside that range, the file
+    // is missing or unreadable or not a font SDL_ttf reads, or SDL_ttf cannot draw it: a glyph
+    // of a bitmap font has a box but no pixels (a BDF glyph without BITMAP rows; every glyph of
+    // a font without outlines is looked at, so its Load costs as its glyphs do), its lines are
+    // no pixels high (a bitmap font without a size to draw at) or a test line of it cannot be
+    // measured and rendered (a font of nothing but empty glyphs). Then Error() says why and the
+    // font held before is kept. A font Load takes can be measured and drawn. Never prints,
+    // never exits.
     bool Load(const char* path, int pixelSize);
     // Releases the font held, if any; the CFont may be loaded again. Safe to call again.
     void Destroy();
@@ -74,7 +80,8 @@ public:
     const char* Error() const { return error.c_str(); }
     // The pixel size of the font held; 0 when none is.
     int PixelSize() const { return font ? pixelSize : 0; }
-    // The height of a line of text: the font's ascent plus descent, in pixels; 0 without a font.
+    // The height of a line of text: the font's ascent plus descent, in pixels, at least 1 (Load
+    // refuses a font of none); 0 without a font. A line's box (Measure) is this tall or taller.
     int Height() const;
 
     // The glyphs and coverage bytes the cache holds now: 0 without a font, never above the
@@ -82,10 +89,16 @@ public:
     size_t CachedGlyphs() const;
     size_t CachedBytes() const;
 
-    // The box text takes as one line: *w from its first ink or pen position to its last ink or
-    // pen position, *h Height() (taller when a glyph reaches above or below the line); either
-    // pointer may be null. A null or empty text measures 0 × 0. false (and 0 × 0) without a font or
-    // when SDL_ttf fails; Error() then says why.
+    // The box text takes as one line, the one Draw fills: the smallest box holding the line
+    // (from the pen's start to its end past the last glyph, Height() rows from the line's top)
+    // and every glyph's image (the rows and columns SDL_ttf renders the glyph in, whose edges
+    // may be blank). So *h is Height() plus the image rows above the line's top and below its
+    // bottom: accented capitals and deep descenders make it taller in many fonts (DejaVu Sans
+    // at 16 pixels: "Ấ" is 21 rows, Height() 19), and the line's top then lies that many rows
+    // below the box's top. *w likewise runs from the leftmost image column or the pen's start
+    // to the rightmost or the pen's end. Either pointer may be null. A null or empty text
+    // measures 0 × 0. false (and 0 × 0) without a font or when SDL_ttf fails; Error() then
+    // says why.
     bool Measure(const char* text, int* w, int* h) const;
 
     // Draws text as one line ('\n' is no line break: it is drawn as the font draws that
