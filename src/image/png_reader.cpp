@@ -227,6 +227,12 @@ bool CPngReader::Refill() {
     while (chunkLeft == 0) {
         if (!CloseChunk() || Advance() != CStep::kData) return false;
     }
+    return ReadPiece();
+}
+
+// The next piece of the current chunk (chunkLeft > 0) into block, counted into its CRC, as the
+// inflater's input.
+bool CPngReader::ReadPiece() {
     const uint32_t part = chunkLeft < kPngReadPiece ? chunkLeft : kPngReadPiece;
     if (!ReadBytes(block, part)) return Say("truncated PNG: a chunk is cut short");
     crc = crc32(crc, block, part);
@@ -339,12 +345,7 @@ bool CPngReader::Finish() {
             if (!Pour(spare, sizeof spare, made)) return false;
         }
         if (chunkLeft > 0) {
-            const uint32_t part = chunkLeft < kPngReadPiece ? chunkLeft : kPngReadPiece;
-            if (!ReadBytes(block, part)) return Say("truncated PNG: a chunk is cut short");
-            crc = crc32(crc, block, part);
-            chunkLeft -= part;
-            stream.next_in = block;
-            stream.avail_in = part;
+            if (!ReadPiece()) return false;
             continue;
         }
         if (!CloseChunk()) return false;

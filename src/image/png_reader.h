@@ -78,6 +78,7 @@ private:
     CStep Advance();
     bool ReadWhole(const unsigned char* head, uint32_t length, bool first);
     bool Refill();
+    bool ReadPiece();
     bool CloseChunk();
     bool Drain();
     bool Rows(const unsigned char* made, uint64_t count);
