@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzzer with clang and the sanitizers and runs each in turn on every core, from
 # its seed corpus: fuzz/<name>_fuzzer.cpp is build/fuzz/fuzz/kestrova_<name>_fuzzer and its
-# seeds are in fuzz/corpus/<name>.
+# seeds are in fuzz/corpus/<name>. The image and font-file fuzzers are seeded with the
+# conformance suites' files too (up to 64 KiB each), where scripts/suites.sh fetched them.
 #
 #   scripts/fuzz.sh [SECONDS [NAME ...]]   SECONDS for each fuzzer (default 20); the named
 #                                          fuzzers only (default: every corpus folder)
@@ -20,13 +21,27 @@ if [ ${#names[@]} -eq 0 ]; then
     for corpus in fuzz/corpus/*/; do names+=("$(basename "$corpus")"); done
 fi
 
+# Fills folder $2 with the conformance suites' files that seed fuzzer $1.
+suite_seeds() {
+    local suites=build/suites pattern
+    case $1 in
+        image) pattern='.*\.\(png\|bmp\|jpg\|jpeg\)$' ;;
+        font_file) pattern='.*/Tests/fonts/.*' ;;
+        *) return 0 ;;
+    esac
+    [ -d "$suites" ] || return 0
+    find "$suites" -path "$suites/.debian" -prune -o -type f -size -65k -regex "$pattern" \
+        -exec cp -t "$2" {} + 2>/dev/null || true
+}
+
 failed=0
 for name in "${names[@]}"; do
     work=build/fuzz/run/$name
-    rm -rf "$work" && mkdir -p "$work/corpus"
+    rm -rf "$work" && mkdir -p "$work/corpus" "$work/suites"
+    suite_seeds "$name" "$work/suites"
     status=0
     (cd "$work" && ../../fuzz/kestrova_${name}_fuzzer -jobs="$jobs" -workers="$jobs" \
-         -max_total_time="$each" -print_final_stats=1 corpus "../../../../fuzz/corpus/$name" \
+         -max_total_time="$each" -print_final_stats=1 corpus "../../../../fuzz/corpus/$name" suites \
          >/dev/null 2>&1) || status=$?
     executions=$(cat "$work"/fuzz-*.log | sed -n 's/^stat::number_of_executed_units: *//p' |
                  awk '{ total += $1 } END { print total + 0 }')
