@@ -127,10 +127,22 @@ void RowBilinearWalk(CColor* d, const CSampleWalk& walk, size_t n) {
     }
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha,  SpanAdd,      RowKey,         RowKeyTinted,
-                                 RowAlpha,   RowAdd,       CoverReplace,   CoverAlpha,
-                                 CoverAdd,   RowRepeat,    RowTint,        RowBilinear,
-                                 RowMixDown, RowMixAcross, RowBilinearWalk};
+void RowBilinearWalkOver(CColor* d, const CSampleWalk& walk, size_t n) {
+    uint64_t u = walk.u, v = walk.v;
+    for (size_t k = 0; k < n; ++k, u += walk.du, v += walk.dv) {
+        const CColor* p = walk.origin + static_cast<ptrdiff_t>(v >> 33) * walk.rowStep +
+                          static_cast<ptrdiff_t>(u >> 33) * walk.colStep;
+        d[k] = BlendAlpha(
+            BilinearSample(p[0], p[walk.colStep], p[walk.rowStep], p[walk.rowStep + walk.colStep],
+                           (u >> 25) & 255, (v >> 25) & 255),
+            d[k]);
+    }
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha,  SpanAdd,      RowKey,          RowKeyTinted,
+                                 RowAlpha,   RowAdd,       CoverReplace,    CoverAlpha,
+                                 CoverAdd,   RowRepeat,    RowTint,         RowBilinear,
+                                 RowMixDown, RowMixAcross, RowBilinearWalk, RowBilinearWalkOver};
 
 }  // namespace scalar
 
@@ -412,6 +424,20 @@ void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
     if (k < n) scalar::RowTint(d + k, s + k, n - k, tint);
 }
 
+// The samples walked in pieces on the stack, each piece blended by the row kernel.
+void RowBilinearWalkOver(CColor* d, const CSampleWalk& walk, size_t n) {
+    constexpr size_t kPiece = 64;
+    alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
+    CColor* const piece = reinterpret_cast<CColor*>(storage);
+    CSampleWalk at = walk;
+    for (size_t k = 0; k < n; k += kPiece) {
+        const size_t m = std::min(kPiece, n - k);
+        scalar::RowBilinearWalk(piece, at, m);
+        RowAlpha(d + k, piece, m);
+        at.u += m * walk.du, at.v += m * walk.dv;
+    }
+}
+
 constexpr CBlendKernels kKernels{SpanAlpha,
                                  SpanAdd,
                                  RowKey,
@@ -426,7 +452,8 @@ constexpr CBlendKernels kKernels{SpanAlpha,
                                  scalar::RowBilinear,
                                  scalar::RowMixDown,
                                  scalar::RowMixAcross,
-                                 scalar::RowBilinearWalk};
+                                 scalar::RowBilinearWalk,
+                                 RowBilinearWalkOver};
 
 }  // namespace sse2
 
@@ -954,7 +981,9 @@ KESTROVA_TARGET inline __m256i PointLanes(uint64_t at, uint64_t step) {
 // higher-addressed pixels of the pairs (the left and right corners, or right and left when the
 // columns run leftwards), then weighed by BilinearLanes. The last block gathers and stores its
 // first points only.
-template <bool kLeftwards>
+// With kOver each block is blended onto d (BlendAlpha) instead of stored, a block of eight
+// transparent samples left out.
+template <bool kLeftwards, bool kOver>
 KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
     __m256i u0 = PointLanes(walk.u, walk.du), v0 = PointLanes(walk.v, walk.dv);
     __m256i u1 = PointLanes(walk.u + 4 * walk.du, walk.du);
@@ -988,7 +1017,16 @@ KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
                                 : BilinearLanes(PairWords<0>(topA, topB), PairWords<1>(topA, topB),
                                                 PairWords<0>(bottomA, bottomB),
                                                 PairWords<1>(bottomA, bottomB), x1, y1);
-        if (m == 8) {
+        if (kOver) {
+            if (m == 8) {
+                if (!_mm256_testz_si256(out, _mm256_set1_epi32(static_cast<int>(0xFF000000u))))
+                    Store(d + k, Over(out, Load(d + k)));
+            } else {
+                alignas(32) CColor rest[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(rest), out);
+                sse2::RowAlpha(d + k, rest, m);
+            }
+        } else if (m == 8) {
             Store(d + k, out);
         } else {
             // The first m: four, two and one of them as m's bits say.
@@ -1011,17 +1049,24 @@ KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
 
 KESTROVA_TARGET void RowBilinearWalk(CColor* d, const CSampleWalk& walk, size_t n) {
     if (walk.colStep < 0)
-        WalkRow<true>(d, walk, n);
+        WalkRow<true, false>(d, walk, n);
     else
-        WalkRow<false>(d, walk, n);
+        WalkRow<false, false>(d, walk, n);
+}
+
+KESTROVA_TARGET void RowBilinearWalkOver(CColor* d, const CSampleWalk& walk, size_t n) {
+    if (walk.colStep < 0)
+        WalkRow<true, true>(d, walk, n);
+    else
+        WalkRow<false, true>(d, walk, n);
 }
 
 #undef KESTROVA_TARGET
 
-constexpr CBlendKernels kKernels{SpanAlpha,  SpanAdd,      RowKey,         RowKeyTinted,
-                                 RowAlpha,   RowAdd,       CoverReplace,   CoverAlpha,
-                                 CoverAdd,   RowRepeat,    RowTint,        RowBilinear,
-                                 RowMixDown, RowMixAcross, RowBilinearWalk};
+constexpr CBlendKernels kKernels{SpanAlpha,  SpanAdd,      RowKey,          RowKeyTinted,
+                                 RowAlpha,   RowAdd,       CoverReplace,    CoverAlpha,
+                                 CoverAdd,   RowRepeat,    RowTint,         RowBilinear,
+                                 RowMixDown, RowMixAcross, RowBilinearWalk, RowBilinearWalkOver};
 
 }  // namespace avx2
 
