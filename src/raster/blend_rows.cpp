@@ -1059,9 +1059,11 @@ KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
                 if (!_mm256_testz_si256(out, _mm256_set1_epi32(static_cast<int>(0xFF000000u))))
                     Store(d + k, Over(out, Load(d + k)));
             } else {
-                alignas(32) CColor rest[8];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(rest), out);
-                sse2::RowAlpha(d + k, rest, m);
+                // The first m lanes only read and written (masked lanes never fault).
+                const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(m)),
+                                                         _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                int* const to = reinterpret_cast<int*>(d + k);
+                _mm256_maskstore_epi32(to, first, Over(out, _mm256_maskload_epi32(to, first)));
             }
         } else if (m == 8) {
             Store(d + k, out);
