@@ -304,6 +304,9 @@ TEST_P(BlendKernels, BilinearSamplesFollowTheRule) {
 // slopes and starts with columns and rows either way round, in rows of every length 1 … 40 (the
 // vector form's blocks and tails), from points on pixel centres too (fx = fy = 0, where a
 // transparent pixel keeps its own word); each point against the rule from its four pixels.
+// The same walks blended onto a row of any words (then standing still too, so whole blocks of
+// transparent samples leave the row as it was): each pixel the alpha rule of the sample over
+// the word it had.
 TEST_P(BlendKernels, WalkedBilinearSamplesFollowTheRule) {
     constexpr int kW = 24, kH = 20;
     std::mt19937_64 random(11);
@@ -312,9 +315,11 @@ TEST_P(BlendKernels, WalkedBilinearSamplesFollowTheRule) {
     for (int k = 0; k < kW * kH; ++k)
         image[k] = CColor(static_cast<Uint32>(random())).WithAlpha(alphas[(k / 3) % 8]);
     Mismatches wrong;
-    std::vector<CColor> row(64);
+    std::vector<CColor> row(64), under(64), over(64);
+    std::mt19937 words(5);
     const uint64_t extentU = uint64_t{kW - 1} << 33, extentV = uint64_t{kH - 1} << 33;
-    for (int trial = 0; trial < 4000; ++trial) {
+    for (int trial = 0; trial < 4400; ++trial) {
+        const bool still = trial >= 4000;  // every point the same
         const int n = trial % 40 + 1;
         const bool leftwards = trial & 1, upwards = trial & 2, centres = trial % 7 == 0;
         // A start and an end inside [0, w − 1) × [0, h − 1), the n points between them.
@@ -329,23 +334,29 @@ TEST_P(BlendKernels, WalkedBilinearSamplesFollowTheRule) {
             return n == 1 ? 0 : (to - from) / (n - 1);
         };
         const auto units = [unit](int64_t at) { return static_cast<uint64_t>(at) << unit; };
-        const uint64_t du = units(step(u0, u1)), dv = units(step(v0, v1));
+        const uint64_t du = still ? 0 : units(step(u0, u1)), dv = still ? 0 : units(step(v0, v1));
         const ptrdiff_t colStep = leftwards ? -1 : 1, rowStep = upwards ? -kW : kW;
         const CColor* origin =
             image.data() + (leftwards ? kW - 1 : 0) + (upwards ? (kH - 1) * kW : 0);
-        Kernels().rowBilinearWalk(
-            row.data(), CSampleWalk{origin, colStep, rowStep, units(u0), units(v0), du, dv},
-            static_cast<size_t>(n));
+        const CSampleWalk walk{origin, colStep, rowStep, units(u0), units(v0), du, dv};
+        Kernels().rowBilinearWalk(row.data(), walk, static_cast<size_t>(n));
+        for (CColor& word : under) word = CColor(static_cast<Uint32>(words()));
+        over = under;
+        Kernels().rowBilinearWalkOver(over.data(), walk, static_cast<size_t>(n));
         uint64_t u = units(u0), v = units(v0);
         for (int k = 0; k < n; ++k, u += du, v += dv) {
             const CColor* q = origin + static_cast<ptrdiff_t>(v >> 33) * rowStep +
                               static_cast<ptrdiff_t>(u >> 33) * colStep;
             const CColor p[4] = {q[0], q[colStep], q[rowStep], q[rowStep + colStep]};
-            wrong.Check(row[k],
-                        BilinearRule(p, static_cast<int>((u >> 25) & 255),
-                                     static_cast<int>((v >> 25) & 255)),
-                        "trial " + std::to_string(trial) + ", point " + std::to_string(k));
+            const CColor sample = BilinearRule(p, static_cast<int>((u >> 25) & 255),
+                                               static_cast<int>((v >> 25) & 255));
+            const std::string where =
+                "trial " + std::to_string(trial) + ", point " + std::to_string(k);
+            wrong.Check(row[k], sample, where);
+            wrong.Check(over[k], Rule(CBlend::kAlpha, sample, under[k]), where + ", blended");
         }
+        for (size_t k = static_cast<size_t>(n); k < over.size(); ++k)
+            wrong.Check(over[k], under[k], "trial " + std::to_string(trial) + ", past the end");
     }
     EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
 }

@@ -127,10 +127,22 @@ void RowBilinearWalk(CColor* d, const CSampleWalk& walk, size_t n) {
     }
 }
 
-constexpr CBlendKernels kKernels{SpanAlpha,  SpanAdd,      RowKey,         RowKeyTinted,
-                                 RowAlpha,   RowAdd,       CoverReplace,   CoverAlpha,
-                                 CoverAdd,   RowRepeat,    RowTint,        RowBilinear,
-                                 RowMixDown, RowMixAcross, RowBilinearWalk};
+void RowBilinearWalkOver(CColor* d, const CSampleWalk& walk, size_t n) {
+    uint64_t u = walk.u, v = walk.v;
+    for (size_t k = 0; k < n; ++k, u += walk.du, v += walk.dv) {
+        const CColor* p = walk.origin + static_cast<ptrdiff_t>(v >> 33) * walk.rowStep +
+                          static_cast<ptrdiff_t>(u >> 33) * walk.colStep;
+        d[k] = BlendAlpha(
+            BilinearSample(p[0], p[walk.colStep], p[walk.rowStep], p[walk.rowStep + walk.colStep],
+                           (u >> 25) & 255, (v >> 25) & 255),
+            d[k]);
+    }
+}
+
+constexpr CBlendKernels kKernels{SpanAlpha,  SpanAdd,      RowKey,          RowKeyTinted,
+                                 RowAlpha,   RowAdd,       CoverReplace,    CoverAlpha,
+                                 CoverAdd,   RowRepeat,    RowTint,         RowBilinear,
+                                 RowMixDown, RowMixAcross, RowBilinearWalk, RowBilinearWalkOver};
 
 }  // namespace scalar
 
@@ -412,6 +424,20 @@ void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) {
     if (k < n) scalar::RowTint(d + k, s + k, n - k, tint);
 }
 
+// The samples walked in pieces on the stack, each piece blended by the row kernel.
+void RowBilinearWalkOver(CColor* d, const CSampleWalk& walk, size_t n) {
+    constexpr size_t kPiece = 64;
+    alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
+    CColor* const piece = reinterpret_cast<CColor*>(storage);
+    CSampleWalk at = walk;
+    for (size_t k = 0; k < n; k += kPiece) {
+        const size_t m = std::min(kPiece, n - k);
+        scalar::RowBilinearWalk(piece, at, m);
+        RowAlpha(d + k, piece, m);
+        at.u += m * walk.du, at.v += m * walk.dv;
+    }
+}
+
 constexpr CBlendKernels kKernels{SpanAlpha,
                                  SpanAdd,
                                  RowKey,
@@ -426,7 +452,8 @@ constexpr CBlendKernels kKernels{SpanAlpha,
                                  scalar::RowBilinear,
                                  scalar::RowMixDown,
                                  scalar::RowMixAcross,
-                                 scalar::RowBilinearWalk};
+                                 scalar::RowBilinearWalk,
+                                 RowBilinearWalkOver};
 
 }  // namespace sse2
 
@@ -738,6 +765,58 @@ KESTROVA_TARGET inline __m256i Quotient(__m256i c, __m256i w, __m256 twice) {
     return _mm256_sub_epi32(q, _mm256_cmpgt_epi32(t, _mm256_set1_epi32(-1)));  // t ≥ 0: one more
 }
 
+// Two pixels of each 128-bit half (those unpack takes: kHigh the upper two) of the corners
+// mixed across, p·(256 − fx) + q·fx per channel in 16-bit lanes (below 2^16), fx from the
+// 32-bit lanes x1.
+template <bool kHigh>
+KESTROVA_TARGET inline __m256i AcrossLanes(__m256i p, __m256i q, __m256i x1) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i spread =
+        kHigh ? _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1,
+                                 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1)
+              : _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1, 0,
+                                 -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+    const __m256i f1 = _mm256_shuffle_epi8(x1, spread);
+    const __m256i f0 = _mm256_sub_epi16(_mm256_set1_epi16(256), f1);
+    const __m256i a = kHigh ? _mm256_unpackhi_epi8(p, zero) : _mm256_unpacklo_epi8(p, zero);
+    const __m256i b = kHigh ? _mm256_unpackhi_epi8(q, zero) : _mm256_unpacklo_epi8(q, zero);
+    return _mm256_add_epi16(_mm256_mullo_epi16(a, f0), _mm256_mullo_epi16(b, f1));
+}
+
+// One pixel's (of each half) rows mixed down: t·(256 − fy) + b·fy + 32768 >> 16 per channel in
+// 32-bit lanes, by one signed multiply-add of t − 2^15 and b − 2^15 (which takes 2^15 · 256
+// off the sum, put back with the rounding). weights holds (256 − fy) | fy << 16 per pixel.
+KESTROVA_TARGET inline __m256i DownLanes(__m256i pairs, __m256i weights) {
+    return _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(pairs, weights), _mm256_set1_epi32((1 << 23) + 32768)),
+        16);
+}
+
+// The one-alpha sums of eight samples (no centre or alpha 0 rule): 16-bit multiplies across,
+// one multiply-add down.
+KESTROVA_TARGET inline __m256i OneAlphaLanes(__m256i p0, __m256i p1, __m256i p2, __m256i p3,
+                                             __m256i x1, __m256i y1) {
+    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+    // Pixels 0 1 | 4 5 and 2 3 | 6 7 of the top and bottom rows, less 2^15.
+    const __m256i topLo = _mm256_xor_si256(AcrossLanes<false>(p0, p1, x1), flip);
+    const __m256i topHi = _mm256_xor_si256(AcrossLanes<true>(p0, p1, x1), flip);
+    const __m256i bottomLo = _mm256_xor_si256(AcrossLanes<false>(p2, p3, x1), flip);
+    const __m256i bottomHi = _mm256_xor_si256(AcrossLanes<true>(p2, p3, x1), flip);
+    const __m256i weights =
+        _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), y1), _mm256_slli_epi32(y1, 16));
+    // Pixel 0 | 4, 1 | 5, 2 | 6, 3 | 7, each channel a 32-bit lane.
+    const __m256i s0 =
+        DownLanes(_mm256_unpacklo_epi16(topLo, bottomLo), _mm256_shuffle_epi32(weights, 0x00));
+    const __m256i s1 =
+        DownLanes(_mm256_unpackhi_epi16(topLo, bottomLo), _mm256_shuffle_epi32(weights, 0x55));
+    const __m256i s2 =
+        DownLanes(_mm256_unpacklo_epi16(topHi, bottomHi), _mm256_shuffle_epi32(weights, 0xAA));
+    const __m256i s3 =
+        DownLanes(_mm256_unpackhi_epi16(topHi, bottomHi), _mm256_shuffle_epi32(weights, 0xFF));
+    // Pixels 0 1 | 4 5 and 2 3 | 6 7 as words, then 0 1 2 3 | 4 5 6 7 as bytes.
+    return _mm256_packus_epi16(_mm256_packus_epi32(s0, s1), _mm256_packus_epi32(s2, s3));
+}
+
 // Eight samples of the corners first (top left), p1, p2 and p3 at the fractions x1 and y1
 // (32-bit lanes).
 KESTROVA_TARGET inline __m256i BilinearLanes(__m256i first, __m256i p1, __m256i p2, __m256i p3,
@@ -755,27 +834,12 @@ KESTROVA_TARGET inline __m256i BilinearLanes(__m256i first, __m256i p1, __m256i 
                          _mm256_and_si256(_mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p2, 24)),
                                           _mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p3, 24))));
     if (_mm256_movemask_epi8(same) == -1) {
-        // One alpha in each: the premultiplied mean is the plain one, Σ w·c + 32768 >> 16.
-        const __m256i half = _mm256_set1_epi32(32768);
-        r = g = b = half;
-        const __m256i corners[4] = {first, p1, p2, p3};
-        for (int corner = 0; corner < 4; ++corner) {
-            const __m256i p = corners[corner];
-            r = _mm256_add_epi32(
-                r, _mm256_mullo_epi32(weight[corner],
-                                      _mm256_and_si256(_mm256_srli_epi32(p, 16), byte)));
-            g = _mm256_add_epi32(
-                g, _mm256_mullo_epi32(weight[corner],
-                                      _mm256_and_si256(_mm256_srli_epi32(p, 8), byte)));
-            b = _mm256_add_epi32(b, _mm256_mullo_epi32(weight[corner], _mm256_and_si256(p, byte)));
-        }
-        __m256i out =
-            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(a0, 24),
-                                            _mm256_slli_epi32(_mm256_srli_epi32(r, 16), 16)),
-                            _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(g, 16), 8),
-                                            _mm256_srli_epi32(b, 16)));
-        out = _mm256_andnot_si256(_mm256_cmpeq_epi32(a0, zero), out);  // alpha 0: the zero word
-        return _mm256_blendv_epi8(out, first, centre);                 // on a centre: its word
+        // One alpha in each: the premultiplied mean is the plain one, Σ w·c + 32768 >> 16, which
+        // is t·(256 − fy) + b·fy + 32768 >> 16 with the rows mixed across, t = p0·(256 − fx) +
+        // p1·fx and b likewise (each below 2^16, in 16-bit lanes; alpha comes out as a0).
+        const __m256i out = OneAlphaLanes(first, p1, p2, p3, x1, y1);
+        return _mm256_blendv_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi32(a0, zero), out), first,
+                                  centre);  // alpha 0: the zero word; on a centre: its word
     }
     for (int corner = 0; corner < 4; ++corner) {
         const __m256i p = corner == 0 ? first : corner == 1 ? p1 : corner == 2 ? p2 : p3;
@@ -954,7 +1018,9 @@ KESTROVA_TARGET inline __m256i PointLanes(uint64_t at, uint64_t step) {
 // higher-addressed pixels of the pairs (the left and right corners, or right and left when the
 // columns run leftwards), then weighed by BilinearLanes. The last block gathers and stores its
 // first points only.
-template <bool kLeftwards>
+// With kOver each block is blended onto d (BlendAlpha) instead of stored, a block of eight
+// transparent samples left out.
+template <bool kLeftwards, bool kOver>
 KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
     __m256i u0 = PointLanes(walk.u, walk.du), v0 = PointLanes(walk.v, walk.dv);
     __m256i u1 = PointLanes(walk.u + 4 * walk.du, walk.du);
@@ -988,7 +1054,18 @@ KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
                                 : BilinearLanes(PairWords<0>(topA, topB), PairWords<1>(topA, topB),
                                                 PairWords<0>(bottomA, bottomB),
                                                 PairWords<1>(bottomA, bottomB), x1, y1);
-        if (m == 8) {
+        if (kOver) {
+            if (m == 8) {
+                if (!_mm256_testz_si256(out, _mm256_set1_epi32(static_cast<int>(0xFF000000u))))
+                    Store(d + k, Over(out, Load(d + k)));
+            } else {
+                // The first m lanes only read and written (masked lanes never fault).
+                const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(m)),
+                                                         _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                int* const to = reinterpret_cast<int*>(d + k);
+                _mm256_maskstore_epi32(to, first, Over(out, _mm256_maskload_epi32(to, first)));
+            }
+        } else if (m == 8) {
             Store(d + k, out);
         } else {
             // The first m: four, two and one of them as m's bits say.
@@ -1011,17 +1088,24 @@ KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
 
 KESTROVA_TARGET void RowBilinearWalk(CColor* d, const CSampleWalk& walk, size_t n) {
     if (walk.colStep < 0)
-        WalkRow<true>(d, walk, n);
+        WalkRow<true, false>(d, walk, n);
     else
-        WalkRow<false>(d, walk, n);
+        WalkRow<false, false>(d, walk, n);
+}
+
+KESTROVA_TARGET void RowBilinearWalkOver(CColor* d, const CSampleWalk& walk, size_t n) {
+    if (walk.colStep < 0)
+        WalkRow<true, true>(d, walk, n);
+    else
+        WalkRow<false, true>(d, walk, n);
 }
 
 #undef KESTROVA_TARGET
 
-constexpr CBlendKernels kKernels{SpanAlpha,  SpanAdd,      RowKey,         RowKeyTinted,
-                                 RowAlpha,   RowAdd,       CoverReplace,   CoverAlpha,
-                                 CoverAdd,   RowRepeat,    RowTint,        RowBilinear,
-                                 RowMixDown, RowMixAcross, RowBilinearWalk};
+constexpr CBlendKernels kKernels{SpanAlpha,  SpanAdd,      RowKey,          RowKeyTinted,
+                                 RowAlpha,   RowAdd,       CoverReplace,    CoverAlpha,
+                                 CoverAdd,   RowRepeat,    RowTint,         RowBilinear,
+                                 RowMixDown, RowMixAcross, RowBilinearWalk, RowBilinearWalkOver};
 
 }  // namespace avx2
 

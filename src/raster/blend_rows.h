@@ -72,6 +72,10 @@ struct CBlendKernels {
     // k of the walk: a transformed blit's samples along a row, straight from the image. The
     // caller makes sure every pixel the n points read lies inside it; reads no other.
     void (*rowBilinearWalk)(CColor* d, const CSampleWalk& walk, size_t n);
+    // d[k] = BlendAlpha(s, d[k]) with s the walk's sample k (as rowBilinearWalk gives it): the
+    // samples blended straight onto the destination, no row of them in between. Reads as
+    // rowBilinearWalk does, and d[0 … n − 1].
+    void (*rowBilinearWalkOver)(CColor* d, const CSampleWalk& walk, size_t n);
 };
 
 // Whether this build holds the level's kernels and this processor runs them (kScalar always).

@@ -215,6 +215,21 @@ void GatherNearest(const CPlan& p, i64 X, i64 Y, size_t n, CColor* out) {
         out[k] = s.At(static_cast<i64>(ru >> kMapShift), static_cast<i64>(rv >> kMapShift));
 }
 
+// The walk of the framed copy's sample points from (X, Y) along the row: every point of the
+// run reads within the frame (r − ½ + 1 in [½, w + ½)).
+CSampleWalk FramedWalk(const CPlan& p, i64 X, i64 Y) {
+    const uint64_t half = uint64_t{1} << 32;
+    const uint64_t ru = static_cast<uint64_t>(p.KU(Y) + 2 * i128{p.map.a00} * X);
+    const uint64_t rv = static_cast<uint64_t>(p.KV(Y) + 2 * i128{p.map.a10} * X);
+    return CSampleWalk{p.framed,
+                       1,
+                       static_cast<ptrdiff_t>(p.image.w + 2),
+                       ru + half,
+                       rv + half,
+                       static_cast<uint64_t>(p.map.a00) * 2,
+                       static_cast<uint64_t>(p.map.a10) * 2};
+}
+
 // The bilinear samples of n ≤ kPiece pixels from (X, Y). The points whose four pixels all lie
 // inside the image (r − ½ in [0, w − 1) × [0, h − 1), a run within the row's, found from its
 // ends) go straight to the sink's walk kernel; those on either side of them, the few along the
@@ -231,10 +246,7 @@ void GatherBilinear(const CPlan& p, const CBlendKernels& kernels, i64 X, i64 Y, 
     const uint64_t endV = static_cast<uint64_t>(p.image.h - 1) << kMapShift;
     // Point k inside: r − ½ below the ends (a point left of ½ wraps past them).
     if (p.framed) {
-        // Every point of the run reads within the frame: r − ½ + 1 in [½, w + ½).
-        const CSampleWalk walk{
-            p.framed, 1, static_cast<ptrdiff_t>(p.image.w + 2), ru + half, rv + half, su, sv};
-        kernels.rowBilinearWalk(out, walk, n);
+        kernels.rowBilinearWalk(out, FramedWalk(p, X, Y), n);
         return;
     }
     const auto inside = [&](size_t k) {
@@ -585,6 +597,8 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
     alignas(CColor) unsigned char storage[sizeof(CColor) * kPiece];  // left uninitialised
     CColor* const piece = reinterpret_cast<CColor*>(storage);
     const bool direct = write == CRowWrite::kCopy && o.tint == CColor(0xFFFFFFFFu);
+    // An untinted alpha blit from the framed copy blends its samples as it walks them.
+    const bool walkOver = p.framed && write == CRowWrite::kOver && o.tint == CColor(0xFFFFFFFFu);
     CSeparable separable;
     const bool byRows = filter == CFilter::kBilinear && CSeparable::Applies(p);
     // Each row's run, walked down the rows: for u then v, 0 ≤ 2·a·X + K(Y) < extent.
@@ -601,6 +615,11 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
         i64 inner = last, outer = last;
         if (byRows && separable.Row(p, first, last, Y))
             inner = separable.first, outer = separable.last;
+        if (walkOver && inner == last) {
+            p.kernels->rowBilinearWalkOver(sink.At(first, Y), FramedWalk(p, first, Y),
+                                           static_cast<size_t>(last - first));
+            continue;
+        }
         for (i64 X = first; X < last;) {
             const i64 end = X < inner ? inner : X < outer ? outer : last;
             const auto n = static_cast<size_t>(std::min<i64>(kPiece, end - X));
