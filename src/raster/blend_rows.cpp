@@ -1046,6 +1046,17 @@ KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
                                                  TwoPairs(base + below, at[0], at[1]));
         const __m256i bottomB = _mm256_set_m128i(TwoPairs(base + below, at[6], at[7]),
                                                  TwoPairs(base + below, at[2], at[3]));
+        const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        if (kOver && m == 8 &&
+            _mm256_testz_si256(
+                _mm256_or_si256(_mm256_or_si256(topA, topB), _mm256_or_si256(bottomA, bottomB)),
+                alphas)) {
+            // Every corner transparent: each sample is the zero word or (on a centre) a word of
+            // alpha 0, which leaves d as it is.
+            u0 = _mm256_add_epi64(u0, eightU), u1 = _mm256_add_epi64(u1, eightU);
+            v0 = _mm256_add_epi64(v0, eightV), v1 = _mm256_add_epi64(v1, eightV);
+            continue;
+        }
         const __m256i x1 = Fractions(u0, u1), y1 = Fractions(v0, v1);
         const __m256i out = kLeftwards
                                 ? BilinearLanes(PairWords<1>(topA, topB), PairWords<0>(topA, topB),
@@ -1056,7 +1067,10 @@ KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
                                                 PairWords<1>(bottomA, bottomB), x1, y1);
         if (kOver) {
             if (m == 8) {
-                if (!_mm256_testz_si256(out, _mm256_set1_epi32(static_cast<int>(0xFF000000u))))
+                // Alpha 255 over d gives the sample itself; alpha 0 leaves d.
+                if (_mm256_testc_si256(out, alphas))
+                    Store(d + k, out);
+                else if (!_mm256_testz_si256(out, alphas))
                     Store(d + k, Over(out, Load(d + k)));
             } else {
                 // The first m lanes only read and written (masked lanes never fault).

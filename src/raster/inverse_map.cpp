@@ -61,13 +61,6 @@ void CRunWalk::CCeil::Start(i128 n, i128 divisor, i128 growth) {
     dr = growth - dq * d;
 }
 
-void CRunWalk::CCeil::Next() {
-    // n + rise = (q + dq)·d − (r − dr), and 0 ≤ r, dr < d.
-    q += dq;
-    r -= dr;
-    if (r < 0) ++q, r += d;
-}
-
 void CRunWalk::Start(i128 step, i128 k0, i128 growth, i128 limit) {
     flat = step == 0;
     k = k0, rise = growth, end = limit;
@@ -81,24 +74,4 @@ void CRunWalk::Start(i128 step, i128 k0, i128 growth, i128 limit) {
         from.Start(k0 - limit + 1, -step, growth);
         to.Start(k0 + 1, -step, growth);
     }
-}
-
-void CRunWalk::Run(i64 lo, i64 hi, i64& first, i64& last) const {
-    first = lo, last = lo;
-    if (lo >= hi) return;
-    if (flat) {
-        if (k >= 0 && k < end) last = hi;
-        return;
-    }
-    const i128 a = from.q > lo ? from.q : i128{lo}, b = to.q < hi ? to.q : i128{hi};
-    if (a < b) first = static_cast<i64>(a), last = static_cast<i64>(b);
-}
-
-void CRunWalk::Next() {
-    if (flat) {
-        k += rise;
-        return;
-    }
-    from.Next();
-    to.Next();
 }

@@ -32,16 +32,37 @@ public:
     // The bounds at row 0 of the walk (k its value there).
     void Start(i128 step, i128 k, i128 rise, i128 end);
     // The current row's [first, last) held to [lo, hi): empty when first ≥ last.
-    void Run(i64 lo, i64 hi, i64& first, i64& last) const;
+    void Run(i64 lo, i64 hi, i64& first, i64& last) const {
+        first = lo, last = lo;
+        if (lo >= hi) return;
+        if (flat) {
+            if (k >= 0 && k < end) last = hi;
+            return;
+        }
+        const i128 a = from.q > lo ? from.q : i128{lo}, b = to.q < hi ? to.q : i128{hi};
+        if (a < b) first = static_cast<i64>(a), last = static_cast<i64>(b);
+    }
     // On to the next row.
-    void Next();
+    void Next() {
+        if (flat) {
+            k += rise;
+            return;
+        }
+        from.Next();
+        to.Next();
+    }
 
 private:
     // ⌈n / d⌉ with n growing by rise each row: q and r with n = q·d − r, 0 ≤ r < d.
     struct CCeil {
         i128 q, r, d, dq, dr;
         void Start(i128 n, i128 divisor, i128 rise);
-        void Next();
+        void Next() {
+            // n + rise = (q + dq)·d − (r − dr), and 0 ≤ r, dr < d.
+            q += dq;
+            r -= dr;
+            if (r < 0) ++q, r += d;
+        }
     };
     bool flat = false;  // step 0: every X or none, as 0 ≤ k(Y) < end
     i128 k = 0, rise = 0, end = 0;

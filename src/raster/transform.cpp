@@ -215,19 +215,22 @@ void GatherNearest(const CPlan& p, i64 X, i64 Y, size_t n, CColor* out) {
         out[k] = s.At(static_cast<i64>(ru >> kMapShift), static_cast<i64>(rv >> kMapShift));
 }
 
-// The walk of the framed copy's sample points from (X, Y) along the row: every point of the
-// run reads within the frame (r − ½ + 1 in [½, w + ½)).
-CSampleWalk FramedWalk(const CPlan& p, i64 X, i64 Y) {
+// The walk of the framed copy's sample points from pixel X of the row whose KU and KV are ku
+// and kv (their low 64 bits: the walk wraps in 64 bits, so they are all it needs) along the
+// row: every point of the run reads within the frame (r − ½ + 1 in [½, w + ½)).
+CSampleWalk FramedWalk(const CPlan& p, uint64_t ku, uint64_t kv, i64 X) {
     const uint64_t half = uint64_t{1} << 32;
-    const uint64_t ru = static_cast<uint64_t>(p.KU(Y) + 2 * i128{p.map.a00} * X);
-    const uint64_t rv = static_cast<uint64_t>(p.KV(Y) + 2 * i128{p.map.a10} * X);
-    return CSampleWalk{p.framed,
-                       1,
-                       static_cast<ptrdiff_t>(p.image.w + 2),
-                       ru + half,
-                       rv + half,
-                       static_cast<uint64_t>(p.map.a00) * 2,
-                       static_cast<uint64_t>(p.map.a10) * 2};
+    const uint64_t su = static_cast<uint64_t>(p.map.a00) * 2,
+                   sv = static_cast<uint64_t>(p.map.a10) * 2;
+    const auto x = static_cast<uint64_t>(X);
+    return CSampleWalk{
+        p.framed, 1, static_cast<ptrdiff_t>(p.image.w + 2), ku + su * x + half, kv + sv * x + half,
+        su,       sv};
+}
+
+// The same from (X, Y).
+CSampleWalk FramedWalk(const CPlan& p, i64 X, i64 Y) {
+    return FramedWalk(p, static_cast<uint64_t>(p.KU(Y)), static_cast<uint64_t>(p.KV(Y)), X);
 }
 
 // The bilinear samples of n ≤ kPiece pixels from (X, Y). The points whose four pixels all lie
@@ -605,7 +608,11 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
     CRunWalk walkU, walkV;
     walkU.Start(2 * i128{p.map.a00}, p.KU(top), 2 * i128{p.map.a01}, p.image.w * kMapPixel);
     walkV.Start(2 * i128{p.map.a10}, p.KV(top), 2 * i128{p.map.a11}, p.image.h * kMapPixel);
-    for (i64 Y = top; Y < bottom; ++Y, walkU.Next(), walkV.Next()) {
+    // Each row's KU and KV, stepped down the rows in 64 bits (all the walk kernel takes).
+    uint64_t ku = static_cast<uint64_t>(p.KU(top)), kv = static_cast<uint64_t>(p.KV(top));
+    const uint64_t downU = static_cast<uint64_t>(p.map.a01) * 2,
+                   downV = static_cast<uint64_t>(p.map.a11) * 2;
+    for (i64 Y = top; Y < bottom; ++Y, walkU.Next(), walkV.Next(), ku += downU, kv += downV) {
         i64 first = 0, last = 0;
         walkU.Run(clip.x0, clip.x1, first, last);
         if (first < last) walkV.Run(first, last, first, last);
@@ -616,7 +623,7 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
         if (byRows && separable.Row(p, first, last, Y))
             inner = separable.first, outer = separable.last;
         if (walkOver && inner == last) {
-            p.kernels->rowBilinearWalkOver(sink.At(first, Y), FramedWalk(p, first, Y),
+            p.kernels->rowBilinearWalkOver(sink.At(first, Y), FramedWalk(p, ku, kv, first),
                                            static_cast<size_t>(last - first));
             continue;
         }
