@@ -53,25 +53,42 @@ void SolveRun(i128 step, i128 k, i128 end, i64 lo, i64 hi, i64& first, i64& last
     if (a < b) first = static_cast<i64>(a), last = static_cast<i64>(b);
 }
 
-void CRunWalk::CCeil::Start(i128 n, i128 divisor, i128 growth) {
-    d = divisor;
-    q = CeilDiv(n, d);
-    r = q * d - n;
-    dq = FloorDiv(growth, d);
-    dr = growth - dq * d;
+CRunWalk::CCeil<i128> CRunWalk::CeilOf(i128 n, i128 divisor, i128 growth) {
+    CCeil<i128> c{};
+    c.d = divisor;
+    c.q = CeilDiv(n, c.d);
+    c.r = c.q * c.d - n;
+    c.dq = FloorDiv(growth, c.d);
+    c.dr = growth - c.dq * c.d;
+    return c;
 }
 
-void CRunWalk::Start(i128 step, i128 k0, i128 growth, i128 limit) {
-    flat = step == 0;
+bool CRunWalk::Narrow(const CCeil<i128>& c, i64 rows) {
+    // r, dr < d and each step moves q by dq or dq + 1: |q| stays below |q₀| + rows·(|dq| + 1).
+    constexpr i128 kLimit = i128{1} << 62;
+    const i128 q = c.q < 0 ? -c.q : c.q, dq = c.dq < 0 ? -c.dq : c.dq;
+    return c.d < kLimit && rows >= 0 && rows < (i64{1} << 32) && dq < (i128{1} << 60) &&
+           q < kLimit && q + rows * (dq + 1) < kLimit;
+}
+
+CRunWalk::CCeil<i64> CRunWalk::Narrowed(const CCeil<i128>& c) {
+    return {static_cast<i64>(c.q), static_cast<i64>(c.r), static_cast<i64>(c.d),
+            static_cast<i64>(c.dq), static_cast<i64>(c.dr)};
+}
+
+void CRunWalk::Start(i128 step, i128 k0, i128 growth, i128 limit, i64 rows) {
+    flat = step == 0, narrow = false;
     k = k0, rise = growth, end = limit;
     if (flat) return;
     if (step > 0) {
         // X from ⌈−k / step⌉ up to ⌈(end − k) / step⌉.
-        from.Start(-k0, step, -growth);
-        to.Start(limit - k0, step, -growth);
+        from = CeilOf(-k0, step, -growth);
+        to = CeilOf(limit - k0, step, -growth);
     } else {
         // As SolveRun: 0 ≤ −step·X + (end − 1 − k) < end.
-        from.Start(k0 - limit + 1, -step, growth);
-        to.Start(k0 + 1, -step, growth);
+        from = CeilOf(k0 - limit + 1, -step, growth);
+        to = CeilOf(k0 + 1, -step, growth);
     }
+    narrow = Narrow(from, rows) && Narrow(to, rows);
+    if (narrow) fromNarrow = Narrowed(from), toNarrow = Narrowed(to);
 }

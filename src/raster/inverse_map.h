@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "geometry/integer.h"
 
 // The inverse of a transformed blit's matrix in 32.32 fixed point (raster/transform.h states the
@@ -26,15 +28,20 @@ void SolveRun(i128 step, i128 k, i128 end, i64 lo, i64 hi, i64& first, i64& last
 
 // The integers X with 0 ≤ step·X + k(Y) < end, k(Y) = k + Y·rise, row after row (Y, Y + 1, …):
 // SolveRun's bounds walked with no division after the first row (each bound's quotient and
-// remainder stepped exactly).
+// remainder stepped exactly), in 64 bits where every value of the walk's rows fits.
 class CRunWalk {
 public:
-    // The bounds at row 0 of the walk (k its value there).
-    void Start(i128 step, i128 k, i128 rise, i128 end);
+    // The bounds at row 0 of the walk (k its value there), for rows − 1 Next() calls at most.
+    void Start(i128 step, i128 k, i128 rise, i128 end, i64 rows);
     // The current row's [first, last) held to [lo, hi): empty when first ≥ last.
     void Run(i64 lo, i64 hi, i64& first, i64& last) const {
         first = lo, last = lo;
         if (lo >= hi) return;
+        if (narrow) {
+            const i64 a = std::max(fromNarrow.q, lo), b = std::min(toNarrow.q, hi);
+            if (a < b) first = a, last = b;
+            return;
+        }
         if (flat) {
             if (k >= 0 && k < end) last = hi;
             return;
@@ -44,19 +51,20 @@ public:
     }
     // On to the next row.
     void Next() {
-        if (flat) {
+        if (narrow) {
+            fromNarrow.Next(), toNarrow.Next();
+        } else if (flat) {
             k += rise;
-            return;
+        } else {
+            from.Next(), to.Next();
         }
-        from.Next();
-        to.Next();
     }
 
 private:
     // ⌈n / d⌉ with n growing by rise each row: q and r with n = q·d − r, 0 ≤ r < d.
+    template <typename T>
     struct CCeil {
-        i128 q, r, d, dq, dr;
-        void Start(i128 n, i128 divisor, i128 rise);
+        T q, r, d, dq, dr;
         void Next() {
             // n + rise = (q + dq)·d − (r − dr), and 0 ≤ r, dr < d.
             q += dq;
@@ -64,7 +72,14 @@ private:
             if (r < 0) ++q, r += d;
         }
     };
-    bool flat = false;  // step 0: every X or none, as 0 ≤ k(Y) < end
+    static CCeil<i128> CeilOf(i128 n, i128 divisor, i128 rise);
+    // Whether every value of c's walk over rows rows fits in 64 bits.
+    static bool Narrow(const CCeil<i128>& c, i64 rows);
+    static CCeil<i64> Narrowed(const CCeil<i128>& c);
+
+    bool flat = false;    // step 0: every X or none, as 0 ≤ k(Y) < end
+    bool narrow = false;  // the walk in 64 bits (fromNarrow, toNarrow)
     i128 k = 0, rise = 0, end = 0;
-    CCeil from{}, to{};
+    CCeil<i128> from{}, to{};
+    CCeil<i64> fromNarrow{}, toNarrow{};
 };

@@ -606,18 +606,22 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
     const bool byRows = filter == CFilter::kBilinear && CSeparable::Applies(p);
     // Each row's run, walked down the rows: for u then v, 0 ≤ 2·a·X + K(Y) < extent.
     CRunWalk walkU, walkV;
-    walkU.Start(2 * i128{p.map.a00}, p.KU(top), 2 * i128{p.map.a01}, p.image.w * kMapPixel);
-    walkV.Start(2 * i128{p.map.a10}, p.KV(top), 2 * i128{p.map.a11}, p.image.h * kMapPixel);
+    walkU.Start(2 * i128{p.map.a00}, p.KU(top), 2 * i128{p.map.a01}, p.image.w * kMapPixel,
+                bottom - top);
+    walkV.Start(2 * i128{p.map.a10}, p.KV(top), 2 * i128{p.map.a11}, p.image.h * kMapPixel,
+                bottom - top);
     // Each row's KU and KV, stepped down the rows in 64 bits (all the walk kernel takes).
     uint64_t ku = static_cast<uint64_t>(p.KU(top)), kv = static_cast<uint64_t>(p.KV(top));
     const uint64_t downU = static_cast<uint64_t>(p.map.a01) * 2,
                    downV = static_cast<uint64_t>(p.map.a11) * 2;
+    // The rows written, marked once after them (the image's rows are one span: it is convex).
+    i64 marked0 = bottom, marked1 = bottom;
     for (i64 Y = top; Y < bottom; ++Y, walkU.Next(), walkV.Next(), ku += downU, kv += downV) {
         i64 first = 0, last = 0;
         walkU.Run(clip.x0, clip.x1, first, last);
         if (first < last) walkV.Run(first, last, first, last);
         if (first >= last) continue;
-        sink.MarkRows(Y, Y + 1);
+        marked0 = std::min(marked0, Y), marked1 = Y + 1;
         // The part of the run whose samples go by mixed rows, if any; the rest pixel by pixel.
         i64 inner = last, outer = last;
         if (byRows && separable.Row(p, first, last, Y))
@@ -641,4 +645,5 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
             X += static_cast<i64>(n);
         }
     }
+    sink.MarkRows(marked0, marked1);
 }
