@@ -299,6 +299,45 @@ TEST_P(BlendKernels, BilinearSamplesFollowTheRule) {
     EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
 }
 
+// Bilinear samples whose channel quotients lie on a half or just either side of it, where the
+// rounding turns: two corners weighed alike (fx = 128 with fy = 0, or fy = 128 with fx = 0),
+// of channels c and c + 1 (or c + 2) and alphas a and a + d: with d = 0 the mean is c + ½
+// exactly (or c + 1), with d = ±1 it is c + ½ ± 1 / (2(2a + d)); the corners weighed 0 of
+// another alpha, so the four never share one (the premultiplied division's path). Every alpha
+// and channel.
+TEST_P(BlendKernels, BilinearSamplesOnHalvesFollowTheRule) {
+    Mismatches wrong;
+    constexpr int kRow = 255;
+    std::vector<CColor> corner[4];
+    for (auto& c : corner) c.resize(kRow);
+    std::vector<Uint8> fx(kRow), fy(kRow);
+    std::vector<CColor> row(kRow);
+    for (const bool across : {true, false})
+        for (const int gap : {1, 2})
+            for (const int d : {-1, 0, 1})
+                for (int a = 1; a < 255; ++a) {
+                    for (int k = 0; k < kRow; ++k) {
+                        const int c = std::min(k, 255 - gap);
+                        corner[0][k] = CColor(c, 255 - c - gap, c, a);
+                        corner[across ? 1 : 2][k] = CColor(c + gap, 255 - c, c + gap, a + d);
+                        const CColor unweighed(k, 255 - k, 255, a == 255 ? 0 : 255);
+                        corner[across ? 2 : 1][k] = corner[3][k] = unweighed;
+                        fx[k] = across ? 128 : 0, fy[k] = across ? 0 : 128;
+                    }
+                    const CColor* const rows[4] = {corner[0].data(), corner[1].data(),
+                                                   corner[2].data(), corner[3].data()};
+                    Kernels().rowBilinear(row.data(), rows, fx.data(), fy.data(), kRow);
+                    for (int k = 0; k < kRow; ++k) {
+                        const CColor p[4] = {corner[0][k], corner[1][k], corner[2][k],
+                                             corner[3][k]};
+                        wrong.Check(row[k], BilinearRule(p, fx[k], fy[k]),
+                                    "alpha " + std::to_string(a) + " and " + std::to_string(a + d) +
+                                        ", channel " + std::to_string(k));
+                    }
+                }
+    EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
+}
+
 // Bilinear samples walked straight from an image: a 24 × 20 picture of alphas in runs (0 with
 // any colour, 255, and in between, so points see one, two and four alphas), walked at random
 // slopes and starts with columns and rows either way round, in rows of every length 1 … 40 (the

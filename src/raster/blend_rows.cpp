@@ -753,16 +753,16 @@ KESTROVA_TARGET void RowTint(CColor* d, const CColor* s, size_t n, CColor tint) 
 // below 2^32). Each channel's quotient q = ⌊(2C + W) / 2W⌋ (below 256) is first estimated in
 // float as ⌊(C / 2)·twice + ¼⌋ with twice ≈ 2 / W: where the alpha is not 0, W ≥ 32768, so the
 // halved C's rounding (below 129 in C) moves it by less than 0.004 and the reciprocal's error
-// (below 1.5·2^-12 of it) by less than 0.094; it is then q or q − 1, and t = 2(C − W·q) − W,
-// exact in 32 bits (|C − W·q| < 2W), not negative says which. Where the alpha is 0 the lanes
-// hold anything (the caller writes the zero word there).
-KESTROVA_TARGET inline __m256i Quotient(__m256i c, __m256i w, __m256 twice) {
+// (below 1.5·2^-12 of it) by less than 0.094; it is then q or q − 1, and q when the remainder
+// C − W·q (exact in 32 bits: above −W / 2 and below 3W / 2) is at least ⌈W / 2⌉, which is
+// above lower = ⌊(W − 1) / 2⌋. Where the alpha is 0 the lanes hold anything (the caller writes
+// the zero word there).
+KESTROVA_TARGET inline __m256i Quotient(__m256i c, __m256i w, __m256 twice, __m256i lower) {
     const __m256 half = _mm256_cvtepi32_ps(_mm256_srli_epi32(c, 1));
     const __m256i q =
         _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(half, twice), _mm256_set1_ps(0.25f)));
-    const __m256i t =
-        _mm256_sub_epi32(_mm256_slli_epi32(_mm256_sub_epi32(c, _mm256_mullo_epi32(w, q)), 1), w);
-    return _mm256_sub_epi32(q, _mm256_cmpgt_epi32(t, _mm256_set1_epi32(-1)));  // t ≥ 0: one more
+    const __m256i rest = _mm256_sub_epi32(c, _mm256_mullo_epi32(w, q));
+    return _mm256_sub_epi32(q, _mm256_cmpgt_epi32(rest, lower));  // rest ≥ ⌈W / 2⌉: one more
 }
 
 // Two pixels of each 128-bit half (those unpack takes: kHigh the upper two) of the corners
@@ -841,22 +841,30 @@ KESTROVA_TARGET inline __m256i BilinearLanes(__m256i first, __m256i p1, __m256i 
         return _mm256_blendv_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi32(a0, zero), out), first,
                                   centre);  // alpha 0: the zero word; on a centre: its word
     }
+    // Each pixel's red and green bytes as 32-bit lanes.
+    const __m256i red =
+        _mm256_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1, 2, -1, -1,
+                         -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1);
+    const __m256i green =
+        _mm256_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1, 1, -1, -1, -1,
+                         5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1);
     for (int corner = 0; corner < 4; ++corner) {
         const __m256i p = corner == 0 ? first : corner == 1 ? p1 : corner == 2 ? p2 : p3;
         const __m256i wa = _mm256_mullo_epi32(weight[corner], _mm256_srli_epi32(p, 24));
         w = _mm256_add_epi32(w, wa);
-        r = _mm256_add_epi32(
-            r, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 16), byte)));
-        g = _mm256_add_epi32(
-            g, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 8), byte)));
+        r = _mm256_add_epi32(r, _mm256_mullo_epi32(wa, _mm256_shuffle_epi8(p, red)));
+        g = _mm256_add_epi32(g, _mm256_mullo_epi32(wa, _mm256_shuffle_epi8(p, green)));
         b = _mm256_add_epi32(b, _mm256_mullo_epi32(wa, _mm256_and_si256(p, byte)));
     }
     const __m256i alpha = _mm256_srli_epi32(_mm256_add_epi32(w, _mm256_set1_epi32(32768)), 16);
     const __m256 reciprocal = _mm256_rcp_ps(_mm256_cvtepi32_ps(w));
     const __m256 twice = _mm256_add_ps(reciprocal, reciprocal);
-    __m256i out = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(Quotient(r, w, twice), 16)),
-        _mm256_or_si256(_mm256_slli_epi32(Quotient(g, w, twice), 8), Quotient(b, w, twice)));
+    const __m256i lower = _mm256_srli_epi32(_mm256_sub_epi32(w, _mm256_set1_epi32(1)), 1);
+    __m256i out =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24),
+                                        _mm256_slli_epi32(Quotient(r, w, twice, lower), 16)),
+                        _mm256_or_si256(_mm256_slli_epi32(Quotient(g, w, twice, lower), 8),
+                                        Quotient(b, w, twice, lower)));
     out = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), out);  // alpha 0: the zero word
     return _mm256_blendv_epi8(out, first, centre);                    // on a centre: its word
 }
