@@ -66,10 +66,13 @@ private:
     struct CCeil {
         T q, r, d, dq, dr;
         void Next() {
-            // n + rise = (q + dq)·d − (r − dr), and 0 ≤ r, dr < d.
+            // n + rise = (q + dq)·d − (r − dr), and 0 ≤ r, dr < d: a borrow (r − dr < 0) is one
+            // more d, taken without a branch (the borrows come as the slope's digits do).
             q += dq;
             r -= dr;
-            if (r < 0) ++q, r += d;
+            const T borrow = -static_cast<T>(r < 0);  // all ones or 0
+            q -= borrow;
+            r += d & borrow;
         }
     };
     static CCeil<i128> CeilOf(i128 n, i128 divisor, i128 rise);
