@@ -1055,12 +1055,11 @@ KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
         const __m256i bottomB = _mm256_set_m128i(TwoPairs(base + below, at[6], at[7]),
                                                  TwoPairs(base + below, at[2], at[3]));
         const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-        if (kOver && m == 8 &&
-            _mm256_testz_si256(
-                _mm256_or_si256(_mm256_or_si256(topA, topB), _mm256_or_si256(bottomA, bottomB)),
-                alphas)) {
-            // Every corner transparent: each sample is the zero word or (on a centre) a word of
-            // alpha 0, which leaves d as it is.
+        if (kOver && _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(topA, topB),
+                                                        _mm256_or_si256(bottomA, bottomB)),
+                                        alphas)) {
+            // Every corner transparent (the lanes past the end repeat the last point): each
+            // sample is the zero word or (on a centre) a word of alpha 0, which leaves d as it is.
             u0 = _mm256_add_epi64(u0, eightU), u1 = _mm256_add_epi64(u1, eightU);
             v0 = _mm256_add_epi64(v0, eightV), v1 = _mm256_add_epi64(v1, eightV);
             continue;
