@@ -164,6 +164,18 @@ TEST_P(TransformModes, ScalesFromOneSixtyFourthToSixtyFour) {
     }
 }
 
+// Images crossing hundreds of rows (the rows' runs are worked out in batches): a sprite scaled
+// up 40 times, turned and not, onto a tall narrow destination, every filter.
+TEST_P(TransformModes, RunsOverHundredsOfRows) {
+    const Board source = Sprite(7, 6);
+    for (const float degrees : {0.0f, 29.0f, 107.0f})
+        for (const CFilter filter : kFilters) {
+            const CTransform t =
+                CTransform().Scale(40, 40).Rotate(degrees, 20, 80).WithFilter(filter);
+            ASSERT_EQ(Check(source, t, WithMode(GetParam()), -60, -20, kNoClip, 24, 300), "");
+        }
+}
+
 // Shears, mirrors by the matrix, composed maps, sub-pixel translations, under every clip.
 TEST_P(TransformModes, ShearsAndMatricesInsideEveryClip) {
     const Board source = Sprite(5, 5);

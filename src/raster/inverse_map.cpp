@@ -1,5 +1,6 @@
 #include "raster/inverse_map.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -91,4 +92,31 @@ void CRunWalk::Start(i128 step, i128 k0, i128 growth, i128 limit, i64 rows) {
     }
     narrow = Narrow(from, rows) && Narrow(to, rows);
     if (narrow) fromNarrow = Narrowed(from), toNarrow = Narrowed(to);
+}
+
+void CRunWalk::Cut(size_t count, i64* first, i64* last) {
+    if (narrow) {
+        // The bounds held in locals (registers) while the rows go by.
+        CCeil<i64> a = fromNarrow, b = toNarrow;
+        for (size_t k = 0; k < count; ++k, a.Next(), b.Next()) {
+            first[k] = std::max(first[k], a.q);
+            last[k] = std::min(last[k], b.q);
+        }
+        fromNarrow = a, toNarrow = b;
+        return;
+    }
+    for (size_t row = 0; row < count; ++row) {
+        if (flat) {
+            if (!(k >= 0 && k < end)) last[row] = first[row];
+            k += rise;
+            continue;
+        }
+        const i128 a = from.q > first[row] ? from.q : i128{first[row]};
+        const i128 b = to.q < last[row] ? to.q : i128{last[row]};
+        if (a < b)
+            first[row] = static_cast<i64>(a), last[row] = static_cast<i64>(b);
+        else
+            last[row] = first[row];
+        from.Next(), to.Next();
+    }
 }

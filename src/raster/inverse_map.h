@@ -1,6 +1,6 @@
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 
 #include "geometry/integer.h"
 
@@ -28,37 +28,16 @@ void SolveRun(i128 step, i128 k, i128 end, i64 lo, i64 hi, i64& first, i64& last
 
 // The integers X with 0 ≤ step·X + k(Y) < end, k(Y) = k + Y·rise, row after row (Y, Y + 1, …):
 // SolveRun's bounds walked with no division after the first row (each bound's quotient and
-// remainder stepped exactly), in 64 bits where every value of the walk's rows fits.
+// remainder stepped exactly), in 64 bits where every value of the walk's rows fits, a batch of
+// rows at a time.
 class CRunWalk {
 public:
-    // The bounds at row 0 of the walk (k its value there), for rows − 1 Next() calls at most.
+    // The bounds at row 0 of the walk (k its value there), for rows rows at most (the counts
+    // Cut is given, together).
     void Start(i128 step, i128 k, i128 rise, i128 end, i64 rows);
-    // The current row's [first, last) held to [lo, hi): empty when first ≥ last.
-    void Run(i64 lo, i64 hi, i64& first, i64& last) const {
-        first = lo, last = lo;
-        if (lo >= hi) return;
-        if (narrow) {
-            const i64 a = std::max(fromNarrow.q, lo), b = std::min(toNarrow.q, hi);
-            if (a < b) first = a, last = b;
-            return;
-        }
-        if (flat) {
-            if (k >= 0 && k < end) last = hi;
-            return;
-        }
-        const i128 a = from.q > lo ? from.q : i128{lo}, b = to.q < hi ? to.q : i128{hi};
-        if (a < b) first = static_cast<i64>(a), last = static_cast<i64>(b);
-    }
-    // On to the next row.
-    void Next() {
-        if (narrow) {
-            fromNarrow.Next(), toNarrow.Next();
-        } else if (flat) {
-            k += rise;
-        } else {
-            from.Next(), to.Next();
-        }
-    }
+    // The next count rows' runs, row after row: each [first[k], last[k]) cut to row k's (empty
+    // when first[k] ≥ last[k]), then on past them.
+    void Cut(size_t count, i64* first, i64* last);
 
 private:
     // ⌈n / d⌉ with n growing by rise each row: q and r with n = q·d − r, 0 ≤ r < d.

@@ -616,33 +616,42 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
                    downV = static_cast<uint64_t>(p.map.a11) * 2;
     // The rows written, marked once after them (the image's rows are one span: it is convex).
     i64 marked0 = bottom, marked1 = bottom;
-    for (i64 Y = top; Y < bottom; ++Y, walkU.Next(), walkV.Next(), ku += downU, kv += downV) {
-        i64 first = 0, last = 0;
-        walkU.Run(clip.x0, clip.x1, first, last);
-        if (first < last) walkV.Run(first, last, first, last);
-        if (first >= last) continue;
-        marked0 = std::min(marked0, Y), marked1 = Y + 1;
-        // The part of the run whose samples go by mixed rows, if any; the rest pixel by pixel.
-        i64 inner = last, outer = last;
-        if (byRows && separable.Row(p, first, last, Y))
-            inner = separable.first, outer = separable.last;
-        if (walkOver && inner == last) {
-            p.kernels->rowBilinearWalkOver(sink.At(first, Y), FramedWalk(p, ku, kv, first),
-                                           static_cast<size_t>(last - first));
-            continue;
-        }
-        for (i64 X = first; X < last;) {
-            const i64 end = X < inner ? inner : X < outer ? outer : last;
-            const auto n = static_cast<size_t>(std::min<i64>(kPiece, end - X));
-            // An untinted copy samples straight into the destination (a source sharing its
-            // memory is a copy by now).
-            CColor* const out = direct ? sink.At(X, Y) : piece;
-            if (X >= inner && X < outer)
-                separable.Take(p, X, n, out);
-            else
-                Gather(p, filter, transform.clampEdge, area, X, Y, n, out);
-            if (!direct) sink.SourceRowAt(sink.At(X, Y), piece, n, write, o.key, o.tint);
-            X += static_cast<i64>(n);
+    // The runs worked out for a batch of rows at a time, then the rows drawn.
+    constexpr size_t kRows = 64;
+    i64 firsts[kRows], lasts[kRows];
+    for (i64 Y0 = top; Y0 < bottom; Y0 += static_cast<i64>(kRows)) {
+        const auto rows = static_cast<size_t>(std::min<i64>(kRows, bottom - Y0));
+        std::fill(firsts, firsts + rows, clip.x0);
+        std::fill(lasts, lasts + rows, clip.x1);
+        walkU.Cut(rows, firsts, lasts);
+        walkV.Cut(rows, firsts, lasts);
+        for (size_t row = 0; row < rows; ++row, ku += downU, kv += downV) {
+            const i64 Y = Y0 + static_cast<i64>(row), first = firsts[row], last = lasts[row];
+            if (first >= last) continue;
+            marked0 = std::min(marked0, Y), marked1 = Y + 1;
+            // The part of the run whose samples go by mixed rows, if any; the rest pixel by
+            // pixel.
+            i64 inner = last, outer = last;
+            if (byRows && separable.Row(p, first, last, Y))
+                inner = separable.first, outer = separable.last;
+            if (walkOver && inner == last) {
+                p.kernels->rowBilinearWalkOver(sink.At(first, Y), FramedWalk(p, ku, kv, first),
+                                               static_cast<size_t>(last - first));
+                continue;
+            }
+            for (i64 X = first; X < last;) {
+                const i64 end = X < inner ? inner : X < outer ? outer : last;
+                const auto n = static_cast<size_t>(std::min<i64>(kPiece, end - X));
+                // An untinted copy samples straight into the destination (a source sharing its
+                // memory is a copy by now).
+                CColor* const out = direct ? sink.At(X, Y) : piece;
+                if (X >= inner && X < outer)
+                    separable.Take(p, X, n, out);
+                else
+                    Gather(p, filter, transform.clampEdge, area, X, Y, n, out);
+                if (!direct) sink.SourceRowAt(sink.At(X, Y), piece, n, write, o.key, o.tint);
+                X += static_cast<i64>(n);
+            }
         }
     }
     sink.MarkRows(marked0, marked1);
