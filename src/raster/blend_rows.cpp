@@ -1013,11 +1013,19 @@ KESTROVA_TARGET inline __m256i Fractions(__m256i a, __m256i b) {
                             _mm256_set1_epi32(255));
 }
 
-// Four points' 64-bit lanes from at, stepped by step.
-KESTROVA_TARGET inline __m256i PointLanes(uint64_t at, uint64_t step) {
-    return _mm256_setr_epi64x(static_cast<long long>(at), static_cast<long long>(at + step),
-                              static_cast<long long>(at + 2 * step),
-                              static_cast<long long>(at + 3 * step));
+// The 64-bit lanes of points 0 … 3 (first) and 4 … 7 (second) from at, stepped by step, and
+// eight steps (the next block's): worked out in the lanes (adds wrap as the walk does).
+struct CPointLanes {
+    __m256i first, second, eight;
+};
+KESTROVA_TARGET inline CPointLanes PointLanes(uint64_t at, uint64_t step) {
+    const __m256i one = _mm256_set1_epi64x(static_cast<long long>(step));
+    const __m256i two = _mm256_add_epi64(one, one), four = _mm256_add_epi64(two, two);
+    // 0, step, 2·step, 3·step.
+    const __m256i ramp = _mm256_add_epi64(_mm256_and_si256(one, _mm256_setr_epi64x(0, -1, 0, -1)),
+                                          _mm256_and_si256(two, _mm256_setr_epi64x(0, 0, -1, -1)));
+    const __m256i first = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<long long>(at)), ramp);
+    return {first, _mm256_add_epi64(first, four), _mm256_add_epi64(four, four)};
 }
 
 // The walk eight points at a time, the points in 64-bit lanes (0 … 3 and 4 … 7) stepped by
@@ -1030,11 +1038,9 @@ KESTROVA_TARGET inline __m256i PointLanes(uint64_t at, uint64_t step) {
 // transparent samples left out.
 template <bool kLeftwards, bool kOver>
 KESTROVA_TARGET void WalkRow(CColor* d, const CSampleWalk& walk, size_t n) {
-    __m256i u0 = PointLanes(walk.u, walk.du), v0 = PointLanes(walk.v, walk.dv);
-    __m256i u1 = PointLanes(walk.u + 4 * walk.du, walk.du);
-    __m256i v1 = PointLanes(walk.v + 4 * walk.dv, walk.dv);
-    const __m256i eightU = _mm256_set1_epi64x(static_cast<long long>(8 * walk.du));
-    const __m256i eightV = _mm256_set1_epi64x(static_cast<long long>(8 * walk.dv));
+    const CPointLanes pointsU = PointLanes(walk.u, walk.du), pointsV = PointLanes(walk.v, walk.dv);
+    __m256i u0 = pointsU.first, u1 = pointsU.second, v0 = pointsV.first, v1 = pointsV.second;
+    const __m256i eightU = pointsU.eight, eightV = pointsV.eight;
     const __m256i rowStep = _mm256_set1_epi64x(walk.rowStep);
     const CColor* const base = walk.origin + (kLeftwards ? -1 : 0);
     for (size_t k = 0; k < n; k += 8) {
