@@ -829,11 +829,11 @@ KESTROVA_TARGET inline __m256i BilinearLanes(__m256i first, __m256i p1, __m256i 
     const __m256i zero = _mm256_setzero_si256();
     const __m256i centre = _mm256_cmpeq_epi32(_mm256_or_si256(x1, y1), zero);
     const __m256i a0 = _mm256_srli_epi32(first, 24);
-    const __m256i same =
-        _mm256_and_si256(_mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p1, 24)),
-                         _mm256_and_si256(_mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p2, 24)),
-                                          _mm256_cmpeq_epi32(a0, _mm256_srli_epi32(p3, 24))));
-    if (_mm256_movemask_epi8(same) == -1) {
+    // The alpha bytes where a corner's differ from the first's.
+    const __m256i differ =
+        _mm256_or_si256(_mm256_xor_si256(first, p1),
+                        _mm256_or_si256(_mm256_xor_si256(first, p2), _mm256_xor_si256(first, p3)));
+    if (_mm256_testz_si256(differ, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) {
         // One alpha in each: the premultiplied mean is the plain one, Σ w·c + 32768 >> 16, which
         // is t·(256 − fy) + b·fy + 32768 >> 16 with the rows mixed across, t = p0·(256 − fx) +
         // p1·fx and b likewise (each below 2^16, in 16-bit lanes; alpha comes out as a0).
