@@ -127,7 +127,8 @@ TEST(BmpSuite, EveryFileLoadsAsItsReferenceOrIsRefusedWithItsReason) {
         for (const std::string& name : SuiteFiles(folder + "/" + part, ".bmp"))
             names.push_back(std::string(part) + "/" + name);
     for (const auto& [name, outcome] : kOutcomes)
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " is missing";
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+            << name << " is missing";
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const auto found = kOutcomes.find(name);
@@ -160,8 +161,8 @@ TEST(BmpSuite, EveryFileLoadsAsItsReferenceOrIsRefusedWithItsReason) {
                                              std::abs(a.b - b.b), std::abs(a.a - b.a)});
             largest = std::max(largest, difference);
             if (difference > outcome.tolerance && wrong++ < 3)
-                ADD_FAILURE() << "pixel (" << i % image.width << ", " << i / image.width << "): "
-                              << std::hex << a.Word() << ", the reference " << b.Word();
+                ADD_FAILURE() << "pixel (" << i % image.width << ", " << i / image.width
+                              << "): " << std::hex << a.Word() << ", the reference " << b.Word();
         }
         EXPECT_EQ(wrong, 0) << "largest difference " << largest;
     }

@@ -94,7 +94,8 @@ public:
             at = 0;
             while (got < count && left != 0) {
                 size_t want = kSize - got;
-                if (left > 0 && static_cast<uint64_t>(left) < want) want = static_cast<size_t>(left);
+                if (left > 0 && static_cast<uint64_t>(left) < want)
+                    want = static_cast<size_t>(left);
                 const size_t read = gSDL.RWread(stream, buffer.data() + got, 1, want);
                 if (read == 0) break;
                 got += read;
@@ -133,8 +134,7 @@ CResult CheckMasks(const CBmpLayout& layout) {
             return CResult::Failure("corrupt BMP: the %s mask 0x%08X is not one run of bits",
                                     kFieldNames[i], mask);
         if (mask & ~inside)
-            return CResult::Failure("corrupt BMP: the %s mask 0x%08X has bits past the %d of a "
-                                    "pixel",
+            return CResult::Failure("corrupt BMP: the %s mask 0x%08X has bits past the pixel's %d",
                                     kFieldNames[i], mask, layout.bits);
         if (mask & taken)
             return CResult::Failure("corrupt BMP: the %s mask 0x%08X overlaps another",
@@ -161,7 +161,8 @@ void IndexRow(Bytes bytes, int64_t count, int bits, const CColor* palette, CColo
 // Rows of three bytes blue, green, red (24 bits, or 32 with the fourth byte passed over).
 template <int kBytes>
 void BgrRow(Bytes bytes, int64_t count, CColor* out) {
-    for (int64_t i = 0; i < count; ++i, bytes += kBytes) out[i] = CColor(bytes[2], bytes[1], bytes[0]);
+    for (int64_t i = 0; i < count; ++i, bytes += kBytes)
+        out[i] = CColor(bytes[2], bytes[1], bytes[0]);
 }
 
 // Rows of 16-, 24- or 32-bit little-endian pixels of bit fields.
@@ -193,12 +194,18 @@ CResult DecodeRows(CBmpReader& reader, const CBmpLayout& layout, CColor* pixels)
             const int64_t count = std::min(kPiece, w - x);
             const Bytes bytes = reader.Take(static_cast<size_t>((count * bits + 7) / 8));
             if (!bytes) return Truncated("pixel data", row, h);
-            if (bits <= 8) IndexRow(bytes, count, bits, layout.palette, out + x);
-            else if (bits == 24 && plain) BgrRow<3>(bytes, count, out + x);
-            else if (bits == 32 && plain) BgrRow<4>(bytes, count, out + x);
-            else if (bits == 16) FieldRow<2>(bytes, count, fields, out + x);
-            else if (bits == 24) FieldRow<3>(bytes, count, fields, out + x);
-            else FieldRow<4>(bytes, count, fields, out + x);
+            if (bits <= 8)
+                IndexRow(bytes, count, bits, layout.palette, out + x);
+            else if (bits == 24 && plain)
+                BgrRow<3>(bytes, count, out + x);
+            else if (bits == 32 && plain)
+                BgrRow<4>(bytes, count, out + x);
+            else if (bits == 16)
+                FieldRow<2>(bytes, count, fields, out + x);
+            else if (bits == 24)
+                FieldRow<3>(bytes, count, fields, out + x);
+            else
+                FieldRow<4>(bytes, count, fields, out + x);
         }
         // The last row's padding too: a file cut there is cut short.
         if (padding > 0 && !reader.Take(static_cast<size_t>(padding)))
@@ -215,9 +222,10 @@ CResult DecodeRle(CBmpReader& reader, const CBmpLayout& layout, CColor* pixels) 
     const CColor* palette = layout.palette;
     std::memset(static_cast<void*>(pixels), 0, static_cast<size_t>(w * h) * sizeof(CColor));
     const auto corrupt = [](const char* what, int count, int64_t x, int64_t y) {
-        return CResult::Failure("corrupt BMP: %s of %d pixels at (%lld, %lld) goes past the end "
-                                "of the row",
-                                what, count, static_cast<long long>(x), static_cast<long long>(y));
+        return CResult::Failure(
+            "corrupt BMP: %s of %d pixels at (%lld, %lld) goes past the end "
+            "of the row",
+            what, count, static_cast<long long>(x), static_cast<long long>(y));
     };
     int64_t x = 0, y = 0;  // y counts stored rows, from the bottom
     for (;;) {
@@ -252,9 +260,10 @@ CResult DecodeRle(CBmpReader& reader, const CBmpLayout& layout, CColor* pixels) 
             IndexRow(indices, n, four ? 4 : 8, palette, out);
         } else if (value == 0) {  // end of line
             if (y >= h)
-                return CResult::Failure("corrupt BMP: an RLE end of line after the last of the "
-                                        "%lld rows",
-                                        static_cast<long long>(h));
+                return CResult::Failure(
+                    "corrupt BMP: an RLE end of line after the last of the "
+                    "%lld rows",
+                    static_cast<long long>(h));
             x = 0, ++y;
         } else if (value == 1) {  // end of bitmap
             return CResult::Ok();
@@ -262,10 +271,10 @@ CResult DecodeRle(CBmpReader& reader, const CBmpLayout& layout, CColor* pixels) 
             const Bytes move = reader.Take(2);
             if (!move) return Truncated("RLE data", y, h);
             if (x + move[0] > w || y + move[1] >= h)
-                return CResult::Failure("corrupt BMP: an RLE delta of (%d, %d) from (%lld, %lld) "
-                                        "goes past the image",
-                                        move[0], move[1], static_cast<long long>(x),
-                                        static_cast<long long>(y));
+                return CResult::Failure(
+                    "corrupt BMP: an RLE delta of (%d, %d) from (%lld, %lld) "
+                    "goes past the image",
+                    move[0], move[1], static_cast<long long>(x), static_cast<long long>(y));
             x += move[0], y += move[1];
         }
     }
@@ -282,9 +291,10 @@ CResult ReadBmpLayout(SDL_RWops* stream, CBmpLayout& layout) {
         return CResult::Failure("truncated BMP header");
     const uint32_t infoSize = Little32(head + kFileHeader);
     if (!KnownInfoSize(infoSize))
-        return CResult::Failure("corrupt BMP: an information header of %u bytes (12, 16, 40, 52, "
-                                "56, 64, 108 or 124)",
-                                infoSize);
+        return CResult::Failure(
+            "corrupt BMP: an information header of %u bytes (12, 16, 40, 52, "
+            "56, 64, 108 or 124)",
+            infoSize);
     if (gSDL.RWread(stream, head + kFileHeader + 4, 1, infoSize - 4) != infoSize - 4)
         return CResult::Failure("truncated BMP header");
     Bytes info = head + kFileHeader;
@@ -307,14 +317,14 @@ CResult ReadBmpLayout(SDL_RWops* stream, CBmpLayout& layout) {
         layout.compression = infoSize >= 20 ? Little32(info + 16) : kRgb;
         colours = infoSize >= 36 ? Little32(info + 32) : 0;
     }
-    if (planes != 1) return CResult::Failure("corrupt BMP: %u planes (1 is the only value)", planes);
+    if (planes != 1)
+        return CResult::Failure("corrupt BMP: %u planes (1 is the only value)", planes);
     if (const char* reason = Unsupported(layout.compression, os2))
         return CResult::Failure("%s", reason);
     const int bits = layout.bits;
     const uint32_t compression = layout.compression;
     if (bits == 64) return CResult::Failure("unsupported BMP: 64 bits per pixel");
-    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 &&
-        bits != 32)
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return CResult::Failure("corrupt BMP: %d bits per pixel (1, 2, 4, 8, 16, 24 or 32)", bits);
     const bool fields = compression == kBitFields || compression == kAlphaBitFields;
     const bool fits = compression == kRgb || (compression == kRle8 && bits == 8) ||
@@ -344,10 +354,10 @@ CResult ReadBmpLayout(SDL_RWops* stream, CBmpLayout& layout) {
         layout.masks[0] = 0xFF0000, layout.masks[1] = 0xFF00, layout.masks[2] = 0xFF;
     }
     if (layout.offset < end)
-        return CResult::Failure("corrupt BMP: the pixels start at byte %lld, inside the %lld bytes "
-                                "of the headers",
-                                static_cast<long long>(layout.offset),
-                                static_cast<long long>(end));
+        return CResult::Failure(
+            "corrupt BMP: the pixels start at byte %lld, inside the %lld bytes "
+            "of the headers",
+            static_cast<long long>(layout.offset), static_cast<long long>(end));
 
     // The palette: as many colours as the header says, else as many of 2^bits as fit before
     // the pixels. A palette beside more than 8 bits per pixel is passed over.
@@ -355,9 +365,10 @@ CResult ReadBmpLayout(SDL_RWops* stream, CBmpLayout& layout) {
     if (bits <= 8) {
         const int64_t entry = core ? 3 : 4, room = (layout.offset - end) / entry;
         if (colours > 0 && colours > room)
-            return CResult::Failure("corrupt BMP: a palette of %u colours does not fit before the "
-                                    "pixels at byte %lld",
-                                    colours, static_cast<long long>(layout.offset));
+            return CResult::Failure(
+                "corrupt BMP: a palette of %u colours does not fit before the "
+                "pixels at byte %lld",
+                colours, static_cast<long long>(layout.offset));
         const int64_t count = std::min<int64_t>({colours > 0 ? colours : 256, room, 1 << bits});
         unsigned char bytes[256 * 4];
         const size_t size = static_cast<size_t>(count * entry);
@@ -375,11 +386,11 @@ CResult ReadBmpLayout(SDL_RWops* stream, CBmpLayout& layout) {
     layout.stride = (layout.width * bits + 31) / 32 * 4;  // at most 2^31 × 32 / 8
     if (compression != kRle8 && compression != kRle4 && fileSize >= 0 &&
         (layout.offset > fileSize || layout.height > (fileSize - layout.offset) / layout.stride))
-        return CResult::Failure("truncated BMP: the pixels need %lld bytes from byte %lld, the file "
-                                "has %lld",
-                                static_cast<long long>(layout.stride * layout.height),
-                                static_cast<long long>(layout.offset),
-                                static_cast<long long>(fileSize));
+        return CResult::Failure(
+            "truncated BMP: the pixels need %lld bytes from byte %lld, the file "
+            "has %lld",
+            static_cast<long long>(layout.stride * layout.height),
+            static_cast<long long>(layout.offset), static_cast<long long>(fileSize));
     return CResult::Ok();
 }
 
