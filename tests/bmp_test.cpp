@@ -24,9 +24,9 @@ struct CBmpFile {
     int64_t width = 4, height = 2;
     int bits = 8;
     uint32_t compression = 0;
-    uint32_t colours = 0;            // the header's count of palette colours
-    std::vector<uint32_t> masks;     // red, green, blue (, alpha)
-    std::vector<uint32_t> palette;   // 0xRRGGBB
+    uint32_t colours = 0;           // the header's count of palette colours
+    std::vector<uint32_t> masks;    // red, green, blue (, alpha)
+    std::vector<uint32_t> palette;  // 0xRRGGBB
     std::vector<unsigned char> data;
     int gap = 0;
     int planes = 1;
@@ -91,7 +91,12 @@ TEST(Bmp, RleFollowsItsMarksAndRefusesWhatGoesPastTheImage) {
         std::vector<unsigned char> data;
         const char* want;  // the picture, or the start of the reason
     } kCases[] = {
-        {"runs, end of line, end of bitmap", false, 4, 2, {4, 0, 0, 0, 2, 1, 2, 2, 0, 1}, "bbcc/aaaa"},
+        {"runs, end of line, end of bitmap",
+         false,
+         4,
+         2,
+         {4, 0, 0, 0, 2, 1, 2, 2, 0, 1},
+         "bbcc/aaaa"},
         {"a stretch of 3, padded to 4 bytes", false, 4, 1, {0, 3, 2, 1, 0, 0, 1, 3, 0, 1}, "cbad"},
         {"an end of line before the row's end", false, 4, 2, {1, 1, 0, 0, 2, 2, 0, 1}, "cc../b..."},
         {"an end of bitmap before the last row", false, 3, 3, {3, 3, 0, 1}, ".../.../ddd"},
@@ -101,23 +106,59 @@ TEST(Bmp, RleFollowsItsMarksAndRefusesWhatGoesPastTheImage) {
         {"RLE4: an odd run alternates", true, 5, 1, {5, 0x12, 0, 1}, "bcbcb"},
         {"RLE4: a run of 1 takes the high half", true, 3, 1, {1, 0x23, 2, 0x01, 0, 1}, "cab"},
         {"RLE4: a stretch of 3, padded to 2 bytes", true, 3, 1, {0, 3, 0x01, 0x20, 0, 1}, "abc"},
-        {"RLE4: a stretch of 5, padded to 4 bytes", true, 5, 1, {0, 5, 0x01, 0x23, 0x30, 0, 0, 1},
+        {"RLE4: a stretch of 5, padded to 4 bytes",
+         true,
+         5,
+         1,
+         {0, 5, 0x01, 0x23, 0x30, 0, 0, 1},
          "abcdd"},
-        {"a run past the row's end", false, 4, 2, {3, 0, 2, 1, 0, 1},
+        {"a run past the row's end",
+         false,
+         4,
+         2,
+         {3, 0, 2, 1, 0, 1},
          "corrupt BMP: an RLE run of 2 pixels at (3, 0) goes past the end of the row"},
-        {"RLE4: a run past the row's end", true, 3, 1, {4, 0x11, 0, 1},
+        {"RLE4: a run past the row's end",
+         true,
+         3,
+         1,
+         {4, 0x11, 0, 1},
          "corrupt BMP: an RLE run of 4 pixels at (0, 0)"},
-        {"a stretch past the row's end", false, 2, 1, {0, 3, 0, 0, 0, 0, 0, 1},
+        {"a stretch past the row's end",
+         false,
+         2,
+         1,
+         {0, 3, 0, 0, 0, 0, 0, 1},
          "corrupt BMP: an RLE stretch of 3 pixels at (0, 0)"},
-        {"a delta past the row's end", false, 4, 2, {0, 2, 5, 0, 0, 1},
+        {"a delta past the row's end",
+         false,
+         4,
+         2,
+         {0, 2, 5, 0, 0, 1},
          "corrupt BMP: an RLE delta of (5, 0) from (0, 0) goes past the image"},
-        {"a delta past the last row", false, 4, 2, {0, 2, 0, 2, 0, 1},
+        {"a delta past the last row",
+         false,
+         4,
+         2,
+         {0, 2, 0, 2, 0, 1},
          "corrupt BMP: an RLE delta of (0, 2)"},
-        {"pixels after the last row", false, 2, 1, {2, 0, 0, 0, 1, 0, 0, 1},
+        {"pixels after the last row",
+         false,
+         2,
+         1,
+         {2, 0, 0, 0, 1, 0, 0, 1},
          "corrupt BMP: RLE pixels after the last of the 1 rows"},
-        {"an end of line after the last row", false, 2, 1, {2, 0, 0, 0, 0, 0, 0, 1},
+        {"an end of line after the last row",
+         false,
+         2,
+         1,
+         {2, 0, 0, 0, 0, 0, 0, 1},
          "corrupt BMP: an RLE end of line after the last"},
-        {"no end of bitmap", false, 2, 1, {2, 0, 0, 0},
+        {"no end of bitmap",
+         false,
+         2,
+         1,
+         {2, 0, 0, 0},
          "truncated BMP: the RLE data ends before its end-of-bitmap mark"},
         {"a stretch cut short", false, 4, 1, {0, 4, 1, 2}, "truncated BMP: the RLE data ends"},
         {"a delta cut short", false, 4, 1, {0, 2, 1}, "truncated BMP: the RLE data ends"},
@@ -142,7 +183,8 @@ TEST(Bmp, RleFollowsItsMarksAndRefusesWhatGoesPastTheImage) {
     CBmpFile file;
     file.height = -2, file.compression = 1, file.palette = kPalette, file.data = {0, 1};
     CImage image;
-    EXPECT_EQ(Load(image, file.Bytes()), "corrupt BMP: RLE pixels stored top-down (a negative height)");
+    EXPECT_EQ(Load(image, file.Bytes()),
+              "corrupt BMP: RLE pixels stored top-down (a negative height)");
 }
 
 // Small files of each kind, cut at every byte: each cut refused as truncated, the image as it
@@ -167,7 +209,8 @@ TEST(Bmp, EveryCutIsRefusedAsTruncated) {
         ASSERT_EQ(Load(image, bytes), "");
         const uint32_t first = image.pixels[0].Word();
         for (size_t size = 1; size < bytes.size(); ++size) {
-            const std::string reason = Load(image, std::vector<unsigned char>(bytes.begin(), bytes.begin() + size));
+            const std::string reason =
+                Load(image, std::vector<unsigned char>(bytes.begin(), bytes.begin() + size));
             ASSERT_EQ(reason.rfind("truncated", 0), 0u) << size << ": " << reason;
             ASSERT_EQ(image.pixels[0].Word(), first) << size;
         }
@@ -203,7 +246,10 @@ TEST(Bmp, BitFieldsOfEveryWidthScaleExactly) {
                               : std::vector<uint32_t>{field, 0, 0, rest};
             for (size_t i = 0; i < values.size(); ++i) {
                 const uint32_t other = static_cast<uint32_t>(values[values.size() - 1 - i]);
-                Put(file.data, static_cast<uint32_t>(values[i]) << shift | (uint64_t{other} << (high ? 0 : n) & rest), 4);
+                Put(file.data,
+                    static_cast<uint32_t>(values[i]) << shift |
+                        (uint64_t{other} << (high ? 0 : n) & rest),
+                    4);
             }
             CImage image;
             ASSERT_EQ(Load(image, file.Bytes()), "");
@@ -213,7 +259,8 @@ TEST(Bmp, BitFieldsOfEveryWidthScaleExactly) {
                 const int rest8 = high ? c.b : c.a, field8 = high ? c.g : c.r;
                 EXPECT_TRUE(IsScaled(field8, v, n)) << v << " came out " << field8;
                 if (n < 32) {
-                    const uint64_t other = values[values.size() - 1 - i] & ((uint64_t{1} << (32 - n)) - 1);
+                    const uint64_t other =
+                        values[values.size() - 1 - i] & ((uint64_t{1} << (32 - n)) - 1);
                     EXPECT_TRUE(IsScaled(rest8, other, 32 - n)) << other << " came out " << rest8;
                 } else {
                     EXPECT_EQ(rest8, high ? 0 : 255) << "a field that is not there";
@@ -282,7 +329,8 @@ TEST(Bmp, HeadersAreReadByTheirRules) {
     {
         CBmpFile file = pal8();
         file.compression = 2;
-        cases.push_back({"RLE4 with 8 bits", file, "corrupt BMP: compression 2 with 8 bits per pixel"});
+        cases.push_back(
+            {"RLE4 with 8 bits", file, "corrupt BMP: compression 2 with 8 bits per pixel"});
     }
     {
         CBmpFile file = pal8();
@@ -336,8 +384,8 @@ TEST(Bmp, HeadersAreReadByTheirRules) {
     {
         CBmpFile file = pal8();
         file.gap = -40;
-        cases.push_back({"pixels inside the headers", file,
-                         "corrupt BMP: the pixels start at byte"});
+        cases.push_back(
+            {"pixels inside the headers", file, "corrupt BMP: the pixels start at byte"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
 #include "image/bmp_decode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <vector>
 
 #include <kestrova/platform/sdl.h>
 
@@ -83,7 +83,7 @@ struct CField {
 // of the file.
 class CBmpReader {
 public:
-    CBmpReader(SDL_RWops* stream, int64_t left) : stream(stream), left(left), buffer(kSize) {}
+    CBmpReader(SDL_RWops* stream, int64_t left) : stream(stream), left(left) {}
 
     // The next count (at most kSize) bytes, valid until the next call; null when the file ends
     // first.
@@ -108,12 +108,12 @@ public:
         return bytes;
     }
 
-    static constexpr size_t kSize = 65536;
+    static constexpr size_t kSize = 16384;
 
 private:
     SDL_RWops* stream;
     int64_t left;  // bytes of the file not yet read; negative when the size is not known
-    std::vector<unsigned char> buffer;
+    std::array<unsigned char, kSize> buffer;  // on the stack, no allocation per file
     size_t at = 0, got = 0;
 };
 
@@ -165,21 +165,38 @@ void BgrRow(Bytes bytes, int64_t count, CColor* out) {
         out[i] = CColor(bytes[2], bytes[1], bytes[0]);
 }
 
-// Rows of 16-, 24- or 32-bit little-endian pixels of bit fields.
-template <int kBytes>
+// Rows of 16-, 24- or 32-bit little-endian pixels of bit fields; kNarrow: each field has a
+// table (at most 8 bits, or not there).
+template <int kBytes, bool kNarrow>
 void FieldRow(Bytes bytes, int64_t count, const CField (&fields)[4], CColor* out) {
+    // Held here, as the stores to out may alias the tables' bytes.
+    const uint32_t masks[4] = {fields[0].mask, fields[1].mask, fields[2].mask, fields[3].mask};
+    const int shifts[4] = {fields[0].shift, fields[1].shift, fields[2].shift, fields[3].shift};
     for (int64_t i = 0; i < count; ++i, bytes += kBytes) {
         uint32_t p = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8;
         if constexpr (kBytes >= 3) p |= uint32_t{bytes[2]} << 16;
         if constexpr (kBytes == 4) p |= uint32_t{bytes[3]} << 24;
-        out[i] = CColor(fields[3].Of(p) << 24 | fields[0].Of(p) << 16 | fields[1].Of(p) << 8 |
-                        fields[2].Of(p));
+        uint32_t c[4];
+        for (int f = 0; f < 4; ++f) {
+            if constexpr (kNarrow)
+                c[f] = fields[f].scaled[(p & masks[f]) >> shifts[f]];
+            else
+                c[f] = fields[f].Of(p);
+        }
+        out[i] = CColor(c[3] << 24 | c[0] << 16 | c[1] << 8 | c[2]);
     }
+}
+
+template <bool kNarrow>
+void Fields(Bytes bytes, int64_t count, int bits, const CField (&fields)[4], CColor* out) {
+    if (bits == 16) FieldRow<2, kNarrow>(bytes, count, fields, out);
+    if (bits == 24) FieldRow<3, kNarrow>(bytes, count, fields, out);
+    if (bits == 32) FieldRow<4, kNarrow>(bytes, count, fields, out);
 }
 
 CResult DecodeRows(CBmpReader& reader, const CBmpLayout& layout, CColor* pixels) {
     // Pieces of a row, a multiple of 8 pixels so that each starts on a byte.
-    constexpr int64_t kPiece = 8192;
+    constexpr int64_t kPiece = 2048;
     static_assert(kPiece * 4 <= static_cast<int64_t>(CBmpReader::kSize));
     const int64_t w = layout.width, h = layout.height;
     const int bits = layout.bits;
@@ -188,6 +205,8 @@ CResult DecodeRows(CBmpReader& reader, const CBmpLayout& layout, CColor* pixels)
     for (int i = 0; i < 4; ++i) fields[i].Set(layout.masks[i], i == 3 ? 255 : 0);
     const bool plain = layout.masks[0] == 0xFF0000 && layout.masks[1] == 0xFF00 &&
                        layout.masks[2] == 0xFF && layout.masks[3] == 0;
+    bool narrow = true;
+    for (const CField& field : fields) narrow = narrow && field.table;
     for (int64_t row = 0; row < h; ++row) {
         CColor* out = pixels + (layout.topDown ? row : h - 1 - row) * w;
         for (int64_t x = 0; x < w; x += kPiece) {
@@ -200,12 +219,10 @@ CResult DecodeRows(CBmpReader& reader, const CBmpLayout& layout, CColor* pixels)
                 BgrRow<3>(bytes, count, out + x);
             else if (bits == 32 && plain)
                 BgrRow<4>(bytes, count, out + x);
-            else if (bits == 16)
-                FieldRow<2>(bytes, count, fields, out + x);
-            else if (bits == 24)
-                FieldRow<3>(bytes, count, fields, out + x);
+            else if (narrow)
+                Fields<true>(bytes, count, bits, fields, out + x);
             else
-                FieldRow<4>(bytes, count, fields, out + x);
+                Fields<false>(bytes, count, bits, fields, out + x);
         }
         // The last row's padding too: a file cut there is cut short.
         if (padding > 0 && !reader.Take(static_cast<size_t>(padding)))
