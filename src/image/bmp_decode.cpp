@@ -5,13 +5,11 @@
 #include <cstring>
 
 #include <kestrova/platform/sdl.h>
+#include "image/image_header.h"
 
 namespace {
 
 using Bytes = const unsigned char*;
-
-uint32_t Little16(Bytes p) { return uint32_t{p[1]} << 8 | p[0]; }
-uint32_t Little32(Bytes p) { return Little16(p + 2) << 16 | Little16(p); }
 
 constexpr int64_t kFileHeader = 14;
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kJpeg = 4, kPng = 5,
@@ -240,9 +238,8 @@ CResult DecodeRle(CBmpReader& reader, const CBmpLayout& layout, CColor* pixels) 
     std::memset(static_cast<void*>(pixels), 0, static_cast<size_t>(w * h) * sizeof(CColor));
     const auto corrupt = [](const char* what, int count, int64_t x, int64_t y) {
         return CResult::Failure(
-            "corrupt BMP: %s of %d pixels at (%lld, %lld) goes past the end "
-            "of the row",
-            what, count, static_cast<long long>(x), static_cast<long long>(y));
+            "corrupt BMP: %s of %d pixels at (%lld, %lld) goes past the end of the row", what,
+            count, static_cast<long long>(x), static_cast<long long>(y));
     };
     int64_t x = 0, y = 0;  // y counts stored rows, from the bottom
     for (;;) {
@@ -278,8 +275,7 @@ CResult DecodeRle(CBmpReader& reader, const CBmpLayout& layout, CColor* pixels) 
         } else if (value == 0) {  // end of line
             if (y >= h)
                 return CResult::Failure(
-                    "corrupt BMP: an RLE end of line after the last of the "
-                    "%lld rows",
+                    "corrupt BMP: an RLE end of line after the last of the %lld rows",
                     static_cast<long long>(h));
             x = 0, ++y;
         } else if (value == 1) {  // end of bitmap
@@ -289,8 +285,7 @@ CResult DecodeRle(CBmpReader& reader, const CBmpLayout& layout, CColor* pixels) 
             if (!move) return Truncated("RLE data", y, h);
             if (x + move[0] > w || y + move[1] >= h)
                 return CResult::Failure(
-                    "corrupt BMP: an RLE delta of (%d, %d) from (%lld, %lld) "
-                    "goes past the image",
+                    "corrupt BMP: an RLE delta of (%d, %d) from (%lld, %lld) goes past the image",
                     move[0], move[1], static_cast<long long>(x), static_cast<long long>(y));
             x += move[0], y += move[1];
         }
@@ -309,8 +304,7 @@ CResult ReadBmpLayout(SDL_RWops* stream, CBmpLayout& layout) {
     const uint32_t infoSize = Little32(head + kFileHeader);
     if (!KnownInfoSize(infoSize))
         return CResult::Failure(
-            "corrupt BMP: an information header of %u bytes (12, 16, 40, 52, "
-            "56, 64, 108 or 124)",
+            "corrupt BMP: an information header of %u bytes (12, 16, 40, 52, 56, 64, 108 or 124)",
             infoSize);
     if (gSDL.RWread(stream, head + kFileHeader + 4, 1, infoSize - 4) != infoSize - 4)
         return CResult::Failure("truncated BMP header");
@@ -372,8 +366,7 @@ CResult ReadBmpLayout(SDL_RWops* stream, CBmpLayout& layout) {
     }
     if (layout.offset < end)
         return CResult::Failure(
-            "corrupt BMP: the pixels start at byte %lld, inside the %lld bytes "
-            "of the headers",
+            "corrupt BMP: the pixels start at byte %lld, inside the %lld bytes of the headers",
             static_cast<long long>(layout.offset), static_cast<long long>(end));
 
     // The palette: as many colours as the header says, else as many of 2^bits as fit before
@@ -383,8 +376,7 @@ CResult ReadBmpLayout(SDL_RWops* stream, CBmpLayout& layout) {
         const int64_t entry = core ? 3 : 4, room = (layout.offset - end) / entry;
         if (colours > 0 && colours > room)
             return CResult::Failure(
-                "corrupt BMP: a palette of %u colours does not fit before the "
-                "pixels at byte %lld",
+                "corrupt BMP: a palette of %u colours does not fit before the pixels at byte %lld",
                 colours, static_cast<long long>(layout.offset));
         const int64_t count = std::min<int64_t>({colours > 0 ? colours : 256, room, 1 << bits});
         unsigned char bytes[256 * 4];
@@ -404,8 +396,7 @@ CResult ReadBmpLayout(SDL_RWops* stream, CBmpLayout& layout) {
     if (compression != kRle8 && compression != kRle4 && fileSize >= 0 &&
         (layout.offset > fileSize || layout.height > (fileSize - layout.offset) / layout.stride))
         return CResult::Failure(
-            "truncated BMP: the pixels need %lld bytes from byte %lld, the file "
-            "has %lld",
+            "truncated BMP: the pixels need %lld bytes from byte %lld, the file has %lld",
             static_cast<long long>(layout.stride * layout.height),
             static_cast<long long>(layout.offset), static_cast<long long>(fileSize));
     return CResult::Ok();

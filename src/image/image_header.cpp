@@ -11,8 +11,6 @@ using Bytes = const unsigned char*;
 
 uint32_t Big32(Bytes p) { return PngNumber(p); }
 uint32_t Big16(Bytes p) { return uint32_t{p[0]} << 8 | p[1]; }
-uint32_t Little16(Bytes p) { return uint32_t{p[1]} << 8 | p[0]; }
-uint32_t Little32(Bytes p) { return Little16(p + 2) << 16 | Little16(p); }
 
 // A failure whose reason is text, as it stands.
 CResult Fail(const char* text) { return CResult::Failure("%s", text); }

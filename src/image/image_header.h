@@ -26,6 +26,10 @@ inline uint32_t PngNumber(const unsigned char* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
+// Two- and four-byte little-endian numbers, as BMP stores them.
+inline uint32_t Little16(const unsigned char* p) { return uint32_t{p[1]} << 8 | p[0]; }
+inline uint32_t Little32(const unsigned char* p) { return Little16(p + 2) << 16 | Little16(p); }
+
 // The name of a format, as in the reasons: "PNG", "BMP", "JPEG", "QOI".
 const char* FormatName(CImageFormat format);
 
