@@ -11,6 +11,7 @@
 #include <kestrova/raster/save.h>
 #include "image/exact_channels.h"
 #include "image/image_header.h"
+#include "image/jpeg_decode.h"
 #include "image/png_decode.h"
 #include "image/qoi_check.h"
 #include "raster/pixel_memory.h"
@@ -22,13 +23,15 @@ bool Allowed(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= CImage::kMaxPixels / height;
 }
 
-// SDL_image's decoder of a format other than PNG; each reads from the stream's current offset.
+// SDL_image's decoder of BMP and QOI (PNG and JPEG have their own); each reads from the
+// stream's current offset.
 SDL_Surface* DecodeAs(CImageFormat format, SDL_RWops* stream) {
     switch (format) {
-        case CImageFormat::kPNG: return nullptr;  // DecodePng's
         case CImageFormat::kBMP: return gSDL.LoadBMP_RW(stream);
-        case CImageFormat::kJPEG: return gSDL.LoadJPG_RW(stream);
         case CImageFormat::kQOI: return gSDL.LoadQOI_RW(stream);
+        case CImageFormat::kPNG:   // DecodePng's
+        case CImageFormat::kJPEG:  // DecodeJpeg's
+            break;
     }
     return nullptr;
 }
@@ -145,12 +148,15 @@ bool CImage::Decode(SDL_RWops* stream) {
         return Fail("too large: the %s header declares %lld x %lld, more than %lld pixels", name,
                     static_cast<long long>(header.width), static_cast<long long>(header.height),
                     static_cast<long long>(kMaxPixels));
-    if (header.format == CImageFormat::kPNG) {
+    if (header.format == CImageFormat::kPNG || header.format == CImageFormat::kJPEG) {
         // Straight into a new array of the declared size, kept only when the whole file is good.
         const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
         CColor* array = NewPixels(w, h);
-        if (!array) return Fail("out of memory for a PNG image of %d x %d", w, h);
-        if (const CResult decoded = DecodePng(stream, array); !decoded) {
+        if (!array) return Fail("out of memory for a %s image of %d x %d", name, w, h);
+        const CResult decoded = header.format == CImageFormat::kPNG
+                                    ? DecodePng(stream, array)
+                                    : DecodeJpeg(stream, header.components, array, w, h);
+        if (!decoded) {
             DeletePixels(array);
             return Answer(decoded);
         }

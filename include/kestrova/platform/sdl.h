@@ -238,7 +238,6 @@ public:
     // leaves the stream open; null with SDL_GetError() set on failure.
     SDL_Surface* LoadPNG_RW(SDL_RWops* stream);
     SDL_Surface* LoadBMP_RW(SDL_RWops* stream);
-    SDL_Surface* LoadJPG_RW(SDL_RWops* stream);
     SDL_Surface* LoadQOI_RW(SDL_RWops* stream);
     // Unchecked: a new surface of format holding surface's pixels; null on failure.
     SDL_Surface* ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags);
