@@ -43,7 +43,8 @@ public:
         size = static_cast<size_t>(length);
         data.reset(new (std::nothrow) unsigned char[size]);
         if (!data) return CResult::Failure("out of memory for %zu bytes of JPEG data", size);
-        if (gSDL.RWseek(stream, 0, RW_SEEK_SET) != 0 || gSDL.RWread(stream, data.get(), 1, size) != size)
+        if (gSDL.RWseek(stream, 0, RW_SEEK_SET) != 0 ||
+            gSDL.RWread(stream, data.get(), 1, size) != size)
             return CResult::Failure("cannot read the JPEG file: %s", gSDL.GetError());
         start = data.get();
         return CResult::Ok();
@@ -67,16 +68,15 @@ CResult DecodeJpeg(SDL_RWops* stream, int components, CColor* pixels, int width,
     // Every warning stops the decoder (a file cut short would otherwise be filled with made-up
     // data); a progressive file may not have more than 500 scans.
     const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
-    const int status = tjDecompress2(decoder, bytes.start, bytes.size,
-                                     reinterpret_cast<unsigned char*>(pixels), width,
-                                     width * static_cast<int>(sizeof(CColor)), height,
-                                     cmyk ? TJPF_CMYK : kArgbBytes, flags);
+    const int status = tjDecompress2(
+        decoder, bytes.start, bytes.size, reinterpret_cast<unsigned char*>(pixels), width,
+        width * static_cast<int>(sizeof(CColor)), height, cmyk ? TJPF_CMYK : kArgbBytes, flags);
     CResult result = CResult::Ok();
     if (status != 0) {
         const char* words = tjGetErrorStr2(decoder);
-        result = CResult::Failure("%s JPEG: cannot decode the image: %s",
-                                  std::strcmp(words, kDataEnds) == 0 ? "truncated" : "corrupt",
-                                  words);
+        result =
+            CResult::Failure("%s JPEG: cannot decode the image: %s",
+                             std::strcmp(words, kDataEnds) == 0 ? "truncated" : "corrupt", words);
     }
     tjDestroy(decoder);
     if (result && cmyk) CmykToColours(pixels, int64_t{width} * height);
