@@ -100,7 +100,9 @@ web_dependency() {
 #   list sets the shared one's include folder even when that one is off; emscripten makes
 #   every library static anyway);
 # - libjpeg-turbo with its CMake list: the static TurboJPEG library, which decodes JPEG, without
-#   the SIMD code (written for native instruction sets) and without the shared libraries;
+#   the SIMD code (written for native instruction sets) and without the shared libraries. The
+#   sizes of size_t and unsigned long (4 bytes in WebAssembly) are given: its check of them,
+#   run through this emscripten's CMake files, finds 7;
 # - SDL_image with the formats it still reads for the toolkit (BMP, QOI) and PNG, decoded by its
 #   built-in stb_image and PNG saved by its built-in miniz writer: no libpng, and no JPEG
 #   (TurboJPEG's). "Vendored" only tells its package config not to look for libraries;
@@ -115,7 +117,8 @@ build_libraries() {
     web_dependency zlib zlib --configure --static
     web_dependency spng libspng -DSPNG_SHARED=ON -DSPNG_STATIC=ON -DBUILD_EXAMPLES=OFF
     web_dependency turbojpeg libjpeg-turbo -DWITH_SIMD=0 -DENABLE_SHARED=0 -DENABLE_STATIC=1 \
-        -DWITH_TURBOJPEG=1
+        -DWITH_TURBOJPEG=1 -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE \
+        -DUNSIGNED_LONG=4
     web_dependency sdl2-image libsdl2-image -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_SAMPLES=OFF \
         -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=ON -DSDL2IMAGE_BACKEND_STB=ON \
         -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_QOI=ON \
