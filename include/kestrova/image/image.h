@@ -55,17 +55,22 @@ public:
     // header needs; the chunks the pixels do not depend on (text, colour profiles, gamma ...) are
     // kept from the decoder. A PNG may have at most 1000000 pixels on a side. A QOI's chunks are
     // walked before it is decoded: exactly width × height pixels, then the end marker at once
-    // (bytes after it passed over). Pixels of bit fields (a 16-bit BMP's 5 or 6 bits) come out
-    // exactly scaled: an n-bit v (1 ≤ n ≤ 8) as floor(v × 255 / (2^n − 1) + 1/2). Only a regular
-    // file (or a link to one) is read. False when the file is missing ("cannot open"), the path
-    // names a folder, a named pipe, a socket or a device ("not a file: PATH is a folder" ...,
-    // told before opening, so a pipe is never waited on), the file is empty ("empty"), too short
-    // for its header or cut short ("truncated"), of another format ("unsupported format";
-    // "unsupported PNG" for an unknown critical chunk), declares no pixels ("no pixels") or too
-    // many ("too large"), breaks its format's rules ("corrupt PNG", "corrupt BMP", "corrupt
-    // JPEG", "corrupt QOI", with what is wrong: a PNG chunk failing its CRC, a QOI run past the
-    // last pixel or without its end marker among them) or fails to decode
-    // ("cannot decode", with the decoder's reason).
+    // (bytes after it passed over). A JPEG is decoded by libjpeg-turbo's TurboJPEG, every
+    // warning of the decoder a failure; one of four components (CMYK, YCCK) is taken as Adobe
+    // stores it, inverted: from the stored C, M, Y, K bytes, R = floor(C × K / 255 + 1/2), G and
+    // B the same of M and Y, opaque (never a tie). Pixels of bit fields (a 16-bit BMP's 5 or 6
+    // bits) come out exactly scaled: an n-bit v (1 ≤ n ≤ 8) as floor(v × 255 / (2^n − 1) + 1/2).
+    // Only a regular file (or a link to one) is read. False when the file is missing ("cannot
+    // open"), the path names a folder, a named pipe, a socket or a device ("not a file: PATH is a
+    // folder" ..., told before opening, so a pipe is never waited on), the file is empty ("empty"),
+    // too short for its header or cut short ("truncated"; "truncated JPEG" for a JPEG whose data
+    // ends before its image does, its end marker missing among them), of another format
+    // ("unsupported format"; "unsupported PNG" for an unknown critical chunk), declares no pixels
+    // ("no pixels") or too many ("too large"), breaks its format's rules ("corrupt PNG", "corrupt
+    // BMP", "corrupt JPEG", "corrupt QOI", with what is wrong: a PNG chunk failing its CRC, a QOI
+    // run past the last pixel or without its end marker, a JPEG whose decoder sees any fault or
+    // feature it cannot read among them) or fails to decode ("cannot decode", with the decoder's
+    // reason; a JPEG's "truncated JPEG" and "corrupt JPEG" from its decoder say it too).
     bool Load(const char* path);
     // The same from size bytes in memory (which the image does not keep).
     bool LoadFromMemory(const void* bytes, size_t size);
