@@ -11,6 +11,7 @@
 #include <kestrova/raster/save.h>
 #include "image/bmp_decode.h"
 #include "image/image_header.h"
+#include "image/jpeg_decode.h"
 #include "image/png_decode.h"
 #include "image/qoi_check.h"
 #include "raster/pixel_memory.h"
@@ -22,12 +23,12 @@ bool Allowed(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= CImage::kMaxPixels / height;
 }
 
-// SDL_image's decoder of JPEG or QOI; each reads from the stream's current offset.
+// SDL_image's decoder of QOI (PNG, BMP and JPEG are decoded here); it reads from the stream's
+// current offset.
 SDL_Surface* DecodeAs(CImageFormat format, SDL_RWops* stream) {
     switch (format) {
-        case CImageFormat::kJPEG: return gSDL.LoadJPG_RW(stream);
         case CImageFormat::kQOI: return gSDL.LoadQOI_RW(stream);
-        default: return nullptr;  // PNG and BMP are decoded here
+        default: return nullptr;  // PNG, BMP and JPEG are decoded here
     }
 }
 
@@ -143,7 +144,7 @@ bool CImage::Decode(SDL_RWops* stream) {
         return Fail("too large: the %s header declares %lld x %lld, more than %lld pixels", name,
                     static_cast<long long>(header.width), static_cast<long long>(header.height),
                     static_cast<long long>(kMaxPixels));
-    if (header.format == CImageFormat::kPNG || header.format == CImageFormat::kBMP) {
+    if (header.format != CImageFormat::kQOI) {
         // Straight into a new array of the declared size, kept only when the whole file is good;
         // a BMP's headers are read whole first.
         CBmpLayout layout;
@@ -152,9 +153,10 @@ bool CImage::Decode(SDL_RWops* stream) {
         const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
         CColor* array = NewPixels(w, h);
         if (!array) return Fail("out of memory for a %s image of %d x %d", name, w, h);
-        const CResult decoded = header.format == CImageFormat::kPNG
-                                    ? DecodePng(stream, array)
-                                    : DecodeBmp(stream, layout, array);
+        const CResult decoded = header.format == CImageFormat::kPNG ? DecodePng(stream, array)
+                                : header.format == CImageFormat::kBMP
+                                    ? DecodeBmp(stream, layout, array)
+                                    : DecodeJpeg(stream, header.components, array, w, h);
         if (!decoded) {
             DeletePixels(array);
             return Answer(decoded);

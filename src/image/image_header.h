@@ -16,6 +16,7 @@ struct CImageHeader {
     CImageFormat format;
     int64_t width;   // as declared: 0 … 2^32 − 1
     int64_t height;  // as declared, a BMP's top-down sign dropped: 0 … 2^32 − 1
+    int components;  // a JPEG's, as its frame header declares (4: CMYK or YCCK); else 0
 };
 
 // The eight bytes every PNG file starts with.
