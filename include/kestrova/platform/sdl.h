@@ -237,8 +237,6 @@ public:
     // Unchecked: each decodes one image of its format from the stream's current offset and
     // leaves the stream open; null with SDL_GetError() set on failure.
     SDL_Surface* LoadPNG_RW(SDL_RWops* stream);
-    SDL_Surface* LoadBMP_RW(SDL_RWops* stream);
-    SDL_Surface* LoadJPG_RW(SDL_RWops* stream);
     SDL_Surface* LoadQOI_RW(SDL_RWops* stream);
     // Unchecked: a new surface of format holding surface's pixels; null on failure.
     SDL_Surface* ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags);
