@@ -257,6 +257,30 @@ CColor BilinearRule(const CColor p[4], int fx, int fy) {
     return CColor(channel(r), channel(g), channel(b), static_cast<int>(alpha));
 }
 
+// Four rows of corners and their fractions, the samples rowBilinear makes of them, each held to
+// the rule.
+struct CornerRows {
+    std::vector<CColor> corner[4];
+    std::vector<Uint8> fx, fy;
+    std::vector<CColor> row;
+
+    explicit CornerRows(int n) : fx(n), fy(n), row(n) {
+        for (auto& c : corner) c.resize(n);
+    }
+    // The samples of [start, start + n).
+    void Sample(const CBlendKernels& kernels, int start, int n) {
+        const CColor* const rows[4] = {corner[0].data() + start, corner[1].data() + start,
+                                       corner[2].data() + start, corner[3].data() + start};
+        kernels.rowBilinear(row.data() + start, rows, fx.data() + start, fy.data() + start,
+                            static_cast<size_t>(n));
+    }
+    // Sample k against the rule.
+    void Check(Mismatches& wrong, int k, const std::string& where) const {
+        const CColor p[4] = {corner[0][k], corner[1][k], corner[2][k], corner[3][k]};
+        wrong.Check(row[k], BilinearRule(p, fx[k], fy[k]), where);
+    }
+};
+
 // Bilinear samples: every (fx, fy) pair, each with corners of one alpha, of two alphas, of four
 // (zeros and 255 among them), all extreme channels too, in rows of every length 1 … 64 at
 // every start (the vector form's whole blocks and its tail).
@@ -267,34 +291,23 @@ TEST_P(BlendKernels, BilinearSamplesFollowTheRule) {
                              {255, 254, 1, 0},     {200, 77, 13, 255}};
     Mismatches wrong;
     constexpr int kRow = 256;
-    std::vector<CColor> corner[4];
-    for (auto& c : corner) c.resize(kRow);
-    std::vector<Uint8> fx(kRow), fy(kRow);
-    std::vector<CColor> row(kRow);
+    CornerRows rows(kRow);
     for (int y = 0; y < 256; ++y) {
         const auto& alpha = alphas[y % 8];
         for (int k = 0; k < kRow; ++k) {
             for (int c = 0; c < 4; ++c) {
                 const Uint32 word = random();
                 const bool extreme = (k + c) % 5 == 0;
-                corner[c][k] =
+                rows.corner[c][k] =
                     CColor(extreme ? 0xFFFFFFFFu * (word & 1) : word).WithAlpha(alpha[(c + k) % 4]);
             }
-            fx[k] = static_cast<Uint8>(k), fy[k] = static_cast<Uint8>(y);
+            rows.fx[k] = static_cast<Uint8>(k), rows.fy[k] = static_cast<Uint8>(y);
         }
         // Rows of every length from 1 to 64, laid end to end, so every start is met.
-        for (int start = 0, length = 1; start < kRow; start += length, length = length % 64 + 1) {
-            const int n = std::min(length, kRow - start);
-            const CColor* const rows[4] = {corner[0].data() + start, corner[1].data() + start,
-                                           corner[2].data() + start, corner[3].data() + start};
-            Kernels().rowBilinear(row.data() + start, rows, fx.data() + start, fy.data() + start,
-                                  static_cast<size_t>(n));
-        }
-        for (int k = 0; k < kRow; ++k) {
-            const CColor p[4] = {corner[0][k], corner[1][k], corner[2][k], corner[3][k]};
-            wrong.Check(row[k], BilinearRule(p, fx[k], fy[k]),
-                        "fx " + std::to_string(fx[k]) + ", fy " + std::to_string(fy[k]));
-        }
+        for (int start = 0, length = 1; start < kRow; start += length, length = length % 64 + 1)
+            rows.Sample(Kernels(), start, std::min(length, kRow - start));
+        for (int k = 0; k < kRow; ++k)
+            rows.Check(wrong, k, "fx " + std::to_string(k) + ", fy " + std::to_string(y));
     }
     EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
 }
@@ -308,32 +321,24 @@ TEST_P(BlendKernels, BilinearSamplesFollowTheRule) {
 TEST_P(BlendKernels, BilinearSamplesOnHalvesFollowTheRule) {
     Mismatches wrong;
     constexpr int kRow = 255;
-    std::vector<CColor> corner[4];
-    for (auto& c : corner) c.resize(kRow);
-    std::vector<Uint8> fx(kRow), fy(kRow);
-    std::vector<CColor> row(kRow);
+    CornerRows rows(kRow);
     for (const bool across : {true, false})
         for (const int gap : {1, 2})
             for (const int d : {-1, 0, 1})
                 for (int a = 1; a < 255; ++a) {
                     for (int k = 0; k < kRow; ++k) {
                         const int c = std::min(k, 255 - gap);
-                        corner[0][k] = CColor(c, 255 - c - gap, c, a);
-                        corner[across ? 1 : 2][k] = CColor(c + gap, 255 - c, c + gap, a + d);
+                        rows.corner[0][k] = CColor(c, 255 - c - gap, c, a);
+                        rows.corner[across ? 1 : 2][k] = CColor(c + gap, 255 - c, c + gap, a + d);
                         const CColor unweighed(k, 255 - k, 255, a == 255 ? 0 : 255);
-                        corner[across ? 2 : 1][k] = corner[3][k] = unweighed;
-                        fx[k] = across ? 128 : 0, fy[k] = across ? 0 : 128;
+                        rows.corner[across ? 2 : 1][k] = rows.corner[3][k] = unweighed;
+                        rows.fx[k] = across ? 128 : 0, rows.fy[k] = across ? 0 : 128;
                     }
-                    const CColor* const rows[4] = {corner[0].data(), corner[1].data(),
-                                                   corner[2].data(), corner[3].data()};
-                    Kernels().rowBilinear(row.data(), rows, fx.data(), fy.data(), kRow);
-                    for (int k = 0; k < kRow; ++k) {
-                        const CColor p[4] = {corner[0][k], corner[1][k], corner[2][k],
-                                             corner[3][k]};
-                        wrong.Check(row[k], BilinearRule(p, fx[k], fy[k]),
-                                    "alpha " + std::to_string(a) + " and " + std::to_string(a + d) +
-                                        ", channel " + std::to_string(k));
-                    }
+                    rows.Sample(Kernels(), 0, kRow);
+                    for (int k = 0; k < kRow; ++k)
+                        rows.Check(wrong, k,
+                                   "alpha " + std::to_string(a) + " and " + std::to_string(a + d) +
+                                       ", channel " + std::to_string(k));
                 }
     EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
 }
