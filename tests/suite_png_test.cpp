@@ -21,11 +21,10 @@ namespace {
 // False when libpng refuses the file.
 bool LibpngDecode(const std::vector<unsigned char>& file, int& width, int& height,
                   std::vector<unsigned char>& rgba) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
-                                             [](png_structp p, png_const_charp) {
-                                                 longjmp(png_jmpbuf(p), 1);
-                                             },
-                                             [](png_structp, png_const_charp) {});
+    png_structp png = png_create_read_struct(
+        PNG_LIBPNG_VER_STRING, nullptr,
+        [](png_structp p, png_const_charp) { longjmp(png_jmpbuf(p), 1); },
+        [](png_structp, png_const_charp) {});
     png_infop info = png_create_info_struct(png);
     struct CReader {
         const std::vector<unsigned char>* file;

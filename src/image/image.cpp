@@ -12,7 +12,7 @@
 #include "image/exact_channels.h"
 #include "image/image_header.h"
 #include "image/png_decode.h"
-#include "image/qoi_check.h"
+#include "image/qoi_decode.h"
 #include "raster/pixel_memory.h"
 
 namespace {
@@ -22,13 +22,14 @@ bool Allowed(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= CImage::kMaxPixels / height;
 }
 
-// SDL_image's decoder of a format other than PNG; each reads from the stream's current offset.
+// SDL_image's decoder of BMP or JPEG (PNG and QOI are decoded here); each reads from the
+// stream's current offset.
 SDL_Surface* DecodeAs(CImageFormat format, SDL_RWops* stream) {
     switch (format) {
-        case CImageFormat::kPNG: return nullptr;  // DecodePng's
         case CImageFormat::kBMP: return gSDL.LoadBMP_RW(stream);
         case CImageFormat::kJPEG: return gSDL.LoadJPG_RW(stream);
-        case CImageFormat::kQOI: return gSDL.LoadQOI_RW(stream);
+        case CImageFormat::kPNG:
+        case CImageFormat::kQOI: break;
     }
     return nullptr;
 }
@@ -145,22 +146,20 @@ bool CImage::Decode(SDL_RWops* stream) {
         return Fail("too large: the %s header declares %lld x %lld, more than %lld pixels", name,
                     static_cast<long long>(header.width), static_cast<long long>(header.height),
                     static_cast<long long>(kMaxPixels));
-    if (header.format == CImageFormat::kPNG) {
+    if (header.format == CImageFormat::kPNG || header.format == CImageFormat::kQOI) {
         // Straight into a new array of the declared size, kept only when the whole file is good.
         const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
         CColor* array = NewPixels(w, h);
-        if (!array) return Fail("out of memory for a PNG image of %d x %d", w, h);
-        if (const CResult decoded = DecodePng(stream, array); !decoded) {
+        if (!array) return Fail("out of memory for a %s image of %d x %d", name, w, h);
+        const CResult decoded = header.format == CImageFormat::kPNG
+                                    ? DecodePng(stream, array)
+                                    : DecodeQoi(stream, int64_t{w} * h, array);
+        if (!decoded) {
             DeletePixels(array);
             return Answer(decoded);
         }
         Adopt(array, w, h);
         return Answer(CResult::Ok());
-    }
-    if (header.format == CImageFormat::kQOI) {
-        // Its decoder would make up the pixels a file cut short does not hold.
-        if (const CResult walked = CheckQoiData(stream, header.width * header.height); !walked)
-            return Answer(walked);
     }
     if (gSDL.RWseek(stream, 0, RW_SEEK_SET) != 0) return Fail("cannot read: %s", gSDL.GetError());
 

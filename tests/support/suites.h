@@ -26,7 +26,8 @@ inline std::string SuiteMissing(const char* package) {
 }
 
 // The names of the regular files in folder ending in extension, sorted.
-inline std::vector<std::string> SuiteFiles(const std::string& folder, const std::string& extension) {
+inline std::vector<std::string> SuiteFiles(const std::string& folder,
+                                           const std::string& extension) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
