@@ -27,6 +27,7 @@
 
 #include <kestrova/image/image.h>
 
+#include "large_images.h"
 #include "qoi_encoder.h"
 #include "sanitizer.h"
 
@@ -589,17 +590,6 @@ TEST(Image, QoiChunksGiveThePixelsOfTheirRule) {
     }
 }
 
-// The images of the memory test: 8192 × 8192, 256 MiB of pixels, every channel changing.
-constexpr int kLargeSide = 8192;
-
-// The PNG's rows of 2048 pixels repeat every 256, so zlib keeps the file some 24 MB.
-CColor LargePngPixel(int x, int y) {
-    return CColor(x & 255, y & 255, (y >> 8) | (x >> 11) << 5, (3 * x + y) & 255);
-}
-
-// The QOI's pixels differ from the one before by small steps: a chunk of one byte each.
-CColor LargeQoiPixel(int x, int y) { return CColor(x & 255, y & 255, x >> 5, 255 - (y >> 5)); }
-
 // Writes the large PNG, RGBA, row by row (it is never whole in memory): filter type None, zlib at
 // level 1, an IDAT chunk for each MiB of compressed data.
 bool WriteLargePng(const std::string& path) {
@@ -620,21 +610,21 @@ bool WriteLargePng(const std::string& path) {
     };
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     static constexpr unsigned char kHeader[13] = {
-        0, 0, kLargeSide >> 8, 0, 0, 0, kLargeSide >> 8, 0, 8, 6, 0, 0, 0};
+        0, 0, large_images::kSide >> 8, 0, 0, 0, large_images::kSide >> 8, 0, 8, 6, 0, 0, 0};
     std::fwrite(kSignature, 1, 8, file);
     chunk("IHDR", kHeader, 13);
     z_stream stream{};
     bool good = deflateInit(&stream, 1) == Z_OK;
-    std::vector<unsigned char> row(1 + 4 * kLargeSide), out(1 << 20);
-    for (int y = 0; good && y < kLargeSide; ++y) {
-        for (int x = 0; x < kLargeSide; ++x) {
-            const CColor c = LargePngPixel(x, y);
+    std::vector<unsigned char> row(1 + 4 * large_images::kSide), out(1 << 20);
+    for (int y = 0; good && y < large_images::kSide; ++y) {
+        for (int x = 0; x < large_images::kSide; ++x) {
+            const CColor c = large_images::PngPixel(x, y);
             std::memcpy(&row[1 + 4 * x], std::array<unsigned char, 4>{c.r, c.g, c.b, c.a}.data(),
                         4);
         }
         stream.next_in = row.data();
         stream.avail_in = static_cast<uInt>(row.size());
-        const int flush = y + 1 == kLargeSide ? Z_FINISH : Z_NO_FLUSH;
+        const int flush = y + 1 == large_images::kSide ? Z_FINISH : Z_NO_FLUSH;
         for (int status = Z_OK;
              good && (stream.avail_in > 0 || (flush && status != Z_STREAM_END));) {
             stream.next_out = out.data();
@@ -650,62 +640,62 @@ bool WriteLargePng(const std::string& path) {
     return std::fclose(file) == 0 && good;
 }
 
-// What a child process that loaded one file with its address space limited says.
+// What image_load_app said after loading one file with its address space limited.
 struct CLimitedLoad {
-    bool loaded;
-    bool exact;        // loaded: the size and every pixel as the pattern
-    bool untouched;    // refused: the image as empty as before
-    char reason[200];  // refused: the reason
-    long before;       // its resident size just before the load, KiB
-    long peak;         // its peak resident size (wait4's), KiB; -1 when it did not end by _exit(0)
+    bool ended = false;  // by itself, status 0, with its line
+    bool loaded = false;
+    bool exact = false;      // loaded: the size and every pixel as the pattern
+    bool untouched = false;  // refused: the image as empty as before
+    std::string reason;      // refused: the reason
+    long before = 0;         // its resident size just before the load, KiB
+    long peak = 0;           // its peak resident size (wait4's), KiB
 };
 
-// Loads path in a child process allowed room bytes of address space beyond what it has mapped.
-CLimitedLoad LoadLimited(const std::string& path, CColor (*pixel)(int, int), rlim_t room) {
-    CLimitedLoad result{};
+// Runs image_load_app on path, whose pixels are the pattern named pixels, allowed room KiB of
+// address space beyond what it has mapped.
+CLimitedLoad LoadLimited(const std::string& path, const char* pixels, rlim_t room) {
+    CLimitedLoad result;
     int ends[2];
-    if (pipe(ends) != 0) return result.peak = -1, result;
+    if (pipe(ends) != 0) return result;
+    const std::string kib = std::to_string(room);
     const pid_t child = fork();
     if (child == 0) {
+        dup2(ends[1], 1);
         close(ends[0]);
-        long pages = 0, resident = 0;
-        std::ifstream("/proc/self/statm") >> pages >> resident;
-        const long page = sysconf(_SC_PAGESIZE);
-        const rlimit limit{static_cast<rlim_t>(pages) * page + room, RLIM_INFINITY};
-        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
-        CLimitedLoad said{};
-        said.before = resident * (page / 1024);
-        CImage image;
-        said.loaded = image.Load(path.c_str());
-        if (said.loaded) {
-            said.exact = image.width == kLargeSide && image.height == kLargeSide;
-            for (int y = 0; said.exact && y < kLargeSide; ++y)
-                for (int x = 0; x < kLargeSide; ++x)
-                    said.exact &= image.pixels[int64_t{y} * kLargeSide + x] == pixel(x, y);
-        } else {
-            said.untouched = !image.pixels && image.width == 0 && image.height == 0;
-            std::snprintf(said.reason, sizeof said.reason, "%s", image.Error());
-        }
-        const bool written = write(ends[1], &said, sizeof said) == sizeof said;
-        _exit(written ? 0 : 11);
+        close(ends[1]);
+        execl(IMAGE_LOAD_APP, IMAGE_LOAD_APP, path.c_str(), pixels, kib.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
     }
     close(ends[1]);
-    const bool read = child > 0 && ::read(ends[0], &result, sizeof result) == sizeof result;
+    std::string line;
+    char buffer[256];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) line.append(buffer, got);
     close(ends[0]);
     int status = 0;
     rusage usage{};
-    const bool ended = child > 0 && wait4(child, &status, 0, &usage) == child;
-    result.peak =
-        read && ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return result;
+    std::istringstream words(line);
+    std::string outcome, state;
+    words >> outcome >> state >> result.before;
+    std::getline(words >> std::ws, result.reason);
+    result.loaded = outcome == "loaded";
+    result.exact = state == "exact";
+    result.untouched = state == "untouched";
+    result.peak = usage.ru_maxrss;
+    result.ended = result.before > 0 && (result.loaded || outcome == "refused");
     return result;
 }
 
 // An image costs one copy of its pixels: an 8192 × 8192 PNG or QOI (256 MiB of colours) loads,
-// exactly, in a child process allowed 300 MiB of address space beyond what it has mapped, and
-// its resident size grows by at most 300 MiB. With less room the load is a refusal with its
-// reason and the image left empty, never the end of the process: without room for the pixels,
-// and with room for them but little for the decoder's own buffers (where it may also load).
-// AddressSanitizer reserves address space beyond any such limit: not under it.
+// exactly, in a process allowed 300 MiB of address space beyond what it has mapped, and its
+// resident size grows by at most 300 MiB; without room for the pixels it is refused. From room
+// for the pixels alone upwards, in steps of 16 KiB, each load is a refusal with its reason and
+// the image left empty, never the end of the process, until one loads: within 1 MiB, all the
+// decoder's own buffers take. AddressSanitizer reserves address space beyond any such limit:
+// not under it.
 TEST(Image, LargeImagesLoadInOneCopyAndWantOfMemoryIsARefusal) {
     if (kAddressSanitizer) GTEST_SKIP() << "an address space limit does not work under ASan";
     const std::string folder = Scratch("one_copy");
@@ -713,46 +703,40 @@ TEST(Image, LargeImagesLoadInOneCopyAndWantOfMemoryIsARefusal) {
     ASSERT_TRUE(WriteLargePng(png));
     {
         const std::vector<unsigned char> bytes =
-            qoi_encoder::Encode(kLargeSide, kLargeSide, [](int64_t i) {
-                return LargeQoiPixel(static_cast<int>(i % kLargeSide),
-                                     static_cast<int>(i / kLargeSide));
+            qoi_encoder::Encode(large_images::kSide, large_images::kSide, [](int64_t i) {
+                return large_images::QoiPixel(static_cast<int>(i % large_images::kSide),
+                                              static_cast<int>(i / large_images::kSide));
             });
         std::ofstream out(qoi, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
         ASSERT_TRUE(out.good());
     }
-    enum CExpect { kLoads, kRefused, kEither };
-    constexpr rlim_t kKiB = 1 << 10, kMiB = 1 << 20;
-    const struct {
-        const std::string& path;
-        CColor (*pixel)(int, int);
-        rlim_t room;
-        CExpect expect;
-    } kCases[] = {
-        {png, LargePngPixel, 300 * kMiB, kLoads},
-        {png, LargePngPixel, 256 * kMiB + 16 * kKiB, kEither},
-        {png, LargePngPixel, 256 * kMiB + 160 * kKiB, kEither},
-        {png, LargePngPixel, 200 * kMiB, kRefused},
-        {qoi, LargeQoiPixel, 300 * kMiB, kLoads},
-        {qoi, LargeQoiPixel, 256 * kMiB + 16 * kKiB, kEither},
-        {qoi, LargeQoiPixel, 200 * kMiB, kRefused},
+    constexpr rlim_t kMiB = 1024;  // of KiB
+    const auto refused = [](const CLimitedLoad& load) {
+        ASSERT_TRUE(load.ended) << "image_load_app did not end by itself";
+        EXPECT_FALSE(load.loaded);
+        EXPECT_NE(load.reason.find("out of memory"), std::string::npos) << load.reason;
+        EXPECT_TRUE(load.untouched);
     };
-    for (const auto& [path, pixel, room, expect] : kCases) {
-        SCOPED_TRACE(path + " with " + std::to_string(room / kKiB) + " KiB of room");
-        const CLimitedLoad load = LoadLimited(path, pixel, room);
-        ASSERT_GE(load.peak, 0) << "the child process did not end by itself";
-        if (expect != kEither) {
-            EXPECT_EQ(load.loaded, expect == kLoads) << load.reason;
-        }
-        if (load.loaded) {
-            EXPECT_TRUE(load.exact);
-            EXPECT_LE(load.peak - load.before, 300 * 1024)
-                << "resident " << load.before << " KiB before the load, at most " << load.peak
-                << " KiB";
-        } else {
-            EXPECT_NE(std::strstr(load.reason, "out of memory"), nullptr) << load.reason;
-            EXPECT_TRUE(load.untouched);
+    for (const auto& [path, pixels] : {std::pair{png, "png"}, {qoi, "qoi"}}) {
+        SCOPED_TRACE(pixels);
+        const CLimitedLoad load = LoadLimited(path, pixels, 300 * kMiB);
+        ASSERT_TRUE(load.ended);
+        ASSERT_TRUE(load.loaded) << load.reason;
+        EXPECT_TRUE(load.exact);
+        EXPECT_LE(load.peak - load.before, 300 * 1024)
+            << "resident " << load.before << " KiB before the load, at most " << load.peak;
+        refused(LoadLimited(path, pixels, 200 * kMiB));
+        for (rlim_t room = 256 * kMiB;; room += 16) {
+            SCOPED_TRACE(std::to_string(room) + " KiB of room");
+            const CLimitedLoad tight = LoadLimited(path, pixels, room);
+            if (tight.loaded) {
+                EXPECT_TRUE(tight.exact);
+                break;
+            }
+            refused(tight);
+            ASSERT_LT(room, 257 * kMiB);
         }
     }
     std::filesystem::remove_all(folder);

@@ -69,8 +69,7 @@ std::vector<unsigned char> Encode(int width, int height, Pixel pixel, int channe
 }
 
 // The file of pixels, width × height of them.
-inline std::vector<unsigned char> Encode(const std::vector<CColor>& pixels, int width,
-                                         int height) {
+inline std::vector<unsigned char> Encode(const std::vector<CColor>& pixels, int width, int height) {
     return Encode(width, height, [&pixels](int64_t i) { return pixels[static_cast<size_t>(i)]; });
 }
 
