@@ -43,45 +43,54 @@ struct CQoiWalk {
     CColor* out;         // where the next pixel goes
     int64_t left;        // pixels still to give
 
-    // Decodes the chunk at p, held whole; its size, or 0 for a run past the last pixel.
-    size_t Step(const unsigned char* p) {
+    // Decodes the chunk at p, held whole: where the next one begins, or null for a run past the
+    // last pixel. (Each kind steps on by its own size, so the next chunk's address waits on no
+    // load of this one's first byte.)
+    const unsigned char* Step(const unsigned char* p) {
         const unsigned op = p[0];
-        size_t size = 1;
-        if (op >= 0xFE) {
-            const uint32_t alpha = op == 0xFF ? uint32_t{p[4]} << 24 : pixel & 0xFF000000u;
-            pixel = alpha | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-            size = op == 0xFF ? 5 : 4;
-        } else {
-            switch (op >> 6) {
-                case 0: pixel = index[op]; break;
-                case 1:
-                    pixel = AddBytes(pixel, Differences(static_cast<int>(op >> 4 & 3) - 2,
-                                                        static_cast<int>(op >> 2 & 3) - 2,
-                                                        static_cast<int>(op & 3) - 2));
-                    break;
-                case 2: {
-                    const int green = static_cast<int>(op & 63) - 32;
-                    pixel = AddBytes(pixel, Differences(green + (p[1] >> 4) - 8, green,
-                                                        green + (p[1] & 15) - 8));
-                    size = 2;
-                    break;
-                }
-                default: {
-                    const int64_t run = (op & 63) + 1;
-                    if (run > left) return 0;
-                    index[Slot(pixel)] = pixel;
-                    for (int64_t i = 0; i < run; ++i) out[i] = CColor(pixel);
-                    out += run;
-                    left -= run;
-                    return 1;
-                }
+        if (op == 0xFE) {
+            Give((pixel & 0xFF000000u) | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3],
+                 (p[1] * 3 + p[2] * 5 + p[3] * 7 + (pixel >> 24) * 11) & 63);
+            return p + 4;
+        }
+        if (op == 0xFF) {
+            Give(uint32_t{p[4]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3],
+                 (p[1] * 3 + p[2] * 5 + p[3] * 7 + p[4] * 11) & 63);
+            return p + 5;
+        }
+        switch (op >> 6) {
+            case 0: Give(index[op]); return p + 1;
+            case 1:
+                Give(AddBytes(pixel, Differences(static_cast<int>(op >> 4 & 3) - 2,
+                                                 static_cast<int>(op >> 2 & 3) - 2,
+                                                 static_cast<int>(op & 3) - 2)));
+                return p + 1;
+            case 2: {
+                const int green = static_cast<int>(op & 63) - 32;
+                Give(AddBytes(
+                    pixel, Differences(green + (p[1] >> 4) - 8, green, green + (p[1] & 15) - 8)));
+                return p + 2;
+            }
+            default: {
+                const int64_t run = (op & 63) + 1;
+                if (run > left) return nullptr;
+                index[Slot(pixel)] = pixel;
+                for (int64_t i = 0; i < run; ++i) out[i] = CColor(pixel);
+                out += run;
+                left -= run;
+                return p + 1;
             }
         }
-        index[Slot(pixel)] = pixel;
-        *out++ = CColor(pixel);
-        --left;
-        return size;
     }
+
+    // The next pixel: given, and put in the index at slot, Slot(argb).
+    void Give(uint32_t argb, unsigned slot) {
+        pixel = argb;
+        index[slot] = argb;
+        *out++ = CColor(argb);
+        --left;
+    }
+    void Give(uint32_t argb) { Give(argb, Slot(argb)); }
 };
 
 }  // namespace
@@ -117,16 +126,15 @@ CResult DecodeQoi(SDL_RWops* stream, int64_t count, CColor* pixels) {
                 return CResult::Failure(
                     "truncated QOI: the data ends inside the chunk of pixel %lld of %lld", done + 1,
                     static_cast<long long>(count));
-            const size_t size = walk.Step(buffer + at);
-            if (size == 0) return runPast();
-            at += size;
+            const unsigned char* next = walk.Step(buffer + at);
+            if (!next) return runPast();
+            at = static_cast<size_t>(next - buffer);
         } else {
             // Every chunk that begins at least kLongest bytes before the end of the buffer.
-            for (const size_t last = got - kLongest; at <= last && walk.left > 0;) {
-                const size_t size = walk.Step(buffer + at);
-                if (size == 0) return runPast();
-                at += size;
-            }
+            const unsigned char* p = buffer + at;
+            for (const unsigned char* last = buffer + got - kLongest; p <= last && walk.left > 0;)
+                if (!(p = walk.Step(p))) return runPast();
+            at = static_cast<size_t>(p - buffer);
         }
     }
     for (int i = 0; i < 8; ++i, ++at) {

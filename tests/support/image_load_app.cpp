@@ -29,8 +29,9 @@ int main(int argc, char* argv[]) {
     if (!statm || std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) return 2;
     std::fclose(statm);
     const rlim_t page = static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-    const rlimit limit{static_cast<rlim_t>(pages) * page + std::strtoull(argv[3], nullptr, 10) * 1024,
-                       RLIM_INFINITY};
+    const rlimit limit{
+        static_cast<rlim_t>(pages) * page + std::strtoull(argv[3], nullptr, 10) * 1024,
+        RLIM_INFINITY};
     if (setrlimit(RLIMIT_AS, &limit) != 0) return 2;
     const long before = resident * static_cast<long>(page / 1024);
 
