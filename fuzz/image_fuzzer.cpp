@@ -4,13 +4,17 @@
 // with every chunk's CRC made right, so that changed bytes reach the checks behind the CRCs (and
 // the decoder, which must then say nothing on standard error: the run's logs show it if it does).
 // A PNG that loads must give the pixels libspng gives when it decodes the same bytes by itself
-// (when it does: it passes over some faults the loader refuses).
+// (when it does: it passes over some faults the loader refuses), a QOI that loads the pixels of
+// SDL_image's decoder (the format's reference decoder, which reads past the faults the loader
+// refuses), converted to ARGB8888 by SDL. The QOI seeds come from the tests' encoder
+// (qoi_seeds.cpp, which scripts/fuzz.sh runs).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <SDL_image.h>
 #include <spng.h>
 #include <zlib.h>
 
@@ -40,6 +44,26 @@ std::vector<uint8_t> WithRightCrcs(const uint8_t* bytes, size_t size) {
         at += size_t{length} + 12;
     }
     return copy;
+}
+
+// SDL_image's decode of a QOI, as ARGB8888 words; empty when it refuses the bytes.
+std::vector<uint32_t> SdlQoiPixels(const uint8_t* bytes, size_t size) {
+    std::vector<uint32_t> pixels;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    SDL_Surface* decoded = stream ? IMG_LoadQOI_RW(stream) : nullptr;
+    SDL_Surface* converted =
+        decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (converted) {
+        for (int y = 0; y < converted->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(converted->pixels) + y * converted->pitch);
+            pixels.insert(pixels.end(), row, row + converted->w);
+        }
+    }
+    SDL_FreeSurface(converted);
+    SDL_FreeSurface(decoded);
+    if (stream) SDL_RWclose(stream);
+    return pixels;
 }
 
 // libspng's own decode of a PNG to RGBA8, with tRNS; empty when it refuses the bytes.
@@ -76,6 +100,14 @@ void Load(const uint8_t* bytes, size_t size) {
                     if (image.pixels[i] !=
                         CColor(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]))
                         Fault("a loaded PNG's pixels differ from libspng's own decode");
+        }
+        if (size >= 4 && std::memcmp(bytes, "qoif", 4) == 0) {
+            const std::vector<uint32_t> words = SdlQoiPixels(bytes, size);
+            const size_t count = static_cast<size_t>(image.width) * image.height;
+            if (words.size() == count)
+                for (size_t i = 0; i < count; ++i)
+                    if (image.pixels[i].Word() != words[i])
+                        Fault("a loaded QOI's pixels differ from SDL_image's decode");
         }
         // Every pixel is readable, and the image works as a blit source.
         CImage target;
