@@ -34,11 +34,11 @@ int main(int argc, char* argv[]) {
     bool good = true;
     for (const int channels : {3, 4})
         for (const int colourSpace : {0, 1})
-            good &= Write(folder + "encoded-every-chunk-" + std::to_string(channels) + "-" +
-                              std::to_string(colourSpace) + ".qoi",
-                          qoi_encoder::Encode(
-                              10, 10, [&every](int64_t i) { return every[i]; }, channels,
-                              colourSpace));
+            good &=
+                Write(folder + "encoded-every-chunk-" + std::to_string(channels) + "-" +
+                          std::to_string(colourSpace) + ".qoi",
+                      qoi_encoder::Encode(
+                          10, 10, [&every](int64_t i) { return every[i]; }, channels, colourSpace));
     good &= Write(folder + "encoded-noise.qoi", qoi_encoder::Encode(qoi_encoder::Noise(), 96, 96));
     good &= Write(folder + "encoded-picture.qoi", qoi_encoder::Encode(64, 48, [](int64_t i) {
                       const int x = static_cast<int>(i % 64), y = static_cast<int>(i / 64);

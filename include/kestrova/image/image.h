@@ -53,9 +53,12 @@ public:
     // once, through libspng, every chunk checked as it passes: against its CRC, the header's
     // fields, the PLTE and tRNS chunks, and the image data, inflated once, against the rows the
     // header needs; the chunks the pixels do not depend on (text, colour profiles, gamma ...) are
-    // kept from the decoder. A PNG may have at most 1000000 pixels on a side. A QOI's chunks are
-    // walked before it is decoded: exactly width × height pixels, then the end marker at once
-    // (bytes after it passed over). Pixels of bit fields (a 16-bit BMP's 5 or 6 bits) come out
+    // kept from the decoder. A PNG may have at most 1000000 pixels on a side. A QOI is decoded
+    // here, in one walk that checks its chunks: exactly width × height pixels, then the end
+    // marker at once (bytes after it passed over); every chunk's pixel by the format's rule, the
+    // header's channels and colour space changing none. A PNG or QOI costs one copy of its
+    // pixels: it is decoded straight into the new array, which replaces the old one only when
+    // the whole file is good. Pixels of bit fields (a 16-bit BMP's 5 or 6 bits) come out
     // exactly scaled: an n-bit v (1 ≤ n ≤ 8) as floor(v × 255 / (2^n − 1) + 1/2). Only a regular
     // file (or a link to one) is read. False when the file is missing ("cannot open"), the path
     // names a folder, a named pipe, a socket or a device ("not a file: PATH is a folder" ...,
@@ -64,8 +67,9 @@ public:
     // "unsupported PNG" for an unknown critical chunk), declares no pixels ("no pixels") or too
     // many ("too large"), breaks its format's rules ("corrupt PNG", "corrupt BMP", "corrupt
     // JPEG", "corrupt QOI", with what is wrong: a PNG chunk failing its CRC, a QOI run past the
-    // last pixel or without its end marker among them) or fails to decode
-    // ("cannot decode", with the decoder's reason).
+    // last pixel or without its end marker among them), fails to decode ("cannot decode", with
+    // the decoder's reason) or finds no memory for the pixels or the decoder ("out of memory
+    // ...").
     bool Load(const char* path);
     // The same from size bytes in memory (which the image does not keep).
     bool LoadFromMemory(const void* bytes, size_t size);
