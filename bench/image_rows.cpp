@@ -1,6 +1,7 @@
 #include <SDL_image.h>
 #include <pixman.h>
 #include <spng.h>
+#include <turbojpeg.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -258,6 +259,55 @@ void LoadSpngTheirs(benchmark::State& state) { LoadSpng(state, PngFile()); }
 void LoadBigSpngOurs(benchmark::State& state) { LoadOurs(state, BigPngFile()); }
 void LoadBigSpngTheirs(benchmark::State& state) { LoadSpng(state, BigPngFile()); }
 
+// A 640 x 480 JPEG of the PNG's picture, as TurboJPEG writes one: 4:2:0, quality 90.
+const std::vector<unsigned char>& JpegFile() {
+    static const std::vector<unsigned char> bytes = [] {
+        std::vector<unsigned char> rgb;
+        Uint32 seed = 1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                rgb.insert(rgb.end(),
+                           {static_cast<unsigned char>(x / 3), static_cast<unsigned char>(y / 2),
+                            static_cast<unsigned char>((x + y) / 5 + ((seed >> 16) & 7))});
+            }
+        tjhandle compressor = tjInitCompress();
+        unsigned char* file = nullptr;
+        unsigned long size = 0;
+        tjCompress2(compressor, rgb.data(), kWidth, 0, kHeight, TJPF_RGB, &file, &size, TJSAMP_420,
+                    90, 0);
+        std::vector<unsigned char> out(file, file + size);
+        tjFree(file);
+        tjDestroy(compressor);
+        return out;
+    }();
+    return bytes;
+}
+
+void LoadJpegOurs(benchmark::State& state) { LoadOurs(state, JpegFile()); }
+
+// TurboJPEG alone: the file decoded to B, G, R, A into a new buffer, the one before released
+// once the new one is whole, as LoadSpng does; a handle made and destroyed each time, as the
+// loader does.
+void LoadJpegTheirs(benchmark::State& state) {
+    const std::vector<unsigned char>& file = JpegFile();
+    void* kept = nullptr;
+    for (auto _ : state) {
+        tjhandle decoder = tjInitDecompress();
+        void* pixels = std::malloc(size_t{kWidth} * kHeight * 4);
+        if (!pixels ||
+            tjDecompress2(decoder, file.data(), file.size(), static_cast<unsigned char*>(pixels),
+                          kWidth, 0, kHeight, TJPF_BGRA, 0) != 0)
+            state.SkipWithError("TurboJPEG failed");
+        tjDestroy(decoder);
+        benchmark::DoNotOptimize(pixels);
+        benchmark::ClobberMemory();
+        std::free(kept);
+        kept = pixels;
+    }
+    std::free(kept);
+}
+
 void LoadPngOurs(benchmark::State& state) {
     const auto& file = PngFile();
     CImage image;
@@ -387,6 +437,9 @@ void RegisterImageRows() {
     RegisterRow({"LoadPngSpngBig", "LoadFromMemory of a 4096 x 4096 RGBA PNG (every chunk checked)",
                  "libspng: spng_decode_image to RGBA8 into a new buffer", 1.1},
                 LoadBigSpngOurs, LoadBigSpngTheirs);
+    RegisterRow({"LoadJpeg", "LoadFromMemory of a 640 x 480 4:2:0 JPEG (every warning a refusal)",
+                 "TurboJPEG: tjDecompress2 to BGRA into a new buffer", 1.05},
+                LoadJpegOurs, LoadJpegTheirs);
     RegisterRow({"LoadQoi",
                  "LoadFromMemory of a 640 x 480 QOI of RGB and RGBA chunks (decoded in the walk "
                  "that checks them)",

@@ -28,6 +28,18 @@ if(NOT TARGET PkgConfig::SPNG)
     INTERFACE_LINK_LIBRARIES "${KESTROVA_SPNG_LIBRARY};ZLIB::ZLIB")
 endif()
 
+# TurboJPEG as scripts/web.sh builds it from libjpeg-turbo's CMake list: the static library
+# and its header (its pkg-config file names the build's own paths). The target takes the build
+# machine's name.
+if(NOT TARGET PkgConfig::TURBOJPEG)
+  find_path(KESTROVA_TURBOJPEG_INCLUDE_DIR turbojpeg.h REQUIRED)
+  find_library(KESTROVA_TURBOJPEG_LIBRARY libturbojpeg.a REQUIRED)
+  add_library(PkgConfig::TURBOJPEG INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::TURBOJPEG PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${KESTROVA_TURBOJPEG_INCLUDE_DIR}"
+    INTERFACE_LINK_LIBRARIES "${KESTROVA_TURBOJPEG_LIBRARY}")
+endif()
+
 # WebAssembly SIMD for every target: the compiler may then use 128-bit vectors (the block
 # copies of the fills, vectorised loops).
 add_compile_options(-msimd128)

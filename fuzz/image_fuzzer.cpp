@@ -4,10 +4,12 @@
 // with every chunk's CRC made right, so that changed bytes reach the checks behind the CRCs (and
 // the decoder, which must then say nothing on standard error: the run's logs show it if it does).
 // A PNG that loads must give the pixels libspng gives when it decodes the same bytes by itself
-// (when it does: it passes over some faults the loader refuses), a QOI that loads the pixels of
-// SDL_image's decoder (the format's reference decoder, which reads past the faults the loader
-// refuses), converted to ARGB8888 by SDL. The QOI seeds come from the tests' encoder
-// (qoi_seeds.cpp, which scripts/fuzz.sh runs).
+// (when it does: it passes over some faults the loader refuses). A JPEG that loads must be one
+// TurboJPEG decodes by itself without a warning, at the loaded size, to the same colours
+// (CMYK and YCCK through the stored-CMYK rule, R = C × K / 255 to the nearest). A QOI that loads
+// must give the pixels of SDL_image's decoder (the format's reference decoder, which reads past
+// the faults the loader refuses), converted to ARGB8888 by SDL. The QOI seeds come from the
+// tests' encoder (qoi_seeds.cpp, which scripts/fuzz.sh runs).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 
 #include <SDL_image.h>
 #include <spng.h>
+#include <turbojpeg.h>
 #include <zlib.h>
 
 #include <kestrova/image/image.h>
@@ -82,6 +85,33 @@ std::vector<uint8_t> SpngPixels(const uint8_t* bytes, size_t size) {
     return pixels;
 }
 
+// TurboJPEG's own decode of a JPEG as opaque colours, and its size; empty when it refuses the
+// bytes or warns about them.
+std::vector<CColor> TurboJpegColours(const uint8_t* bytes, size_t size, int& width, int& height) {
+    std::vector<CColor> colours;
+    tjhandle decoder = tjInitDecompress();
+    if (!decoder) return colours;
+    int subsampling = 0, space = 0;
+    if (tjDecompressHeader3(decoder, bytes, size, &width, &height, &subsampling, &space) == 0 &&
+        width > 0 && height > 0 && int64_t{width} * height <= CImage::kMaxPixels) {
+        const bool cmyk = space == TJCS_CMYK || space == TJCS_YCCK;
+        const size_t channels = cmyk ? 4 : 3;
+        std::vector<uint8_t> out(static_cast<size_t>(width) * height * channels);
+        if (tjDecompress2(decoder, bytes, size, out.data(), 0, 0, 0, cmyk ? TJPF_CMYK : TJPF_RGB,
+                          TJFLAG_LIMITSCANS) == 0) {
+            const auto times = [](int v, int k) { return (2 * v * k + 255) / 510; };
+            for (size_t i = 0; i < out.size(); i += channels) {
+                const uint8_t* p = &out[i];
+                colours.push_back(
+                    cmyk ? CColor(times(p[0], p[3]), times(p[1], p[3]), times(p[2], p[3]), 255)
+                         : CColor(p[0], p[1], p[2], 255));
+            }
+        }
+    }
+    tjDestroy(decoder);
+    return colours;
+}
+
 void Load(const uint8_t* bytes, size_t size) {
     CImage image;
     if (!image.Create(2, 2)) Fault("Create(2, 2) failed");
@@ -100,6 +130,16 @@ void Load(const uint8_t* bytes, size_t size) {
                     if (image.pixels[i] !=
                         CColor(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]))
                         Fault("a loaded PNG's pixels differ from libspng's own decode");
+        }
+        if (size >= 3 && std::memcmp(bytes, "\xff\xd8\xff", 3) == 0) {
+            int w = 0, h = 0;
+            const std::vector<CColor> colours = TurboJpegColours(bytes, size, w, h);
+            if (w != image.width || h != image.height ||
+                colours.size() != static_cast<size_t>(w) * h)
+                Fault("a loaded JPEG is not one TurboJPEG decodes at that size without a warning");
+            for (size_t i = 0; i < colours.size(); ++i)
+                if (image.pixels[i] != colours[i])
+                    Fault("a loaded JPEG's pixels differ from TurboJPEG's own decode");
         }
         if (size >= 4 && std::memcmp(bytes, "qoif", 4) == 0) {
             const std::vector<uint32_t> words = SdlQoiPixels(bytes, size);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure what Kestrova builds with is installed, on Debian and its derivatives: a C++
 # compiler, CMake, make, pkg-config, the development files of SDL 2, SDL_image, SDL_ttf, SDL_mixer,
-# zlib and libspng, and what the flags ask for besides:
+# zlib, libspng and TurboJPEG (libjpeg-turbo), and what the flags ask for besides:
 #   --tests   GoogleTest, Xvfb, xdotool and Xlib's headers for the real-window tests, the DejaVu
 #             fonts, pkg-config for the package test, GMP for the anti-aliasing's exact reference,
 #             vorbis-tools (oggenc) for the OGG sound the audio tests make at build time, libpng
@@ -19,7 +19,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-          zlib1g-dev libspng-dev)
+          zlib1g-dev libspng-dev libturbojpeg0-dev)
 for flag in "$@"; do
     case "$flag" in
         --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev fonts-dejavu-core pkg-config libgmp-dev
@@ -35,7 +35,7 @@ for flag in "$@"; do
 done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
-    echo "Not a Debian system: make sure a C++17 compiler, CMake, pkg-config, SDL 2, SDL_image, SDL_ttf, SDL_mixer, zlib and libspng are installed" \
+    echo "Not a Debian system: make sure a C++17 compiler, CMake, pkg-config, SDL 2, SDL_image, SDL_ttf, SDL_mixer, zlib, libspng and TurboJPEG are installed" \
          "(and GoogleTest, Xvfb, xdotool, Xlib, the DejaVu fonts, pkg-config, GMP and oggenc for the tests, Google Benchmark, pixman, cairo, SDL2_gfx and AGG for the benchmarks," \
          "clang for the sanitizers, clang-format for the layout check, emscripten, chromium and npm for the web build)." >&2
     exit 0

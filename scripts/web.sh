@@ -2,8 +2,9 @@
 # Kestrova in the browser: the demo and every example built for WebAssembly.
 #
 #   scripts/web.sh              installs what is missing, builds SDL 2, zlib, libspng,
-#                               SDL_image, FreeType, SDL_ttf and SDL_mixer for WebAssembly (once; kept in
-#                               build/web-deps), then the pages into build/web:
+#                               libjpeg-turbo, SDL_image, FreeType, SDL_ttf and SDL_mixer for
+#                               WebAssembly (once; kept in build/web-deps), then the pages
+#                               into build/web:
 #                               kestrova.html for the demo, <example>.html for each example
 #   scripts/web.sh serve [PORT] builds, then serves build/web on http://127.0.0.1:PORT/ (8000)
 #   scripts/web.sh test         builds, then runs the pages in headless chromium (tests/web)
@@ -12,7 +13,8 @@
 #                               the native build, and their ratio
 #
 # Everything comes from Debian's packages (emscripten, chromium, node-acorn, fonts-dejavu-core,
-# and the source packages of SDL, zlib, libspng, SDL_image, FreeType, SDL_ttf and SDL_mixer) and from npm
+# and the source packages of SDL, zlib, libspng, libjpeg-turbo, SDL_image, FreeType, SDL_ttf and
+# SDL_mixer) and from npm
 # (puppeteer-core, pinned by tests/web/package-lock.json); emscripten's ports, which download
 # from elsewhere, are not used. KESTROVA_JOBS sets the number of parallel build jobs (default:
 # every core).
@@ -97,9 +99,13 @@ web_dependency() {
 # - libspng on that zlib, with its CMake list: the static library is what the toolkit links (its
 #   list sets the shared one's include folder even when that one is off; emscripten makes
 #   every library static anyway);
-# - SDL_image with the formats the toolkit reads (BMP, PNG, JPEG, QOI), decoded by its
-#   built-in stb_image and PNG saved by its built-in miniz writer: no libpng or libjpeg.
-#   "Vendored" only tells its package config not to look for them;
+# - libjpeg-turbo with its CMake list: the static TurboJPEG library, which decodes JPEG, without
+#   the SIMD code (written for native instruction sets) and without the shared libraries. The
+#   sizes of size_t and unsigned long (4 bytes in WebAssembly) are given: its check of them,
+#   run through this emscripten's CMake files, finds 7;
+# - SDL_image with the formats it still reads for the toolkit (BMP, QOI) and PNG, decoded by its
+#   built-in stb_image and PNG saved by its built-in miniz writer: no libpng, and no JPEG
+#   (TurboJPEG's). "Vendored" only tells its package config not to look for libraries;
 # - FreeType on that zlib (for gzip-compressed fonts; its own copy of inflate would define
 #   zlib's functions a second time in the same program) and none of its other optional
 #   libraries, and SDL_ttf on it, without HarfBuzz;
@@ -110,9 +116,12 @@ build_libraries() {
         -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_PTHREADS=OFF
     web_dependency zlib zlib --configure --static
     web_dependency spng libspng -DSPNG_SHARED=ON -DSPNG_STATIC=ON -DBUILD_EXAMPLES=OFF
+    web_dependency turbojpeg libjpeg-turbo -DWITH_SIMD=0 -DENABLE_SHARED=0 -DENABLE_STATIC=1 \
+        -DWITH_TURBOJPEG=1 -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE \
+        -DUNSIGNED_LONG=4
     web_dependency sdl2-image libsdl2-image -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_SAMPLES=OFF \
         -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=ON -DSDL2IMAGE_BACKEND_STB=ON \
-        -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_QOI=ON \
+        -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_QOI=ON \
         -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF \
         -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
         -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \

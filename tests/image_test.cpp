@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -833,6 +835,227 @@ TEST(Image, JpegLoads) {
     EXPECT_NEAR(c.b, 0xC0, 4);
     EXPECT_EQ(c.a, 255);
     std::remove(path.c_str());
+    image.Destroy();
+}
+
+// JPEGs written here by TurboJPEG's own compressor, 37 × 29 (no side a whole number of
+// blocks) of noise and ramps, each held to TurboJPEG's own decode of the same bytes.
+constexpr int kJpegWidth = 37, kJpegHeight = 29;
+
+// The source pixels: 3 bytes R, G, B, or 4 bytes C, M, Y, K (as stored: Adobe's inverted form)
+// whose first rows are the 50 % grey 255, 255, 255, 128.
+std::vector<unsigned char> JpegSource(int channels) {
+    std::vector<unsigned char> pixels;
+    uint32_t seed = 11;
+    for (int y = 0; y < kJpegHeight; ++y)
+        for (int x = 0; x < kJpegWidth; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int noise = static_cast<int>(seed >> 27);
+            const unsigned char values[4] = {
+                static_cast<unsigned char>(7 * x + noise), static_cast<unsigned char>(9 * y),
+                static_cast<unsigned char>(255 - 5 * x - 3 * y), static_cast<unsigned char>(x * y)};
+            for (int c = 0; c < channels; ++c)
+                pixels.push_back(channels == 4 && y < 4 ? (c == 3 ? 128 : 255) : values[c]);
+        }
+    return pixels;
+}
+
+// Whether a marker (0xFF, then marker) is anywhere in the file.
+bool HasMarker(const std::vector<unsigned char>& file, unsigned char marker) {
+    for (size_t i = 0; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == marker) return true;
+    return false;
+}
+
+struct JpegCase {
+    const char* name;
+    int subsampling;
+    int flags;             // TurboJPEG's compressor flags
+    const char* setting;   // an environment variable TurboJPEG's compressor reads, or null
+    const char* value;     // its value
+    bool cmyk;             // written from C, M, Y, K bytes (which TurboJPEG writes as YCCK)
+    bool adobeCmyk;        // then made plain CMYK: its Adobe marker's transform set to 0
+    int colourSpace;       // what TurboJPEG's header reader must then see
+    unsigned char marker;  // a marker the file must hold (its frame kind, restarts), or 0
+};
+
+const JpegCase kJpegCases[] = {
+    {"grey", TJSAMP_GRAY, 0, nullptr, nullptr, false, false, TJCS_GRAY, 0xC0},
+    {"4:2:0", TJSAMP_420, 0, nullptr, nullptr, false, false, TJCS_YCbCr, 0xC0},
+    {"4:2:2", TJSAMP_422, 0, nullptr, nullptr, false, false, TJCS_YCbCr, 0xC0},
+    {"4:4:4", TJSAMP_444, 0, nullptr, nullptr, false, false, TJCS_YCbCr, 0xC0},
+    {"progressive", TJSAMP_420, TJFLAG_PROGRESSIVE, nullptr, nullptr, false, false, TJCS_YCbCr,
+     0xC2},
+    {"restart markers", TJSAMP_420, 0, "TJ_RESTART", "2B", false, false, TJCS_YCbCr, 0xD0},
+    {"arithmetic", TJSAMP_444, 0, "TJ_ARITHMETIC", "1", false, false, TJCS_YCbCr, 0xC9},
+    {"YCCK", TJSAMP_420, 0, nullptr, nullptr, true, false, TJCS_YCCK, 0xEE},
+    {"CMYK", TJSAMP_444, 0, nullptr, nullptr, true, true, TJCS_CMYK, 0xEE},
+    {"progressive YCCK", TJSAMP_444, TJFLAG_PROGRESSIVE, nullptr, nullptr, true, false, TJCS_YCCK,
+     0xC2},
+};
+
+std::vector<unsigned char> CompressJpeg(const JpegCase& c) {
+    const std::vector<unsigned char> source = JpegSource(c.cmyk ? 4 : 3);
+    if (c.setting) setenv(c.setting, c.value, 1);
+    tjhandle compressor = tjInitCompress();
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    const int status =
+        tjCompress2(compressor, source.data(), kJpegWidth, 0, kJpegHeight,
+                    c.cmyk ? TJPF_CMYK : TJPF_RGB, &bytes, &size, c.subsampling, 90, c.flags);
+    if (c.setting) unsetenv(c.setting);
+    std::vector<unsigned char> file;
+    if (status == 0) file.assign(bytes, bytes + size);
+    tjFree(bytes);
+    tjDestroy(compressor);
+    if (c.adobeCmyk)
+        for (size_t i = 0; i + 12 < file.size(); ++i)
+            if (std::memcmp(&file[i], "Adobe", 5) == 0) {
+                file[i + 11] = 0;  // "Adobe", version, two flag words, then the transform
+                break;
+            }
+    return file;
+}
+
+// A stored C, M, Y or K sample times K / 255, to the nearest integer.
+int TimesK(int v, int k) { return static_cast<int>(std::floor(v * k / 255.0 + 0.5)); }
+
+// TurboJPEG's own decode of the file at its own size, as opaque colours: R, G, B, or stored
+// C, M, Y, K each turned into R, G, B by the CMYK rule. Empty when TurboJPEG refuses it.
+std::vector<CColor> TurboJpegColours(const std::vector<unsigned char>& file, int& width,
+                                     int& height) {
+    std::vector<CColor> colours;
+    tjhandle decoder = tjInitDecompress();
+    int subsampling = 0, space = 0;
+    if (tjDecompressHeader3(decoder, file.data(), file.size(), &width, &height, &subsampling,
+                            &space) == 0) {
+        const bool cmyk = space == TJCS_CMYK || space == TJCS_YCCK;
+        const int channels = cmyk ? 4 : 3;
+        std::vector<unsigned char> out(static_cast<size_t>(width) * height * channels);
+        if (tjDecompress2(decoder, file.data(), file.size(), out.data(), 0, 0, 0,
+                          cmyk ? TJPF_CMYK : TJPF_RGB, 0) == 0)
+            for (size_t i = 0; i < out.size(); i += channels) {
+                const unsigned char* p = &out[i];
+                colours.push_back(
+                    cmyk ? CColor(TimesK(p[0], p[3]), TimesK(p[1], p[3]), TimesK(p[2], p[3]), 255)
+                         : CColor(p[0], p[1], p[2], 255));
+            }
+    }
+    tjDestroy(decoder);
+    return colours;
+}
+
+TEST(Image, JpegLoadsAsTurboJpegDecodesIt) {
+    for (const JpegCase& c : kJpegCases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> file = CompressJpeg(c);
+        ASSERT_FALSE(file.empty());
+        EXPECT_TRUE(HasMarker(file, c.marker));
+        tjhandle decoder = tjInitDecompress();
+        int w = 0, h = 0, subsampling = 0, space = -1;
+        EXPECT_EQ(
+            tjDecompressHeader3(decoder, file.data(), file.size(), &w, &h, &subsampling, &space),
+            0);
+        tjDestroy(decoder);
+        EXPECT_EQ(space, c.colourSpace);
+
+        const std::vector<CColor> want = TurboJpegColours(file, w, h);
+        ASSERT_EQ(want.size(), static_cast<size_t>(kJpegWidth) * kJpegHeight);
+        CImage image;
+        Fill(image);
+        ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.Error();
+        EXPECT_STREQ(image.Error(), "");
+        ASSERT_EQ(image.width, kJpegWidth);
+        ASSERT_EQ(image.height, kJpegHeight);
+        EXPECT_EQ(image.ClipBox().x1, kJpegWidth);
+        int wrong = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (image.pixels[i].Word() != want[i].Word() && ++wrong <= 3)
+                ADD_FAILURE() << std::hex << "pixel " << std::dec << i << ": "
+                              << image.pixels[i].Word() << ", want " << want[i].Word();
+        EXPECT_EQ(wrong, 0);
+        if (c.cmyk && !c.adobeCmyk) {
+            // The first rows were the 50 % grey: grey and opaque, not white with K as alpha.
+            // (The plain CMYK file holds the YCCK file's Y, Cb and Cr as its C, M and Y.)
+            const CColor grey = image.GetPixel(20, 1);
+            EXPECT_NEAR(grey.r, 128, 3);
+            EXPECT_NEAR(grey.g, 128, 3);
+            EXPECT_NEAR(grey.b, 128, 3);
+        }
+        image.Destroy();
+    }
+}
+
+// Cut at every byte: refused, the image as it was, nothing printed. Every cut reads as
+// truncated, none as damage: wherever the bytes end (in a marker segment, in the image data, a
+// progressive file between its scans, before or inside the end marker), the decoder runs out
+// of data before it finds anything wrong with it.
+TEST(Image, JpegCutAnywhereIsTruncated) {
+    for (const JpegCase& c : {kJpegCases[1], kJpegCases[4], kJpegCases[7]}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> file = CompressJpeg(c);
+        ASSERT_GT(file.size(), 100u);
+        CImage image;
+        Fill(image);
+        const Snapshot before(image);
+        CStderrCapture capture;
+        capture.Start();
+        for (size_t size = 1; size < file.size(); ++size) {
+            EXPECT_FALSE(image.LoadFromMemory(file.data(), size)) << size;
+            ASSERT_NE(std::strstr(image.Error(), size < 4 ? "truncated" : "truncated JPEG"),
+                      nullptr)
+                << size << ": " << image.Error();
+            ASSERT_TRUE(Snapshot(image) == before) << size;
+        }
+        EXPECT_EQ(capture.Stop(), "");
+        // The whole file without its end marker, 0xFF 0xD9.
+        EXPECT_FALSE(image.LoadFromMemory(file.data(), file.size() - 2));
+        EXPECT_STREQ(image.Error(),
+                     "truncated JPEG: cannot decode the image: Premature end of JPEG file");
+        image.Destroy();
+    }
+}
+
+// Damaged image data that the decoder can see: refused as corrupt, the image as it was,
+// nothing printed. A JPEG carries no checksum, so a byte of the data changed to another value
+// may decode as other, valid data; what cannot pass is a marker where none may be. Every byte
+// of the image data of a baseline file made 0xFF (a marker, unless the next byte is 0x00, a
+// stuffed 0xFF, or 0xFF, a fill byte), and a restart marker of the wrong number.
+TEST(Image, JpegWithDamagedDataIsCorrupt) {
+    CImage image;
+    Fill(image);
+    const Snapshot before(image);
+    CStderrCapture capture;
+    capture.Start();
+    const std::vector<unsigned char> file = CompressJpeg(kJpegCases[1]);
+    size_t data = 0;
+    for (size_t i = 0; i + 3 < file.size() && data == 0; ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) data = i + 2 + (file[i + 2] << 8 | file[i + 3]);
+    ASSERT_GT(data, 0u);
+    int damaged = 0;
+    for (size_t at = data; at + 2 < file.size(); ++at) {
+        if (file[at] == 0xFF || file[at + 1] == 0x00 || file[at + 1] == 0xFF) continue;
+        std::vector<unsigned char> copy = file;
+        copy[at] = 0xFF;
+        ++damaged;
+        EXPECT_FALSE(image.LoadFromMemory(copy.data(), copy.size())) << at;
+        ASSERT_NE(std::strstr(image.Error(), "corrupt JPEG"), nullptr)
+            << at << ": " << image.Error();
+        ASSERT_TRUE(Snapshot(image) == before);
+    }
+    EXPECT_GT(damaged, 300);
+
+    std::vector<unsigned char> restarts = CompressJpeg(kJpegCases[5]);
+    size_t marker = data;
+    while (marker + 1 < restarts.size() &&
+           !(restarts[marker] == 0xFF && restarts[marker + 1] == 0xD0))
+        ++marker;
+    ASSERT_LT(marker + 1, restarts.size());
+    restarts[marker + 1] = 0xD3;
+    EXPECT_FALSE(image.LoadFromMemory(restarts.data(), restarts.size()));
+    EXPECT_NE(std::strstr(image.Error(), "corrupt JPEG"), nullptr) << image.Error();
+    EXPECT_TRUE(Snapshot(image) == before);
+    EXPECT_EQ(capture.Stop(), "");
     image.Destroy();
 }
 

@@ -9,8 +9,9 @@
 
 #include <kestrova/platform/sdl.h>
 #include <kestrova/raster/save.h>
-#include "image/exact_channels.h"
+#include "image/bmp_decode.h"
 #include "image/image_header.h"
+#include "image/jpeg_decode.h"
 #include "image/png_decode.h"
 #include "image/qoi_decode.h"
 #include "raster/pixel_memory.h"
@@ -20,18 +21,6 @@ namespace {
 // Whether width × height is a size an image may have.
 bool Allowed(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= CImage::kMaxPixels / height;
-}
-
-// SDL_image's decoder of BMP or JPEG (PNG and QOI are decoded here); each reads from the
-// stream's current offset.
-SDL_Surface* DecodeAs(CImageFormat format, SDL_RWops* stream) {
-    switch (format) {
-        case CImageFormat::kBMP: return gSDL.LoadBMP_RW(stream);
-        case CImageFormat::kJPEG: return gSDL.LoadJPG_RW(stream);
-        case CImageFormat::kPNG:
-        case CImageFormat::kQOI: break;
-    }
-    return nullptr;
 }
 
 // What path names when it exists and is not a regular file ("a folder", "a named pipe" ...);
@@ -146,48 +135,26 @@ bool CImage::Decode(SDL_RWops* stream) {
         return Fail("too large: the %s header declares %lld x %lld, more than %lld pixels", name,
                     static_cast<long long>(header.width), static_cast<long long>(header.height),
                     static_cast<long long>(kMaxPixels));
-    if (header.format == CImageFormat::kPNG || header.format == CImageFormat::kQOI) {
-        // Straight into a new array of the declared size, kept only when the whole file is good.
-        const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
-        CColor* array = NewPixels(w, h);
-        if (!array) return Fail("out of memory for a %s image of %d x %d", name, w, h);
-        const CResult decoded = header.format == CImageFormat::kPNG
-                                    ? DecodePng(stream, array)
-                                    : DecodeQoi(stream, int64_t{w} * h, array);
-        if (!decoded) {
-            DeletePixels(array);
-            return Answer(decoded);
-        }
-        Adopt(array, w, h);
-        return Answer(CResult::Ok());
+    // Straight into a new array of the declared size, kept only when the whole file is good; a
+    // BMP's headers are read whole first.
+    CBmpLayout layout;
+    if (header.format == CImageFormat::kBMP)
+        if (const CResult read = ReadBmpLayout(stream, layout); !read) return Answer(read);
+    const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
+    CColor* array = NewPixels(w, h);
+    if (!array) return Fail("out of memory for a %s image of %d x %d", name, w, h);
+    CResult decoded = CResult::Ok();
+    switch (header.format) {
+        case CImageFormat::kPNG: decoded = DecodePng(stream, array); break;
+        case CImageFormat::kBMP: decoded = DecodeBmp(stream, layout, array); break;
+        case CImageFormat::kJPEG:
+            decoded = DecodeJpeg(stream, header.components, array, w, h);
+            break;
+        case CImageFormat::kQOI: decoded = DecodeQoi(stream, int64_t{w} * h, array); break;
     }
-    if (gSDL.RWseek(stream, 0, RW_SEEK_SET) != 0) return Fail("cannot read: %s", gSDL.GetError());
-
-    SDL_Surface* decoded = DecodeAs(header.format, stream);
-    if (!decoded) return Fail("cannot decode the %s image: %s", name, gSDL.GetError());
-    const int w = decoded->w, h = decoded->h;
-    CColor* array = Allowed(w, h) ? NewPixels(w, h) : nullptr;
-    if (!array) {
-        gSDL.FreeSurface(decoded);
-        return Fail("%s for a %s image of %d x %d", Allowed(w, h) ? "out of memory" : "too large",
-                    name, w, h);
-    }
-    // Bit fields (a 16-bit BMP's 5 and 6 bits among them) scaled exactly; a palette through SDL.
-    const bool copied = CopyExactChannels(decoded, array);
-    SDL_Surface* surface =
-        copied ? nullptr : gSDL.ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    gSDL.FreeSurface(decoded);
-    if (!copied && !surface) {
+    if (!decoded) {
         DeletePixels(array);
-        return Fail("cannot convert the %s image: %s", name, gSDL.GetError());
-    }
-    if (surface) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(
-                static_cast<void*>(array + int64_t{y} * w),
-                static_cast<const unsigned char*>(surface->pixels) + int64_t{y} * surface->pitch,
-                static_cast<size_t>(w) * sizeof(CColor));
-        gSDL.FreeSurface(surface);
+        return Answer(decoded);
     }
     Adopt(array, w, h);
     return Answer(CResult::Ok());

@@ -11,8 +11,6 @@ using Bytes = const unsigned char*;
 
 uint32_t Big32(Bytes p) { return PngNumber(p); }
 uint32_t Big16(Bytes p) { return uint32_t{p[0]} << 8 | p[1]; }
-uint32_t Little16(Bytes p) { return uint32_t{p[1]} << 8 | p[0]; }
-uint32_t Little32(Bytes p) { return Little16(p + 2) << 16 | Little16(p); }
 
 // A failure whose reason is text, as it stands.
 CResult Fail(const char* text) { return CResult::Failure("%s", text); }
@@ -40,15 +38,17 @@ CResult ReadJpegSize(SDL_RWops* stream, CImageHeader& header) {
         if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) continue;
         if (marker == 0xD9 || marker == 0xDA || marker == 0x00)
             return Fail("corrupt JPEG: no frame header before the image data");
-        unsigned char segment[7];
+        unsigned char segment[8];
         if (!Read(stream, segment, 2)) return Fail("truncated JPEG: no frame header");
         const uint32_t length = Big16(segment);
         if (length < 2) return Fail("corrupt JPEG: a marker segment shorter than its length");
         if (IsStartOfFrame(marker)) {
-            if (length < 8 || !Read(stream, segment + 2, 5))
+            // Precision, height, width, the number of components.
+            if (length < 8 || !Read(stream, segment + 2, 6))
                 return Fail("truncated JPEG frame header");
             header.height = Big16(segment + 3);
             header.width = Big16(segment + 5);
+            header.components = segment[7];
             return CResult::Ok();
         }
         if (gSDL.RWseek(stream, length - 2, RW_SEEK_CUR) < 0)

@@ -16,6 +16,7 @@ struct CImageHeader {
     CImageFormat format;
     int64_t width;   // as declared: 0 … 2^32 − 1
     int64_t height;  // as declared, a BMP's top-down sign dropped: 0 … 2^32 − 1
+    int components;  // a JPEG's, as its frame header declares (4: CMYK or YCCK); else 0
 };
 
 // The eight bytes every PNG file starts with.
@@ -25,6 +26,10 @@ inline constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\
 inline uint32_t PngNumber(const unsigned char* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
+
+// Two- and four-byte little-endian numbers, as BMP stores them.
+inline uint32_t Little16(const unsigned char* p) { return uint32_t{p[1]} << 8 | p[0]; }
+inline uint32_t Little32(const unsigned char* p) { return Little16(p + 2) << 16 | Little16(p); }
 
 // The name of a format, as in the reasons: "PNG", "BMP", "JPEG", "QOI".
 const char* FormatName(CImageFormat format);

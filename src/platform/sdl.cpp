@@ -201,12 +201,6 @@ size_t CSDL::RWread(SDL_RWops* stream, void* memory, size_t size, size_t count) 
 
 SDL_Surface* CSDL::LoadPNG_RW(SDL_RWops* stream) { return IMG_LoadPNG_RW(stream); }
 
-SDL_Surface* CSDL::LoadBMP_RW(SDL_RWops* stream) { return IMG_LoadBMP_RW(stream); }
-
-SDL_Surface* CSDL::LoadJPG_RW(SDL_RWops* stream) { return IMG_LoadJPG_RW(stream); }
-
-SDL_Surface* CSDL::LoadQOI_RW(SDL_RWops* stream) { return IMG_LoadQOI_RW(stream); }
-
 SDL_Surface* CSDL::ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags) {
     return SDL_ConvertSurfaceFormat(surface, format, flags);
 }

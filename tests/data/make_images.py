@@ -220,6 +220,7 @@ def more_images():
                    "palette-short-trns.png": palette_short_trns(),
                    "interlaced-9.png": interlaced_big(), "ops.qoi": qoi_ops(),
                    "rgb565.bmp": bmp565()})
+    images.update(jpeg_images())
     return images
 
 
@@ -300,6 +301,72 @@ def sof(w, h):
 APP0 = segment(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
 
 
+def jpeg(w, h, sampling, value, adobe=None):
+    """A baseline JPEG whose 8 x 8 blocks are flat: sampling holds each component's (h, v)
+    factors, value(component, block x, block y) its sample in that block. Every quantiser is 1
+    and every block only a DC coefficient, (sample - 128) * 8, so each decodes to its sample
+    exactly. One DC Huffman table (category n: the 4-bit code n), one AC table (only the end of
+    block, the 1-bit code 0). adobe: the transform of an Adobe marker (0: CMYK), or none."""
+    hmax = max(f[0] for f in sampling)
+    vmax = max(f[1] for f in sampling)
+    out = b"\xff\xd8"
+    if adobe is not None:
+        out += segment(0xEE, b"Adobe" + struct.pack(">HHHB", 100, 0, 0, adobe))
+    out += segment(0xDB, b"\x00" + b"\x01" * 64)
+    out += segment(0xC0, struct.pack(">BHHB", 8, h, w, len(sampling)) +
+                   b"".join(bytes((i + 1, fh << 4 | fv, 0)) for i, (fh, fv) in enumerate(sampling)))
+    out += segment(0xC4, b"\x00" + bytes(3) + bytes((12,)) + bytes(12) + bytes(range(12)))
+    out += segment(0xC4, b"\x10" + bytes((1,)) + bytes(15) + b"\x00")
+    out += segment(0xDA, bytes((len(sampling),)) +
+                   b"".join(bytes((i + 1, 0)) for i in range(len(sampling))) + b"\x00\x3f\x00")
+    bits = []
+    predicted = [0] * len(sampling)
+    mcus_x = -(-w // (8 * hmax)) if len(sampling) > 1 else -(-w // 8)
+    mcus_y = -(-h // (8 * vmax)) if len(sampling) > 1 else -(-h // 8)
+    for my in range(mcus_y):
+        for mx in range(mcus_x):
+            for c, (fh, fv) in enumerate(sampling):
+                if len(sampling) == 1:
+                    fh = fv = 1
+                for by in range(fv):
+                    for bx in range(fh):
+                        dc = (value(c, mx * fh + bx, my * fv + by) - 128) * 8
+                        diff, predicted[c] = dc - predicted[c], dc
+                        size = abs(diff).bit_length()
+                        bits += [size >> i & 1 for i in (3, 2, 1, 0)]
+                        extra = diff if diff >= 0 else diff + (1 << size) - 1
+                        bits += [extra >> i & 1 for i in range(size - 1, -1, -1)]
+                        bits.append(0)  # end of block
+    bits += [1] * (-len(bits) % 8)
+    for i in range(0, len(bits), 8):
+        byte = int("".join(map(str, bits[i:i + 8])), 2)
+        out += bytes((byte, 0)) if byte == 0xFF else bytes((byte,))
+    return out + b"\xff\xd9"
+
+
+GREY_BLOCKS = [[0, 77], [128, 255]]
+CMYK_BLOCKS = [(255, 255, 255, 128), (200, 100, 30, 250)]  # stored (Adobe: inverted) C, M, Y, K
+
+
+def cmyk_colour(c, m, y, k):
+    """Stored CMYK as RGB: each of C, M, Y times K / 255, rounded to nearest (never a tie)."""
+    return tuple((v * k + 127) // 255 for v in (c, m, y)) + (255,)
+
+
+def jpeg_images():
+    """Grey in four blocks; YCbCr 4:2:0 whose chroma is 128 (so each pixel is its luma); CMYK
+    with an Adobe marker, a 50 % grey in the first block."""
+    grey = jpeg(16, 16, [(1, 1)], lambda c, x, y: GREY_BLOCKS[y][x])
+    ycc = jpeg(16, 16, [(2, 2), (1, 1), (1, 1)],
+               lambda c, x, y: GREY_BLOCKS[y][x] if c == 0 else 128)
+    cmyk = jpeg(16, 8, [(1, 1)] * 4, lambda c, x, y: CMYK_BLOCKS[x][c], adobe=0)
+    blocks = [argb(v, v, v, 255) for v in (0, 77, 128, 255)]
+    grey_pixels = [blocks[(y // 8) * 2 + x // 8] for y in range(16) for x in range(16)]
+    cmyk_pixels = [argb(*cmyk_colour(*CMYK_BLOCKS[x // 8])) for y in range(8) for x in range(16)]
+    return {"grey.jpg": (grey, 16, 16, grey_pixels), "ycc-420.jpg": (ycc, 16, 16, grey_pixels),
+            "cmyk.jpg": (cmyk, 16, 8, cmyk_pixels)}
+
+
 def main():
     good_png = png(W, H, rgba_rows())
     images = {
@@ -335,6 +402,8 @@ def main():
     palette = chunk(b"PLTE", b"\x10\x20\x30" * 4)
     indexed = b"".join(b"\x00" + bytes(W) for _ in range(H))
     split = len(compressed) // 2
+    grey_jpeg = jpeg_images()["grey.jpg"][0]
+    grey_data = grey_jpeg.index(b"\xff\xda") + 10  # the first byte of the image data
     hostile = [
         ("empty.png", b"", "empty"),
         ("three-bytes.png", b"\x89PN", "truncated"),
@@ -390,12 +459,20 @@ def main():
         ("bmp-zero-height.bmp", bmp_header(4, 0), "no pixels"),
         ("bmp-core-huge.bmp", bmp_header(65535, 65535, 24, 12, 0, 26), "too large"),
         ("bmp-short-info.bmp", bmp_header(4, 4, 24, 8) + b"\x00" * 40, "corrupt"),
-        ("bmp-truncated-pixels.bmp", good_bmp[:54 + 6], "cannot decode"),
-        ("bmp-seven-bits.bmp", bmp_header(W, H, 7, 40, 24) + b"\x00" * 24, "cannot decode"),
+        ("bmp-truncated-pixels.bmp", good_bmp[:54 + 6], "truncated BMP"),
+        ("bmp-seven-bits.bmp", bmp_header(W, H, 7, 40, 24) + b"\x00" * 24, "corrupt BMP: 7 bits per pixel"),
         ("jpeg-huge.jpg", b"\xff\xd8" + APP0 + sof(65535, 65535) + b"\xff\xd9", "too large"),
         ("jpeg-no-frame.jpg", b"\xff\xd8" + APP0 + b"\xff\xd9", "no frame header"),
         ("jpeg-truncated-segment.jpg", b"\xff\xd8" + APP0[:9], "truncated"),
         ("jpeg-garbage.jpg", b"\xff\xd8" + APP0 + sof(8, 8) + b"\x13\x57" * 40, "cannot decode"),
+        ("jpeg-no-end-marker.jpg", grey_jpeg[:-2], "truncated JPEG"),
+        ("jpeg-cut-in-the-data.jpg", grey_jpeg[:grey_data + 3], "truncated JPEG"),
+        ("jpeg-no-image-data.jpg", grey_jpeg[:grey_data], "truncated JPEG"),
+        ("jpeg-marker-in-the-data.jpg", grey_jpeg[:grey_data + 2] + b"\xff" + grey_jpeg[grey_data + 3:],
+         "corrupt JPEG"),
+        ("jpeg-two-components.jpg", jpeg(8, 8, [(1, 1)] * 2, lambda c, x, y: 100), "corrupt JPEG"),
+        ("jpeg-12-bit.jpg", grey_jpeg.replace(b"\xff\xc0\x00\x0b\x08", b"\xff\xc0\x00\x0b\x0c"),
+         "corrupt JPEG"),
         ("qoi-huge.qoi", qoi_header(70000, 70000) + b"\x00" * 8, "too large"),
         ("qoi-zero.qoi", qoi_header(0, 0) + b"\x00" * 8, "no pixels"),
         ("qoi-header-only.qoi", qoi_header(W, H), "truncated"),
