@@ -41,7 +41,10 @@ struct CQoiWalk {
     uint32_t pixel;      // the last pixel given, ARGB
     uint32_t index[64];  // the pixels seen, by slot
     CColor* out;         // where the next pixel goes
-    int64_t left;        // pixels still to give
+    CColor* end;         // just after the last pixel
+
+    // Whether every pixel has been given.
+    bool Done() const { return out == end; }
 
     // Decodes the chunk at p, held whole: where the next one begins, or null for a run past the
     // last pixel. (Each kind steps on by its own size, so the next chunk's address waits on no
@@ -73,11 +76,10 @@ struct CQoiWalk {
             }
             default: {
                 const int64_t run = (op & 63) + 1;
-                if (run > left) return nullptr;
+                if (run > end - out) return nullptr;
                 index[Slot(pixel)] = pixel;
                 for (int64_t i = 0; i < run; ++i) out[i] = CColor(pixel);
                 out += run;
-                left -= run;
                 return p + 1;
             }
         }
@@ -88,7 +90,6 @@ struct CQoiWalk {
         pixel = argb;
         index[slot] = argb;
         *out++ = CColor(argb);
-        --left;
     }
     void Give(uint32_t argb) { Give(argb, Slot(argb)); }
 };
@@ -98,7 +99,7 @@ struct CQoiWalk {
 CResult DecodeQoi(SDL_RWops* stream, int64_t count, CColor* pixels) {
     if (gSDL.RWseek(stream, kQoiHeaderSize, RW_SEEK_SET) != kQoiHeaderSize)
         return CResult::Failure("cannot read: %s", gSDL.GetError());
-    CQoiWalk walk{0xFF000000u, {}, pixels, count};
+    CQoiWalk walk{0xFF000000u, {}, pixels, pixels + count};
     unsigned char buffer[kLongest - 1 + kBlock];
     size_t at = 0;       // where the next chunk begins
     size_t got = 0;      // the bytes in the buffer
@@ -107,7 +108,7 @@ CResult DecodeQoi(SDL_RWops* stream, int64_t count, CColor* pixels) {
         return CResult::Failure("corrupt QOI: a run goes past the last of the %lld pixels",
                                 static_cast<long long>(count));
     };
-    while (walk.left > 0) {
+    while (!walk.Done()) {
         if (got - at < kLongest && !ended) {
             // The bytes of the chunk begun to the front, the next block after them.
             const size_t rest = got - at;
@@ -118,7 +119,7 @@ CResult DecodeQoi(SDL_RWops* stream, int64_t count, CColor* pixels) {
             ended = read == 0;
         } else if (got - at < kLongest) {
             // The stream's last bytes: each chunk checked to be whole first.
-            const long long done = count - walk.left;
+            const long long done = walk.out - pixels;
             if (at == got)
                 return CResult::Failure("truncated QOI: the data ends after %lld of %lld pixels",
                                         done, static_cast<long long>(count));
@@ -132,7 +133,7 @@ CResult DecodeQoi(SDL_RWops* stream, int64_t count, CColor* pixels) {
         } else {
             // Every chunk that begins at least kLongest bytes before the end of the buffer.
             const unsigned char* p = buffer + at;
-            for (const unsigned char* last = buffer + got - kLongest; p <= last && walk.left > 0;)
+            for (const unsigned char* last = buffer + got - kLongest; p <= last && !walk.Done();)
                 if (!(p = walk.Step(p))) return runPast();
             at = static_cast<size_t>(p - buffer);
         }
