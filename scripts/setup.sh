@@ -5,8 +5,8 @@
 #   --tests   GoogleTest, Xvfb, xdotool and Xlib's headers for the real-window tests, the DejaVu
 #             fonts, pkg-config for the package test, GMP for the anti-aliasing's exact reference,
 #             vorbis-tools (oggenc) for the OGG sound the audio tests make at build time, libpng
-#             as the PNG conformance suite's reference decoder, dpkg-dev to unpack the suites'
-#             source packages (scripts/suites.sh)
+#             and libjpeg as the PNG and JPEG conformance suites' reference decoders, dpkg-dev
+#             to unpack the suites' source packages (scripts/suites.sh)
 #   --bench   Google Benchmark, and pixman, cairo, SDL2_gfx and AGG, the benchmarks' peers packaged
 #             by Debian (scripts/peers.sh builds Blend2D)
 #   --clang   clang with its sanitizer and fuzzer runtimes, GMP for the fuzz targets' exact
@@ -23,7 +23,7 @@ packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-de
 for flag in "$@"; do
     case "$flag" in
         --tests) packages+=(libgtest-dev xvfb xdotool libx11-dev fonts-dejavu-core pkg-config libgmp-dev
-                           vorbis-tools libpng-dev dpkg-dev) ;;
+                           vorbis-tools libpng-dev libjpeg-dev dpkg-dev) ;;
         --bench) packages+=(libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev libsdl2-gfx-dev libagg-dev) ;;
         --clang) packages+=(clang libclang-rt-dev libgmp-dev) ;;
         --format) packages+=(clang-format) ;;

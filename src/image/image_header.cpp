@@ -46,6 +46,12 @@ CResult ReadJpegSize(SDL_RWops* stream, CImageHeader& header) {
             // Precision, height, width, the number of components.
             if (length < 8 || !Read(stream, segment + 2, 6))
                 return Fail("truncated JPEG frame header");
+            // 12- and 16-bit samples are valid JPEG the decoder does not read.
+            if (segment[2] == 12 || segment[2] == 16)
+                return CResult::Failure("unsupported JPEG: %d-bit samples (8-bit ones are read)",
+                                        segment[2]);
+            if (segment[2] != 8)
+                return CResult::Failure("corrupt JPEG: %d-bit samples", segment[2]);
             header.height = Big16(segment + 3);
             header.width = Big16(segment + 5);
             header.components = segment[7];
