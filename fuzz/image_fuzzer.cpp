@@ -92,8 +92,12 @@ std::vector<CColor> TurboJpegColours(const uint8_t* bytes, size_t size, int& wid
     tjhandle decoder = tjInitDecompress();
     if (!decoder) return colours;
     int subsampling = 0, space = 0;
-    if (tjDecompressHeader3(decoder, bytes, size, &width, &height, &subsampling, &space) == 0 &&
-        width > 0 && height > 0 && int64_t{width} * height <= CImage::kMaxPixels) {
+    // A header whose sampling factors are none of TurboJPEG's named subsamplings is refused by
+    // tjDecompressHeader3 after it has told the size and colour space; tjDecompress2 decodes it.
+    const bool header =
+        tjDecompressHeader3(decoder, bytes, size, &width, &height, &subsampling, &space) == 0 ||
+        std::strstr(tjGetErrorStr2(decoder), "subsampling") != nullptr;
+    if (header && width > 0 && height > 0 && int64_t{width} * height <= CImage::kMaxPixels) {
         const bool cmyk = space == TJCS_CMYK || space == TJCS_YCCK;
         const size_t channels = cmyk ? 4 : 3;
         std::vector<uint8_t> out(static_cast<size_t>(width) * height * channels);
