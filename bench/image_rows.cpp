@@ -12,6 +12,7 @@
 #include <kestrova/raster/screen.h>
 
 #include "pair.h"
+#include "qoi_encoder.h"
 #include "rows.h"
 #include "targets.h"
 
@@ -341,6 +342,24 @@ const std::vector<unsigned char>& QoiFile() {
     return bytes;
 }
 
+// A kWidth x kHeight QOI of the chunks a picture gives, encoded by the tests' encoder: gradients
+// with a little noise (small and luma differences, index hits), flat bands (runs) and a
+// translucent corner (RGBA chunks).
+const std::vector<unsigned char>& QoiPictureFile() {
+    static const auto bytes = [] {
+        uint32_t seed = 1;
+        return qoi_encoder::Encode(kWidth, kHeight, [&seed](int64_t i) {
+            const int x = static_cast<int>(i % kWidth), y = static_cast<int>(i / kWidth);
+            if (y % 60 < 12) return CColor(30, 60, 90);
+            seed = seed * 1103515245u + 12345u;
+            const int noise = static_cast<int>(seed >> 29);
+            return CColor(x / 3 + noise, y / 2, (x + y) / 5 + noise / 2,
+                          x >= kWidth - 80 && y >= kHeight - 80 ? 128 + (x & 15) : 255);
+        });
+    }();
+    return bytes;
+}
+
 // A kWidth x kHeight 16-bit BMP of noise, 5-6-5 bit fields after a 40-byte header.
 const std::vector<unsigned char>& Bmp565File() {
     static const auto bytes = [] {
@@ -365,6 +384,7 @@ const std::vector<unsigned char>& Bmp565File() {
 }
 
 void LoadQoiOurs(benchmark::State& state) { LoadOurs(state, QoiFile()); }
+void LoadQoiPictureOurs(benchmark::State& state) { LoadOurs(state, QoiPictureFile()); }
 void LoadBmp565Ours(benchmark::State& state) { LoadOurs(state, Bmp565File()); }
 
 // SDL_image's decoder and SDL's conversion to ARGB8888, the bytes unchecked.
@@ -385,6 +405,9 @@ void LoadSdl(benchmark::State& state, const std::vector<unsigned char>& file,
 
 void LoadPngTheirs(benchmark::State& state) { LoadSdl(state, PngFile(), IMG_LoadPNG_RW); }
 void LoadQoiTheirs(benchmark::State& state) { LoadSdl(state, QoiFile(), IMG_LoadQOI_RW); }
+void LoadQoiPictureTheirs(benchmark::State& state) {
+    LoadSdl(state, QoiPictureFile(), IMG_LoadQOI_RW);
+}
 void LoadBmp565Theirs(benchmark::State& state) { LoadSdl(state, Bmp565File(), IMG_LoadBMP_RW); }
 
 }  // namespace
@@ -417,9 +440,15 @@ void RegisterImageRows() {
     RegisterRow({"LoadJpeg", "LoadFromMemory of a 640 x 480 4:2:0 JPEG (every warning a refusal)",
                  "TurboJPEG: tjDecompress2 to BGRA into a new buffer", 1.05},
                 LoadJpegOurs, LoadJpegTheirs);
-    RegisterRow({"LoadQoi", "LoadFromMemory of a 640 x 480 QOI (its chunks walked first)",
-                 "IMG_LoadQOI_RW and SDL_ConvertSurfaceFormat to ARGB8888, unchecked", 0},
+    RegisterRow({"LoadQoi",
+                 "LoadFromMemory of a 640 x 480 QOI of RGB and RGBA chunks (decoded in the walk "
+                 "that checks them)",
+                 "IMG_LoadQOI_RW and SDL_ConvertSurfaceFormat to ARGB8888, unchecked", 1.0},
                 LoadQoiOurs, LoadQoiTheirs);
+    RegisterRow({"LoadQoiPicture",
+                 "LoadFromMemory of a 640 x 480 QOI of every chunk kind, as a picture gives",
+                 "IMG_LoadQOI_RW and SDL_ConvertSurfaceFormat to ARGB8888, unchecked", 1.0},
+                LoadQoiPictureOurs, LoadQoiPictureTheirs);
     RegisterRow({"LoadBmp565", "LoadFromMemory of a 640 x 480 5-6-5 BMP (exact scaling)",
                  "IMG_LoadBMP_RW and SDL_ConvertSurfaceFormat to ARGB8888", 0},
                 LoadBmp565Ours, LoadBmp565Theirs);

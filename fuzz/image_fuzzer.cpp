@@ -6,13 +6,17 @@
 // A PNG that loads must give the pixels libspng gives when it decodes the same bytes by itself
 // (when it does: it passes over some faults the loader refuses). A JPEG that loads must be one
 // TurboJPEG decodes by itself without a warning, at the loaded size, to the same colours
-// (CMYK and YCCK through the stored-CMYK rule, R = C × K / 255 to the nearest).
+// (CMYK and YCCK through the stored-CMYK rule, R = C × K / 255 to the nearest). A QOI that loads
+// must give the pixels of SDL_image's decoder (the format's reference decoder, which reads past
+// the faults the loader refuses), converted to ARGB8888 by SDL. The QOI seeds come from the
+// tests' encoder (qoi_seeds.cpp, which scripts/fuzz.sh runs).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <SDL_image.h>
 #include <spng.h>
 #include <turbojpeg.h>
 #include <zlib.h>
@@ -45,6 +49,26 @@ std::vector<uint8_t> WithRightCrcs(const uint8_t* bytes, size_t size) {
     return copy;
 }
 
+// SDL_image's decode of a QOI, as ARGB8888 words; empty when it refuses the bytes.
+std::vector<uint32_t> SdlQoiPixels(const uint8_t* bytes, size_t size) {
+    std::vector<uint32_t> pixels;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    SDL_Surface* decoded = stream ? IMG_LoadQOI_RW(stream) : nullptr;
+    SDL_Surface* converted =
+        decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (converted) {
+        for (int y = 0; y < converted->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(converted->pixels) + y * converted->pitch);
+            pixels.insert(pixels.end(), row, row + converted->w);
+        }
+    }
+    SDL_FreeSurface(converted);
+    SDL_FreeSurface(decoded);
+    if (stream) SDL_RWclose(stream);
+    return pixels;
+}
+
 // libspng's own decode of a PNG to RGBA8, with tRNS; empty when it refuses the bytes.
 std::vector<uint8_t> SpngPixels(const uint8_t* bytes, size_t size) {
     std::vector<uint8_t> pixels;
@@ -68,8 +92,12 @@ std::vector<CColor> TurboJpegColours(const uint8_t* bytes, size_t size, int& wid
     tjhandle decoder = tjInitDecompress();
     if (!decoder) return colours;
     int subsampling = 0, space = 0;
-    if (tjDecompressHeader3(decoder, bytes, size, &width, &height, &subsampling, &space) == 0 &&
-        width > 0 && height > 0 && int64_t{width} * height <= CImage::kMaxPixels) {
+    // A header whose sampling factors are none of TurboJPEG's named subsamplings is refused by
+    // tjDecompressHeader3 after it has told the size and colour space; tjDecompress2 decodes it.
+    const bool header =
+        tjDecompressHeader3(decoder, bytes, size, &width, &height, &subsampling, &space) == 0 ||
+        std::strstr(tjGetErrorStr2(decoder), "subsampling") != nullptr;
+    if (header && width > 0 && height > 0 && int64_t{width} * height <= CImage::kMaxPixels) {
         const bool cmyk = space == TJCS_CMYK || space == TJCS_YCCK;
         const size_t channels = cmyk ? 4 : 3;
         std::vector<uint8_t> out(static_cast<size_t>(width) * height * channels);
@@ -116,6 +144,14 @@ void Load(const uint8_t* bytes, size_t size) {
             for (size_t i = 0; i < colours.size(); ++i)
                 if (image.pixels[i] != colours[i])
                     Fault("a loaded JPEG's pixels differ from TurboJPEG's own decode");
+        }
+        if (size >= 4 && std::memcmp(bytes, "qoif", 4) == 0) {
+            const std::vector<uint32_t> words = SdlQoiPixels(bytes, size);
+            const size_t count = static_cast<size_t>(image.width) * image.height;
+            if (words.size() == count)
+                for (size_t i = 0; i < count; ++i)
+                    if (image.pixels[i].Word() != words[i])
+                        Fault("a loaded QOI's pixels differ from SDL_image's decode");
         }
         // Every pixel is readable, and the image works as a blit source.
         CImage target;

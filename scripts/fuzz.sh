@@ -2,7 +2,8 @@
 # Builds every fuzzer with clang and the sanitizers and runs each in turn on every core, from
 # its seed corpus: fuzz/<name>_fuzzer.cpp is build/fuzz/fuzz/kestrova_<name>_fuzzer and its
 # seeds are in fuzz/corpus/<name>. The image and font-file fuzzers are seeded with the
-# conformance suites' files too (up to 64 KiB each), where scripts/suites.sh fetched them.
+# conformance suites' files too (up to 64 KiB each), where scripts/suites.sh fetched them, and
+# the image fuzzer with QOI files from the tests' encoder.
 #
 #   scripts/fuzz.sh [SECONDS [NAME ...]]   SECONDS for each fuzzer (default 20); the named
 #                                          fuzzers only (default: every corpus folder)
@@ -34,14 +35,23 @@ suite_seeds() {
         -exec cp -t "$2" {} + 2>/dev/null || true
 }
 
+# Fills folder $2 with the seeds of fuzzer $1 that a program writes: the image fuzzer's QOI
+# files, from the tests' encoder.
+made_seeds() {
+    case $1 in
+        image) build/fuzz/fuzz/kestrova_qoi_seeds "$2" ;;
+    esac
+}
+
 failed=0
 for name in "${names[@]}"; do
     work=build/fuzz/run/$name
-    rm -rf "$work" && mkdir -p "$work/corpus" "$work/suites"
+    rm -rf "$work" && mkdir -p "$work/corpus" "$work/suites" "$work/made"
     suite_seeds "$name" "$work/suites"
+    made_seeds "$name" "$work/made"
     status=0
     (cd "$work" && ../../fuzz/kestrova_${name}_fuzzer -jobs="$jobs" -workers="$jobs" \
-         -max_total_time="$each" -print_final_stats=1 corpus "../../../../fuzz/corpus/$name" suites \
+         -max_total_time="$each" -print_final_stats=1 corpus "../../../../fuzz/corpus/$name" suites made \
          >/dev/null 2>&1) || status=$?
     executions=$(cat "$work"/fuzz-*.log | sed -n 's/^stat::number_of_executed_units: *//p' |
                  awk '{ total += $1 } END { print total + 0 }')

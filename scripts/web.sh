@@ -103,9 +103,9 @@ web_dependency() {
 #   the SIMD code (written for native instruction sets) and without the shared libraries. The
 #   sizes of size_t and unsigned long (4 bytes in WebAssembly) are given: its check of them,
 #   run through this emscripten's CMake files, finds 7;
-# - SDL_image with the formats it still reads for the toolkit (BMP, QOI) and PNG, decoded by its
-#   built-in stb_image and PNG saved by its built-in miniz writer: no libpng, and no JPEG
-#   (TurboJPEG's). "Vendored" only tells its package config not to look for libraries;
+# - SDL_image for what the toolkit still asks of it, PNG saved by its built-in miniz writer (PNG
+#   on, decoded by its built-in stb_image, though the toolkit reads every format itself): no
+#   libpng, and no BMP, JPEG or QOI. "Vendored" only tells its package config not to look for libraries;
 # - FreeType on that zlib (for gzip-compressed fonts; its own copy of inflate would define
 #   zlib's functions a second time in the same program) and none of its other optional
 #   libraries, and SDL_ttf on it, without HarfBuzz;
@@ -121,7 +121,7 @@ build_libraries() {
         -DUNSIGNED_LONG=4
     web_dependency sdl2-image libsdl2-image -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_SAMPLES=OFF \
         -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=ON -DSDL2IMAGE_BACKEND_STB=ON \
-        -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_QOI=ON \
+        -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_QOI=OFF \
         -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF \
         -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
         -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \

@@ -4,6 +4,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -18,13 +19,18 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <kestrova/image/image.h>
 
+#include "large_images.h"
+#include "qoi_encoder.h"
 #include "sanitizer.h"
 
 namespace {
@@ -497,93 +503,14 @@ TEST(Image, FailedSavesLeaveNoFile) {
     image.Destroy();
 }
 
-// A QOI encoder written from the format's description: runs, index hits, small and luma
-// differences, RGB and RGBA chunks, then the end marker.
-std::vector<unsigned char> EncodeQoi(const std::vector<CColor>& pixels, int width, int height) {
-    std::vector<unsigned char> out = {'q', 'o', 'i', 'f'};
-    for (const int v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 255);
-    out.push_back(4);
-    out.push_back(0);
-    CColor index[64] = {};
-    for (CColor& c : index) c = CColor(0, 0, 0, 0);
-    CColor prev(0, 0, 0, 255);
-    int run = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const CColor c = pixels[i];
-        if (c == prev) {
-            if (++run == 62 || i + 1 == pixels.size()) out.push_back(0xC0 | (run - 1)), run = 0;
-            continue;
-        }
-        if (run > 0) out.push_back(0xC0 | (run - 1)), run = 0;
-        const int hash = (c.r * 3 + c.g * 5 + c.b * 7 + c.a * 11) % 64;
-        if (index[hash] == c) {
-            out.push_back(hash);
-        } else {
-            index[hash] = c;
-            const int dr = static_cast<int8_t>(c.r - prev.r),
-                      dg = static_cast<int8_t>(c.g - prev.g),
-                      db = static_cast<int8_t>(c.b - prev.b);
-            if (c.a != prev.a) {
-                out.insert(out.end(), {0xFF, c.r, c.g, c.b, c.a});
-            } else if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
-                out.push_back(0x40 | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2));
-            } else if (dg >= -32 && dg <= 31 && dr - dg >= -8 && dr - dg <= 7 && db - dg >= -8 &&
-                       db - dg <= 7) {
-                out.push_back(0x80 | (dg + 32));
-                out.push_back((dr - dg + 8) << 4 | (db - dg + 8));
-            } else {
-                out.insert(out.end(), {0xFE, c.r, c.g, c.b});
-            }
-        }
-        prev = c;
-    }
-    out.insert(out.end(), {0, 0, 0, 0, 0, 0, 0, 1});
-    return out;
-}
-
-// 10 × 10 pixels whose encoding has every kind of chunk: 30 changing in steps of each kind,
-// then 70 the same (a run of 62 and one of 8).
-std::vector<CColor> QoiPixels() {
-    std::vector<CColor> pixels;
-    CColor c(0, 0, 0, 255);
-    for (int i = 0; i < 30; ++i) {
-        switch (i % 6) {
-            case 0: break;                                                  // run
-            case 1: c.r = c.r + 1, c.b = c.b - 2; break;                    // difference
-            case 2: c.g = c.g + 20, c.r = c.r + 25, c.b = c.b + 13; break;  // luma
-            case 3: c.r = c.r + 100, c.g = c.g - 77; break;                 // RGB
-            case 4: c.a = c.a - 50; break;                                  // RGBA
-            default: c = pixels[pixels.size() - 3]; break;                  // index
-        }
-        pixels.push_back(c);
-    }
-    pixels.insert(pixels.end(), 70, c);
-    return pixels;
-}
-
-// 96 × 96 pixels of noise in runs of 1 … 8 and alphas of 4 kinds: a file of some 11 KiB, read
-// in more than one block, with chunks across the blocks' ends.
-std::vector<CColor> QoiNoise() {
-    std::vector<CColor> pixels;
-    uint32_t seed = 5;
-    while (pixels.size() < 96 * 96) {
-        seed = seed * 1103515245u + 12345u;
-        const CColor c(seed >> 24, seed >> 16, seed >> 8, 85 * (seed >> 30));
-        pixels.insert(pixels.end(), std::min<size_t>(1 + (seed >> 5) % 8, 96 * 96 - pixels.size()),
-                      c);
-    }
-    return pixels;
-}
-
 TEST(Image, QoiLoadsWholeAndRefusesEveryCut) {
     const struct {
         std::vector<CColor> pixels;
         int side;
-    } kCases[] = {{QoiPixels(), 10}, {QoiNoise(), 96}};
+    } kCases[] = {{qoi_encoder::EveryChunk(), 10}, {qoi_encoder::Noise(), 96}};
     for (const auto& [pixels, side] : kCases) {
         SCOPED_TRACE(side);
-        const std::vector<unsigned char> file = EncodeQoi(pixels, side, side);
+        const std::vector<unsigned char> file = qoi_encoder::Encode(pixels, side, side);
         // The small image has every chunk kind: index, difference, luma, run, RGB, RGBA.
         bool kinds[6] = {};
         for (size_t at = 14; at + 8 < file.size(); ++at) {
@@ -621,6 +548,200 @@ TEST(Image, QoiLoadsWholeAndRefusesEveryCut) {
         }
         image.Destroy();
     }
+}
+
+// Each chunk by the format's rule, in the cases the encoder never writes: the index starts as 64
+// transparent blacks and takes the pixel of every chunk, a run's among them; differences wrap
+// around modulo 256; an RGB chunk keeps the alpha before it; a run may be 62 long. The header's
+// channels and colour space change no pixel: a file that says 3 channels keeps its alphas.
+TEST(Image, QoiChunksGiveThePixelsOfTheirRule) {
+    const CColor kStart(0, 0, 0, 255);
+    const struct {
+        const char* name;
+        std::vector<unsigned char> chunks;
+        std::vector<CColor> pixels;
+    } kCases[] = {
+        {"an index hit before a chunk put a pixel there", {0x35}, {CColor(0, 0, 0, 0)}},
+        {"a run first puts its pixel in the index", {0xC0, 0x35}, {kStart, kStart}},
+        {"small differences wrap",
+         {0x40, 0x7F, 0x7F},
+         {CColor(254, 254, 254, 255), CColor(255, 255, 255, 255), kStart}},
+        {"luma differences wrap",
+         {0x80, 0x00, 0xBF, 0xFF, 0xBF, 0xFF},
+         {CColor(216, 224, 216, 255), CColor(254, 255, 254, 255), CColor(36, 30, 36, 255)}},
+        {"RGB keeps the alpha",
+         {0xFF, 1, 2, 3, 4, 0xFE, 5, 6, 7, 14},
+         {CColor(1, 2, 3, 4), CColor(5, 6, 7, 4), CColor(1, 2, 3, 4)}},
+        {"the longest run", {0xFE, 1, 2, 3, 0xFD}, std::vector<CColor>(63, CColor(1, 2, 3))},
+    };
+    for (const auto& [name, chunks, pixels] : kCases) {
+        for (const auto& [channels, colourSpace] : {std::pair{4, 0}, {3, 0}, {4, 1}, {3, 1}}) {
+            SCOPED_TRACE(std::string(name) + ", channels " + std::to_string(channels) +
+                         ", colour space " + std::to_string(colourSpace));
+            std::vector<unsigned char> file =
+                qoi_encoder::Header(static_cast<int>(pixels.size()), 1, channels, colourSpace);
+            file.insert(file.end(), chunks.begin(), chunks.end());
+            file.insert(file.end(), qoi_encoder::kEnd, qoi_encoder::kEnd + 8);
+            CImage image;
+            ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size())) << image.Error();
+            ASSERT_EQ(image.width, static_cast<int>(pixels.size()));
+            for (size_t i = 0; i < pixels.size(); ++i)
+                EXPECT_EQ(image.pixels[i].Word(), pixels[i].Word()) << i;
+            image.Destroy();
+        }
+    }
+}
+
+// Writes the large PNG, RGBA, row by row (it is never whole in memory): filter type None, zlib at
+// level 1, an IDAT chunk for each MiB of compressed data.
+bool WriteLargePng(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const auto chunk = [file](const char* type, const unsigned char* data, uint32_t length) {
+        unsigned char head[8] = {
+            static_cast<unsigned char>(length >> 24), static_cast<unsigned char>(length >> 16),
+            static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)};
+        std::memcpy(head + 4, type, 4);
+        const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0, head + 4, 4), data, length));
+        const unsigned char tail[4] = {
+            static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+            static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
+        std::fwrite(head, 1, 8, file);
+        std::fwrite(data, 1, length, file);
+        std::fwrite(tail, 1, 4, file);
+    };
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static constexpr unsigned char kHeader[13] = {
+        0, 0, large_images::kSide >> 8, 0, 0, 0, large_images::kSide >> 8, 0, 8, 6, 0, 0, 0};
+    std::fwrite(kSignature, 1, 8, file);
+    chunk("IHDR", kHeader, 13);
+    z_stream stream{};
+    bool good = deflateInit(&stream, 1) == Z_OK;
+    std::vector<unsigned char> row(1 + 4 * large_images::kSide), out(1 << 20);
+    for (int y = 0; good && y < large_images::kSide; ++y) {
+        for (int x = 0; x < large_images::kSide; ++x) {
+            const CColor c = large_images::PngPixel(x, y);
+            std::memcpy(&row[1 + 4 * x], std::array<unsigned char, 4>{c.r, c.g, c.b, c.a}.data(),
+                        4);
+        }
+        stream.next_in = row.data();
+        stream.avail_in = static_cast<uInt>(row.size());
+        const int flush = y + 1 == large_images::kSide ? Z_FINISH : Z_NO_FLUSH;
+        for (int status = Z_OK;
+             good && (stream.avail_in > 0 || (flush && status != Z_STREAM_END));) {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            status = deflate(&stream, flush);
+            good = status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR;
+            if (stream.avail_out < out.size())
+                chunk("IDAT", out.data(), static_cast<uint32_t>(out.size() - stream.avail_out));
+        }
+    }
+    deflateEnd(&stream);
+    chunk("IEND", kHeader, 0);
+    return std::fclose(file) == 0 && good;
+}
+
+// What image_load_app said after loading one file with its address space limited.
+struct CLimitedLoad {
+    bool ended = false;  // by itself, status 0, with its line
+    bool loaded = false;
+    bool exact = false;      // loaded: the size and every pixel as the pattern
+    bool untouched = false;  // refused: the image as empty as before
+    std::string reason;      // refused: the reason
+    long before = 0;         // its resident size just before the load, KiB
+    long peak = 0;           // its peak resident size (wait4's), KiB
+};
+
+// Runs image_load_app on path, whose pixels are the pattern named pixels, allowed room KiB of
+// address space beyond what it has mapped.
+CLimitedLoad LoadLimited(const std::string& path, const char* pixels, rlim_t room) {
+    CLimitedLoad result;
+    int ends[2];
+    if (pipe(ends) != 0) return result;
+    const std::string kib = std::to_string(room);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(ends[1], 1);
+        close(ends[0]);
+        close(ends[1]);
+        execl(IMAGE_LOAD_APP, IMAGE_LOAD_APP, path.c_str(), pixels, kib.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    std::string line;
+    char buffer[256];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) line.append(buffer, got);
+    close(ends[0]);
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return result;
+    std::istringstream words(line);
+    std::string outcome, state;
+    words >> outcome >> state >> result.before;
+    std::getline(words >> std::ws, result.reason);
+    result.loaded = outcome == "loaded";
+    result.exact = state == "exact";
+    result.untouched = state == "untouched";
+    result.peak = usage.ru_maxrss;
+    result.ended = result.before > 0 && (result.loaded || outcome == "refused");
+    return result;
+}
+
+// An image costs one copy of its pixels: an 8192 × 8192 PNG or QOI (256 MiB of colours) loads,
+// exactly, in a process allowed 300 MiB of address space beyond what it has mapped, and its
+// resident size grows by at most 300 MiB; without room for the pixels it is refused. From room
+// for the pixels alone upwards, in steps of 16 KiB, each load is a refusal with its reason and
+// the image left empty, never the end of the process, until one loads: within 1 MiB, all the
+// decoder's own buffers take. AddressSanitizer reserves address space beyond any such limit:
+// not under it.
+TEST(Image, LargeImagesLoadInOneCopyAndWantOfMemoryIsARefusal) {
+    if (kAddressSanitizer) GTEST_SKIP() << "an address space limit does not work under ASan";
+    const std::string folder = Scratch("one_copy");
+    const std::string png = folder + "large.png", qoi = folder + "large.qoi";
+    ASSERT_TRUE(WriteLargePng(png));
+    {
+        const std::vector<unsigned char> bytes =
+            qoi_encoder::Encode(large_images::kSide, large_images::kSide, [](int64_t i) {
+                return large_images::QoiPixel(static_cast<int>(i % large_images::kSide),
+                                              static_cast<int>(i / large_images::kSide));
+            });
+        std::ofstream out(qoi, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out.good());
+    }
+    constexpr rlim_t kMiB = 1024;  // of KiB
+    const auto refused = [](const CLimitedLoad& load) {
+        ASSERT_TRUE(load.ended) << "image_load_app did not end by itself";
+        EXPECT_FALSE(load.loaded);
+        EXPECT_NE(load.reason.find("out of memory"), std::string::npos) << load.reason;
+        EXPECT_TRUE(load.untouched);
+    };
+    for (const auto& [path, pixels] : {std::pair{png, "png"}, {qoi, "qoi"}}) {
+        SCOPED_TRACE(pixels);
+        const CLimitedLoad load = LoadLimited(path, pixels, 300 * kMiB);
+        ASSERT_TRUE(load.ended);
+        ASSERT_TRUE(load.loaded) << load.reason;
+        EXPECT_TRUE(load.exact);
+        EXPECT_LE(load.peak - load.before, 300 * 1024)
+            << "resident " << load.before << " KiB before the load, at most " << load.peak;
+        refused(LoadLimited(path, pixels, 200 * kMiB));
+        for (rlim_t room = 256 * kMiB;; room += 16) {
+            SCOPED_TRACE(std::to_string(room) + " KiB of room");
+            const CLimitedLoad tight = LoadLimited(path, pixels, room);
+            if (tight.loaded) {
+                EXPECT_TRUE(tight.exact);
+                break;
+            }
+            refused(tight);
+            ASSERT_LT(room, 257 * kMiB);
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // A 256 × 256 BMP of 16-bit pixels, pixel (x, y) the number x + 256 y: every value of every

@@ -13,7 +13,7 @@
 #include "image/image_header.h"
 #include "image/jpeg_decode.h"
 #include "image/png_decode.h"
-#include "image/qoi_check.h"
+#include "image/qoi_decode.h"
 #include "raster/pixel_memory.h"
 
 namespace {
@@ -21,15 +21,6 @@ namespace {
 // Whether width × height is a size an image may have.
 bool Allowed(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= CImage::kMaxPixels / height;
-}
-
-// SDL_image's decoder of QOI (PNG, BMP and JPEG are decoded here); it reads from the stream's
-// current offset.
-SDL_Surface* DecodeAs(CImageFormat format, SDL_RWops* stream) {
-    switch (format) {
-        case CImageFormat::kQOI: return gSDL.LoadQOI_RW(stream);
-        default: return nullptr;  // PNG, BMP and JPEG are decoded here
-    }
 }
 
 // What path names when it exists and is not a regular file ("a folder", "a named pipe" ...);
@@ -144,53 +135,27 @@ bool CImage::Decode(SDL_RWops* stream) {
         return Fail("too large: the %s header declares %lld x %lld, more than %lld pixels", name,
                     static_cast<long long>(header.width), static_cast<long long>(header.height),
                     static_cast<long long>(kMaxPixels));
-    if (header.format != CImageFormat::kQOI) {
-        // Straight into a new array of the declared size, kept only when the whole file is good;
-        // a BMP's headers are read whole first.
-        CBmpLayout layout;
-        if (header.format == CImageFormat::kBMP)
-            if (const CResult read = ReadBmpLayout(stream, layout); !read) return Answer(read);
-        const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
-        CColor* array = NewPixels(w, h);
-        if (!array) return Fail("out of memory for a %s image of %d x %d", name, w, h);
-        const CResult decoded = header.format == CImageFormat::kPNG ? DecodePng(stream, array)
-                                : header.format == CImageFormat::kBMP
-                                    ? DecodeBmp(stream, layout, array)
-                                    : DecodeJpeg(stream, header.components, array, w, h);
-        if (!decoded) {
-            DeletePixels(array);
-            return Answer(decoded);
-        }
-        Adopt(array, w, h);
-        return Answer(CResult::Ok());
+    // Straight into a new array of the declared size, kept only when the whole file is good; a
+    // BMP's headers are read whole first.
+    CBmpLayout layout;
+    if (header.format == CImageFormat::kBMP)
+        if (const CResult read = ReadBmpLayout(stream, layout); !read) return Answer(read);
+    const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
+    CColor* array = NewPixels(w, h);
+    if (!array) return Fail("out of memory for a %s image of %d x %d", name, w, h);
+    CResult decoded = CResult::Ok();
+    switch (header.format) {
+        case CImageFormat::kPNG: decoded = DecodePng(stream, array); break;
+        case CImageFormat::kBMP: decoded = DecodeBmp(stream, layout, array); break;
+        case CImageFormat::kJPEG:
+            decoded = DecodeJpeg(stream, header.components, array, w, h);
+            break;
+        case CImageFormat::kQOI: decoded = DecodeQoi(stream, int64_t{w} * h, array); break;
     }
-    if (header.format == CImageFormat::kQOI) {
-        // Its decoder would make up the pixels a file cut short does not hold.
-        if (const CResult walked = CheckQoiData(stream, header.width * header.height); !walked)
-            return Answer(walked);
-    }
-    if (gSDL.RWseek(stream, 0, RW_SEEK_SET) != 0) return Fail("cannot read: %s", gSDL.GetError());
-
-    SDL_Surface* decoded = DecodeAs(header.format, stream);
-    if (!decoded) return Fail("cannot decode the %s image: %s", name, gSDL.GetError());
-    const int w = decoded->w, h = decoded->h;
-    CColor* array = Allowed(w, h) ? NewPixels(w, h) : nullptr;
-    SDL_Surface* surface =
-        array ? gSDL.ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    gSDL.FreeSurface(decoded);
-    if (!array)
-        return Fail("%s for a %s image of %d x %d", Allowed(w, h) ? "out of memory" : "too large",
-                    name, w, h);
-    if (!surface) {
+    if (!decoded) {
         DeletePixels(array);
-        return Fail("cannot convert the %s image: %s", name, gSDL.GetError());
+        return Answer(decoded);
     }
-    for (int y = 0; y < h; ++y)
-        std::memcpy(
-            static_cast<void*>(array + int64_t{y} * w),
-            static_cast<const unsigned char*>(surface->pixels) + int64_t{y} * surface->pitch,
-            static_cast<size_t>(w) * sizeof(CColor));
-    gSDL.FreeSurface(surface);
     Adopt(array, w, h);
     return Answer(CResult::Ok());
 }

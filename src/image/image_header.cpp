@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include <kestrova/platform/sdl.h>
-#include "image/qoi_check.h"
+#include "image/qoi_decode.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <spng.h>
 
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,19 +22,21 @@ void Big32(unsigned char* p, uint32_t value) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (24 - 8 * i));
 }
 
-// Appends a whole chunk of the given type and data, its CRC made here.
-void AppendChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data,
-                 uint32_t length) {
-    unsigned char head[8];
-    Big32(head, length);
-    std::memcpy(head + 4, type, 4);
-    out.insert(out.end(), head, head + 8);
-    out.insert(out.end(), data, data + length);
-    uLong crc = crc32(crc32(0, nullptr, 0), head + 4, 4);
+// Writes a whole chunk of the given type and data at out, its CRC made here; the end of it.
+unsigned char* PutChunk(unsigned char* out, const char* type, const unsigned char* data,
+                        uint32_t length) {
+    Big32(out, length);
+    std::memcpy(out + 4, type, 4);
+    std::memcpy(out + 8, data, length);
+    uLong crc = crc32(crc32(0, nullptr, 0), out + 4, 4);
     crc = crc32(crc, data, length);
-    Big32(head, static_cast<uint32_t>(crc));
-    out.insert(out.end(), head, head + 4);
+    Big32(out + 8 + length, static_cast<uint32_t>(crc));
+    return out + 12 + length;
 }
+
+// After the last stored block: the adler-32 and the IDAT chunk's CRC (0), then IEND.
+constexpr unsigned char kSuffix[20] = {0, 0, 0,   0,   0,   0,   0,    0,    0,    0,
+                                       0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
 
 // What libspng is shown: a PNG of the reader's IHDR, PLTE and tRNS, then one IDAT chunk whose
 // zlib stream is the image data the reader inflates, held in stored (uncompressed) blocks, then
@@ -42,23 +45,24 @@ void AppendChunk(std::vector<unsigned char>& out, const char* type, const unsign
 // libspng is told to skip them.
 class CSpngFeed {
 public:
-    explicit CSpngFeed(CPngReader& reader) : reader(reader), left(reader.DataSize()) {
-        AppendChunk(prefix, "IHDR", reader.Header(), 13);
+    explicit CSpngFeed(CPngReader& reader)
+        : reader(reader),
+          left(reader.DataSize()),
+          block(new (std::nothrow) unsigned char[kStoredBlock]) {
+        unsigned char* end = PutChunk(prefix, "IHDR", reader.Header(), 13);
         if (reader.PaletteBytes() > 0)
-            AppendChunk(prefix, "PLTE", reader.Palette(), reader.PaletteBytes());
+            end = PutChunk(end, "PLTE", reader.Palette(), reader.PaletteBytes());
         if (reader.TransparencyBytes() > 0)
-            AppendChunk(prefix, "tRNS", reader.Transparency(), reader.TransparencyBytes());
+            end = PutChunk(end, "tRNS", reader.Transparency(), reader.TransparencyBytes());
         const uint64_t blocks = (left + kStoredBlock - 1) / kStoredBlock;
-        const uint64_t length = 2 + left + 5 * blocks + 4;
-        unsigned char head[10] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x78, 0x01};
-        Big32(head, static_cast<uint32_t>(length));
-        prefix.insert(prefix.end(), head, head + sizeof head);
-        static constexpr unsigned char kEnd[8] = {0, 0, 0, 0, 'I', 'E', 'N', 'D'};
-        static constexpr unsigned char kEndCrc[4] = {0xAE, 0x42, 0x60, 0x82};
-        suffix.insert(suffix.end(), 8, 0);  // adler-32 and the IDAT chunk's CRC
-        suffix.insert(suffix.end(), kEnd, kEnd + 8);
-        suffix.insert(suffix.end(), kEndCrc, kEndCrc + 4);
+        Big32(end, static_cast<uint32_t>(2 + left + 5 * blocks + 4));
+        static constexpr unsigned char kData[6] = {'I', 'D', 'A', 'T', 0x78, 0x01};
+        std::memcpy(end + 4, kData, sizeof kData);
+        prefixSize = static_cast<size_t>(end + 4 + sizeof kData - prefix);
     }
+
+    // Whether the memory for a block was there.
+    bool Ready() const { return block != nullptr; }
 
     // libspng's read callback.
     static int Read(spng_ctx*, void* user, void* bytes, size_t count) {
@@ -69,12 +73,12 @@ private:
     int Fill(unsigned char* out, size_t count) {
         while (count > 0) {
             size_t part = 0;
-            if (at < prefix.size() + sizeof kPngSignature) {
+            if (at < prefixSize + sizeof kPngSignature) {
                 const unsigned char* from = at < sizeof kPngSignature
                                                 ? kPngSignature + at
-                                                : prefix.data() + (at - sizeof kPngSignature);
+                                                : prefix + (at - sizeof kPngSignature);
                 const size_t end = at < sizeof kPngSignature ? sizeof kPngSignature
-                                                             : prefix.size() + sizeof kPngSignature;
+                                                             : prefixSize + sizeof kPngSignature;
                 part = end - at < count ? end - at : count;
                 std::memcpy(out, from, part);
                 at += part;
@@ -84,13 +88,13 @@ private:
                 headShown += part;
             } else if (blockLeft > 0) {
                 part = blockLeft < count ? blockLeft : count;
-                std::memcpy(out, block.data() + (blockSize - blockLeft), part);
+                std::memcpy(out, block.get() + (blockSize - blockLeft), part);
                 blockLeft -= static_cast<uint32_t>(part);
             } else if (left > 0) {
                 // The next stored block: its header, then its data, inflated whole (libspng
                 // asks for 8 KiB at a time; inflate runs faster on longer stretches).
                 blockSize = left < kStoredBlock ? static_cast<uint32_t>(left) : kStoredBlock;
-                if (!reader.Inflate(block.data(), blockSize)) return SPNG_IO_ERROR;
+                if (!reader.Inflate(block.get(), blockSize)) return SPNG_IO_ERROR;
                 blockLeft = blockSize;
                 left -= blockSize;
                 head[0] = left == 0 ? 1 : 0;  // the final block, or not; type 0: stored
@@ -100,9 +104,9 @@ private:
                 head[4] = static_cast<unsigned char>(~blockSize >> 8);
                 headShown = 0;
                 continue;
-            } else if (suffixShown < suffix.size()) {
-                part = suffix.size() - suffixShown < count ? suffix.size() - suffixShown : count;
-                std::memcpy(out, suffix.data() + suffixShown, part);
+            } else if (suffixShown < sizeof kSuffix) {
+                part = sizeof kSuffix - suffixShown < count ? sizeof kSuffix - suffixShown : count;
+                std::memcpy(out, kSuffix + suffixShown, part);
                 suffixShown += part;
             } else {
                 return SPNG_IO_EOF;
@@ -114,13 +118,14 @@ private:
     }
 
     CPngReader& reader;
-    std::vector<unsigned char> prefix;  // after the signature, up to the zlib stream's header
-    std::vector<unsigned char> suffix;  // after the last block
-    size_t at = 0;                      // of the signature and prefix shown
-    uint64_t left;                      // bytes of data not yet in a block
-    unsigned char head[5] = {};         // of the current block
+    // After the signature, up to the zlib stream's header: IHDR, PLTE, tRNS, IDAT's head.
+    unsigned char prefix[3 * 12 + 13 + 768 + 256 + 10];
+    size_t prefixSize;
+    size_t at = 0;               // of the signature and prefix shown
+    uint64_t left;               // bytes of data not yet in a block
+    unsigned char head[5] = {};  // of the current block
     size_t headShown = sizeof head;
-    std::vector<unsigned char> block = std::vector<unsigned char>(kStoredBlock);  // its data
+    std::unique_ptr<unsigned char[]> block;  // its data
     uint32_t blockSize = 0;
     uint32_t blockLeft = 0;  // bytes of the current block's data still to show
     size_t suffixShown = 0;
@@ -167,7 +172,7 @@ CResult DecodePng(SDL_RWops* stream, CColor* pixels) {
     unsigned char* const out = reinterpret_cast<unsigned char*>(pixels);
 
     CSpngFeed feed(reader);
-    spng_ctx* context = spng_ctx_new(SPNG_CTX_IGNORE_ADLER32);
+    spng_ctx* context = feed.Ready() ? spng_ctx_new(SPNG_CTX_IGNORE_ADLER32) : nullptr;
     if (!context) return CResult::Failure("out of memory to decode the PNG image");
     // The IDAT chunk shown is made here (its CRC 0); tRNS and the rest come with their own.
     spng_set_crc_action(context, SPNG_CRC_USE, SPNG_CRC_ERROR);

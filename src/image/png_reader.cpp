@@ -307,6 +307,8 @@ bool CPngReader::Pour(unsigned char* out, size_t room, size_t& made) {
     if (status == Z_STREAM_END) {
         ended = true;
         if (got < need) return Short(), Drain();
+    } else if (status == Z_MEM_ERROR) {
+        return Say("out of memory to inflate the PNG image data"), Drain();
     } else if (status != Z_OK) {
         Broken(stream.msg              ? stream.msg
                : status == Z_NEED_DICT ? "a preset dictionary"
@@ -318,7 +320,7 @@ bool CPngReader::Pour(unsigned char* out, size_t room, size_t& made) {
 
 bool CPngReader::Inflate(unsigned char* out, size_t count) {
     if (failure[0] != '\0') return false;
-    if (!ready) return Broken("no memory to inflate"), Drain();
+    if (!ready) return Say("out of memory to inflate the PNG image data"), Drain();
     while (count > 0) {
         if (stream.avail_in == 0) {
             if (!Refill()) return false;

@@ -43,7 +43,8 @@ struct CPngLayout {
 // than the header's rows need (Adam7: seven passes, an empty pass has no rows) or a row with a
 // filter type beyond 4; and no image data before IEND. Of two faults, the one earlier in the
 // file is told; within one chunk, being cut short before a CRC failure before the rest. Memory
-// stays bounded whatever the file declares: the data is inflated through the caller's buffer.
+// stays bounded whatever the file declares: the data is inflated through the caller's buffer;
+// zlib without the memory for its state or window is "out of memory to inflate ...".
 class CPngReader {
 public:
     // Reads source, which holds a PNG from offset 0 (its signature already checked).

@@ -199,10 +199,6 @@ size_t CSDL::RWread(SDL_RWops* stream, void* memory, size_t size, size_t count) 
     return SDL_RWread(stream, memory, size, count);
 }
 
-SDL_Surface* CSDL::LoadPNG_RW(SDL_RWops* stream) { return IMG_LoadPNG_RW(stream); }
-
-SDL_Surface* CSDL::LoadQOI_RW(SDL_RWops* stream) { return IMG_LoadQOI_RW(stream); }
-
 SDL_Surface* CSDL::ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags) {
     return SDL_ConvertSurfaceFormat(surface, format, flags);
 }

@@ -7,6 +7,7 @@
                        "<file> <keyword of the reason>"
   fuzz/corpus/image/   both sets, as seeds
 Run it from anywhere; it rewrites those folders whole."""
+import base64
 import os
 import shutil
 import struct
@@ -507,6 +508,20 @@ def main():
             for folder in (HOSTILE, SEEDS):
                 with open(os.path.join(folder, name), "wb") as f:
                     f.write(data)
+    for name, data in FUZZ_FINDINGS.items():
+        with open(os.path.join(SEEDS, name), "wb") as f:
+            f.write(base64.b64decode(data))
+
+
+# Inputs the image fuzzer found that its checks once judged wrongly, kept as seeds: a CMYK JPEG
+# whose sampling factors are none of TurboJPEG's named subsamplings (it decodes; the header call
+# the fuzzer's reference used refused it).
+FUZZ_FINDINGS = {
+    "jpeg-unnamed-subsampling.jpg":
+        "/9j/7gAOQWRvYmUAZAAAAAAA/9sAQwABAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEB"
+        "AQEBAQEBAQEBAQEBAQEBAQEB/8AAFAgACAAQBAERAAIxAAMRAAQRAP/EAB8AAAAADAAAAAAAAAAAAAAAAAABAgMEBQYH"
+        "CAkKC//EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAOBAEAAgADAAQAAD8Ar+Ffwr+AJI62TrHur0H/2Q==",
+}
 
 
 if __name__ == "__main__":

@@ -53,23 +53,25 @@ public:
     // through libspng, every chunk checked as it passes: against its CRC, the header's fields, the
     // PLTE and tRNS chunks, and the image data, inflated once, against the rows the header needs;
     // the chunks the pixels do not depend on (text, colour profiles, gamma ...) are kept from the
-    // decoder. A PNG may have at most 1000000 pixels on a side. A QOI's chunks are walked before it
-    // is decoded: exactly width × height pixels, then the end marker at once (bytes after it passed
-    // over). A JPEG is decoded by libjpeg-turbo's TurboJPEG, every warning of the decoder a
-    // failure; one of four components (CMYK, YCCK) is taken as Adobe stores it, inverted: from the
-    // stored C, M, Y, K bytes, R = floor(C × K / 255 + 1/2), G and B the same of M and Y, opaque
-    // (never a tie). A BMP is decoded here, straight into the image: OS/2 1.x and 2.x, Windows and
-    // its V2 to V5 headers; 1 to 8 bits with a palette (an index past it opaque black), 16, 24 and
-    // 32 bits without bit fields (5-5-5, or blue, green, red with a 32-bit pixel's fourth byte
-    // passed over: opaque) or with any masks of 1 to 32 contiguous bits (an alpha mask makes alpha,
-    // else opaque), RLE8 and RLE4 (the pixels a delta, an end of line or the end of the bitmap
-    // leaves undefined transparent black, the all-zero word), top-down rows but for RLE. Pixels of
-    // bit fields come out exactly scaled: an n-bit v (1 ≤ n ≤ 32) as floor(v × 255 / (2^n − 1) +
-    // 1/2). Only a regular file (or a link to one) is read. False when the file is missing ("cannot
-    // open"), the path names a folder, a named pipe, a socket or a device ("not a file: PATH is a
-    // folder" ..., told before opening, so a pipe is never waited on), the file is empty ("empty"),
-    // too short for its header or cut short ("truncated"; "truncated JPEG" for a JPEG whose data
-    // ends before its image does, its end marker missing among them), of another format
+    // decoder. A PNG may have at most 1000000 pixels on a side. A QOI is decoded here, in one walk
+    // that checks its chunks: exactly width × height pixels, then the end marker at once (bytes
+    // after it passed over); every chunk's pixel by the format's rule, the header's channels and
+    // colour space changing none. A JPEG is decoded by libjpeg-turbo's TurboJPEG, every warning of
+    // the decoder a failure; one of four components (CMYK, YCCK) is taken as Adobe stores it,
+    // inverted: from the stored C, M, Y, K bytes, R = floor(C × K / 255 + 1/2), G and B the same of
+    // M and Y, opaque (never a tie). A BMP is decoded here, straight into the image: OS/2 1.x
+    // and 2.x, Windows and its V2 to V5 headers; 1 to 8 bits with a palette (an index past it
+    // opaque black), 16, 24 and 32 bits without bit fields (5-5-5, or blue, green, red with a
+    // 32-bit pixel's fourth byte passed over: opaque) or with any masks of 1 to 32 contiguous bits
+    // (an alpha mask makes alpha, else opaque), RLE8 and RLE4 (the pixels a delta, an end of line
+    // or the end of the bitmap leaves undefined transparent black, the all-zero word), top-down
+    // rows but for RLE. Pixels of bit fields come out exactly scaled: an n-bit v (1 ≤ n ≤ 32) as
+    // floor(v × 255 / (2^n − 1) + 1/2). Only a regular file (or a link to one) is read. False when
+    // the file is missing ("cannot open"), the path names a folder, a named pipe, a socket or a
+    // device ("not a file: PATH is a folder" ..., told before opening, so a pipe is never waited
+    // on), the file is empty ("empty"), too short for its header or cut short ("truncated";
+    // "truncated JPEG" for a JPEG whose data ends before its image does, its end marker missing
+    // among them), of another format
     // ("unsupported format"; "unsupported PNG" for an unknown critical chunk, "unsupported BMP" for
     // embedded JPEG or PNG, CMYK, OS/2 Huffman or RLE24 and 64-bit pixels, "unsupported JPEG" for
     // 12- or 16-bit samples), declares no pixels ("no pixels") or too many ("too large"), breaks
@@ -79,7 +81,9 @@ public:
     // its room, an RLE run or delta past the row or the image, RLE stored top-down, a JPEG whose
     // decoder sees any fault or feature it cannot read among them) or fails to decode ("cannot
     // decode", with the decoder's reason; a JPEG's "truncated JPEG" and "corrupt JPEG" from its
-    // decoder say it too).
+    // decoder say it too) or finds no memory for the pixels or the decoder ("out of memory ...").
+    // Every format costs one copy of its pixels: it is decoded straight into the new array, which
+    // replaces the old one only when the whole file is good.
     bool Load(const char* path);
     // The same from size bytes in memory (which the image does not keep).
     bool LoadFromMemory(const void* bytes, size_t size);

@@ -234,10 +234,6 @@ public:
     Sint64 RWseek(SDL_RWops* stream, Sint64 offset, int whence);
     // Unchecked: the number of whole objects of size bytes read, 0 at the end or on failure.
     size_t RWread(SDL_RWops* stream, void* memory, size_t size, size_t count);
-    // Unchecked: each decodes one image of its format from the stream's current offset and
-    // leaves the stream open; null with SDL_GetError() set on failure.
-    SDL_Surface* LoadPNG_RW(SDL_RWops* stream);
-    SDL_Surface* LoadQOI_RW(SDL_RWops* stream);
     // Unchecked: a new surface of format holding surface's pixels; null on failure.
     SDL_Surface* ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags);
     // Game controllers and the event memory SDL hands over. All unchecked: a pad that cannot be
