@@ -6,6 +6,7 @@
 #   build/suites/pillow/Tests/images/*.jpg     pillow's JPEG test images
 #   build/suites/pillow/Tests/fonts            pillow's font test files
 #   build/suites/libjpeg-turbo/testimages      libjpeg-turbo's test images
+#   build/suites/libsdl2-image/test            SDL_image's sample picture in each format
 # A suite that cannot be fetched (no Debian mirror, no network, no dpkg-source) is named on
 # standard output and left out; its tests then say so and are skipped. Never fails the caller.
 set -uo pipefail
@@ -20,6 +21,7 @@ declare -A keep=(
     [libspng]="tests/images"
     [pillow]="Tests/images/bmp Tests/fonts Tests/images/*.jpg"
     [libjpeg-turbo]="testimages"
+    [libsdl2-image]="test/*.png test/*.bmp test/*.jpg test/*.qoi"
 )
 
 # Fetches source package $1 into build/suites/$1, keeping only its listed parts.
@@ -47,7 +49,7 @@ fetch_suite() {
     rm -rf "$unpacked" "$debian_state/src/$package"
 }
 
-for package in libspng pillow libjpeg-turbo; do
+for package in libspng pillow libjpeg-turbo libsdl2-image; do
     if [ -f "$suites/$package/.fetched" ]; then continue; fi
     echo "Fetching the conformance suite in Debian's source package $package ..."
     if ! reason=$(fetch_suite "$package" 2>&1); then

@@ -1,6 +1,6 @@
-// libjpeg-turbo's test images and pillow's JPEG test files, as Debian's source packages ship
-// them: every file either loads with exactly the pixels libjpeg's own decode gives (CMYK by the
-// loader's stated conversion), or is refused with its reason.
+// libjpeg-turbo's test images, pillow's JPEG test files and SDL_image's sample, as Debian's
+// source packages ship them: every file either loads with exactly the pixels libjpeg's own
+// decode gives (CMYK by the loader's stated conversion), or is refused with its reason.
 
 #include <csetjmp>
 #include <cstdio>
@@ -94,7 +94,7 @@ const std::map<std::string, std::string> kRefused = {
 // Holds every .jpg of folder to its expected outcome.
 void CheckFolder(const std::string& folder) {
     const std::vector<std::string> names = SuiteFiles(folder, ".jpg");
-    ASSERT_GE(names.size(), 4u) << folder;
+    ASSERT_GE(names.size(), 1u) << folder;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::vector<unsigned char> file = ReadFile(folder + "/" + name);
@@ -134,6 +134,12 @@ TEST(JpegSuite, LibjpegTurbosImagesLoadAsLibjpegDecodesThemOrAreRefusedWithTheir
 TEST(JpegSuite, PillowsImagesLoadAsLibjpegDecodesThemOrAreRefusedWithTheirReason) {
     const std::string folder = SuiteFolder("pillow", "Tests/images");
     if (folder.empty()) GTEST_SKIP() << SuiteMissing("pillow");
+    CheckFolder(folder);
+}
+
+TEST(JpegSuite, SdlImagesSampleLoadsAsLibjpegDecodesIt) {
+    const std::string folder = SuiteFolder("libsdl2-image", "test");
+    if (folder.empty()) GTEST_SKIP() << SuiteMissing("libsdl2-image");
     CheckFolder(folder);
 }
 

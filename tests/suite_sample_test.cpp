@@ -1,0 +1,83 @@
+// SDL_image's test pictures, as Debian's libsdl2-image source package ships them: one picture
+// stored as PNG, BMP, JPEG and QOI (the one QOI file of another's in Debian's sources), a
+// palette BMP and 32-bit BMPs with alpha. Each lossless file loads with exactly the pixels
+// SDL_image's own decoder gives (converted to ARGB8888), and the BMP and QOI of the sample with
+// exactly its PNG's.
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <string>
+#include <vector>
+
+#include <kestrova/image/image.h>
+
+#include "suites.h"
+
+namespace {
+
+// SDL_image's decode of the file at path as ARGB8888 words; empty when it refuses it.
+std::vector<Uint32> SdlImagePixels(const std::string& path, int& width, int& height) {
+    std::vector<Uint32> words;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return words;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) return words;
+    width = argb->w;
+    height = argb->h;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                          y * argb->pitch);
+        words.insert(words.end(), row, row + argb->w);
+    }
+    SDL_FreeSurface(argb);
+    return words;
+}
+
+// The number of pixels of image that differ from words (width × height of them).
+int Differences(const CImage& image, const std::vector<Uint32>& words) {
+    int wrong = 0;
+    for (size_t i = 0; i < words.size(); ++i) wrong += image.pixels[i].Word() != words[i];
+    return wrong;
+}
+
+TEST(SampleSuite, EveryLosslessFileLoadsAsSdlImageDecodesIt) {
+    const std::string folder = SuiteFolder("libsdl2-image", "test");
+    if (folder.empty()) GTEST_SKIP() << SuiteMissing("libsdl2-image");
+    std::vector<std::string> names = SuiteFiles(folder, ".bmp");
+    for (const char* more : {".png", ".qoi"})
+        for (const std::string& name : SuiteFiles(folder, more)) names.push_back(name);
+    ASSERT_GE(names.size(), 6u) << folder;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        CImage image;
+        ASSERT_TRUE(image.Load((folder + "/" + name).c_str())) << image.Error();
+        int width = 0, height = 0;
+        const std::vector<Uint32> reference = SdlImagePixels(folder + "/" + name, width, height);
+        ASSERT_FALSE(reference.empty()) << IMG_GetError();
+        ASSERT_EQ(image.width, width);
+        ASSERT_EQ(image.height, height);
+        EXPECT_EQ(Differences(image, reference), 0);
+    }
+}
+
+TEST(SampleSuite, TheSamplesBmpAndQoiHoldItsPngsPixels) {
+    const std::string folder = SuiteFolder("libsdl2-image", "test");
+    if (folder.empty()) GTEST_SKIP() << SuiteMissing("libsdl2-image");
+    CImage png;
+    ASSERT_TRUE(png.Load((folder + "/sample.png").c_str())) << png.Error();
+    const std::vector<Uint32> words(reinterpret_cast<const Uint32*>(png.pixels),
+                                    reinterpret_cast<const Uint32*>(png.pixels) +
+                                        png.width * png.height);
+    for (const char* name : {"sample.bmp", "sample.qoi"}) {
+        SCOPED_TRACE(name);
+        CImage image;
+        ASSERT_TRUE(image.Load((folder + "/" + name).c_str())) << image.Error();
+        ASSERT_EQ(image.width, png.width);
+        ASSERT_EQ(image.height, png.height);
+        EXPECT_EQ(Differences(image, words), 0);
+    }
+}
+
+}  // namespace
