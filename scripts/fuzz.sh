@@ -26,7 +26,7 @@ fi
 suite_seeds() {
     local suites=build/suites pattern
     case $1 in
-        image) pattern='.*\.\(png\|bmp\|jpg\|jpeg\)$' ;;
+        image) pattern='.*\.\(png\|bmp\|jpg\|jpeg\|qoi\)$' ;;
         font_file) pattern='.*/Tests/fonts/.*' ;;
         *) return 0 ;;
     esac
