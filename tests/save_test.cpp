@@ -22,6 +22,7 @@
 #include <kestrova/raster/screen.h>
 
 #include "sanitizer.h"
+#include "sdl_image_pixels.h"
 
 namespace {
 
@@ -57,25 +58,6 @@ std::vector<CColor> Noise(int w, int h) {
     return pixels;
 }
 
-// The file read back through SDL_image as 0xAARRGGBB words, row-major; empty when unreadable.
-std::vector<Uint32> ReadBack(const std::string& path, int* w, int* h) {
-    std::vector<Uint32> words;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return words;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return words;
-    *w = argb->w;
-    *h = argb->h;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
-                                                          y * argb->pitch);
-        words.insert(words.end(), row, row + argb->w);
-    }
-    SDL_FreeSurface(argb);
-    return words;
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -104,7 +86,7 @@ protected:
 
     void ExpectSaved(const std::vector<CColor>& pixels, int w, int h, const std::string& path) {
         int gotW = 0, gotH = 0;
-        const std::vector<Uint32> words = ReadBack(path, &gotW, &gotH);
+        const std::vector<Uint32> words = SdlImagePixels(path, &gotW, &gotH);
         ASSERT_EQ(gotW, w) << IMG_GetError();
         ASSERT_EQ(gotH, h);
         for (int i = 0; i < w * h; ++i)

@@ -18,11 +18,6 @@
 
 namespace {
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // What a file must give: its reference picture in html/ (null: none, the image is only checked
 // for its size), the largest difference per channel allowed from it, or the start of the reason
 // it is refused with. Where clear is set, a pixel of alpha 0 in both equals whatever its colour.
@@ -134,7 +129,7 @@ TEST(BmpSuite, EveryFileLoadsAsItsReferenceOrIsRefusedWithItsReason) {
         const auto found = kOutcomes.find(name);
         ASSERT_NE(found, kOutcomes.end()) << "a file the table does not know";
         const CBmpOutcome& outcome = found->second;
-        const std::vector<unsigned char> file = ReadFile(folder + "/" + name);
+        const std::vector<unsigned char> file = SuiteBytes(folder + "/" + name);
         CImage image;
         const bool loaded = image.LoadFromMemory(file.data(), file.size());
         if (outcome.refused) {

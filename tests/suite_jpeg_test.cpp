@@ -70,11 +70,6 @@ bool LibjpegDecode(const std::vector<unsigned char>& file, int& width, int& heig
     return !error.warned;
 }
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The files the loader refuses, each with the start of its reason (libjpeg refuses them or warns
 // of damage too); every other file loads.
 const std::map<std::string, std::string> kRefused = {
@@ -97,7 +92,7 @@ void CheckFolder(const std::string& folder) {
     ASSERT_GE(names.size(), 1u) << folder;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const std::vector<unsigned char> file = ReadFile(folder + "/" + name);
+        const std::vector<unsigned char> file = SuiteBytes(folder + "/" + name);
         CImage image;
         const bool loaded = image.LoadFromMemory(file.data(), file.size());
         int width = 0, height = 0;

@@ -59,11 +59,6 @@ bool LibpngDecode(const std::vector<unsigned char>& file, int& width, int& heigh
     return true;
 }
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The files the loader refuses, each with the start of its reason (libpng refuses them too);
 // every other file loads.
 const std::map<std::string, std::string> kRefused = {
@@ -91,7 +86,7 @@ TEST(PngSuite, EveryFileLoadsAsLibpngDecodesItOrIsRefusedWithItsReason) {
     ASSERT_GE(names.size(), 170u) << folder;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const std::vector<unsigned char> file = ReadFile(folder + "/" + name);
+        const std::vector<unsigned char> file = SuiteBytes(folder + "/" + name);
         CImage image;
         const bool loaded = image.LoadFromMemory(file.data(), file.size());
         const auto refused = kRefused.find(name);

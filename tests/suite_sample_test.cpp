@@ -4,36 +4,15 @@
 // SDL_image's own decoder gives (converted to ARGB8888), and the BMP and QOI of the sample with
 // exactly its PNG's.
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <string>
 #include <vector>
 
 #include <kestrova/image/image.h>
 
+#include "sdl_image_pixels.h"
 #include "suites.h"
 
 namespace {
-
-// SDL_image's decode of the file at path as ARGB8888 words; empty when it refuses it.
-std::vector<Uint32> SdlImagePixels(const std::string& path, int& width, int& height) {
-    std::vector<Uint32> words;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return words;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return words;
-    width = argb->w;
-    height = argb->h;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
-                                                          y * argb->pitch);
-        words.insert(words.end(), row, row + argb->w);
-    }
-    SDL_FreeSurface(argb);
-    return words;
-}
 
 // The number of pixels of image that differ from words (width × height of them).
 int Differences(const CImage& image, const std::vector<Uint32>& words) {
@@ -54,7 +33,7 @@ TEST(SampleSuite, EveryLosslessFileLoadsAsSdlImageDecodesIt) {
         CImage image;
         ASSERT_TRUE(image.Load((folder + "/" + name).c_str())) << image.Error();
         int width = 0, height = 0;
-        const std::vector<Uint32> reference = SdlImagePixels(folder + "/" + name, width, height);
+        const std::vector<Uint32> reference = SdlImagePixels(folder + "/" + name, &width, &height);
         ASSERT_FALSE(reference.empty()) << IMG_GetError();
         ASSERT_EQ(image.width, width);
         ASSERT_EQ(image.height, height);
@@ -67,9 +46,9 @@ TEST(SampleSuite, TheSamplesBmpAndQoiHoldItsPngsPixels) {
     if (folder.empty()) GTEST_SKIP() << SuiteMissing("libsdl2-image");
     CImage png;
     ASSERT_TRUE(png.Load((folder + "/sample.png").c_str())) << png.Error();
-    const std::vector<Uint32> words(reinterpret_cast<const Uint32*>(png.pixels),
-                                    reinterpret_cast<const Uint32*>(png.pixels) +
-                                        png.width * png.height);
+    const std::vector<Uint32> words(
+        reinterpret_cast<const Uint32*>(png.pixels),
+        reinterpret_cast<const Uint32*>(png.pixels) + png.width * png.height);
     for (const char* name : {"sample.bmp", "sample.qoi"}) {
         SCOPED_TRACE(name);
         CImage image;

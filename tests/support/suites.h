@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,4 +39,10 @@ inline std::vector<std::string> SuiteFiles(const std::string& folder,
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The bytes of the file at path; empty when it cannot be read.
+inline std::vector<unsigned char> SuiteBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
