@@ -6,8 +6,6 @@
 #include <cstdio>
 
 #include <jpeglib.h>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
