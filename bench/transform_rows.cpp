@@ -235,6 +235,27 @@ void ShrinkPixman(benchmark::State& state) {
     pixman_image_unref(target);
 }
 
+// The identity map against Blit itself: the same sprites at the same places, unturned, with
+// per-pixel alpha.
+void IdentityOurs(benchmark::State& state) {
+    const CImage& sprite = Sprite();
+    const CTransform identity;
+    const CBlit alpha = CBlit().Alpha();
+    for (auto _ : state) {
+        for (const Placed& p : Places()) gScreen.BlitTransformed(sprite, p.x, p.y, identity, alpha);
+        benchmark::ClobberMemory();
+    }
+}
+
+void IdentityBlit(benchmark::State& state) {
+    const CImage& sprite = Sprite();
+    const CBlit alpha = CBlit().Alpha();
+    for (auto _ : state) {
+        for (const Placed& p : Places()) gScreen.Blit(sprite, p.x, p.y, alpha);
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
 void RegisterTransformRows() {
@@ -254,4 +275,7 @@ void RegisterTransformRows() {
         {"ShrinkArea", "a 1920 x 1080 picture shrunk to 480 x 270, area filter",
          "pixman_image_composite32 SRC, SEPARABLE_CONVOLUTION of box kernels, scale 4", 1.0},
         ShrinkOurs, ShrinkPixman);
+    RegisterRow({"Identity", "1000 32 x 32 sprites, BlitTransformed with the identity, alpha",
+                 "CSurface::Blit of the same sprites at the same places, alpha", 1.05},
+                IdentityOurs, IdentityBlit);
 }

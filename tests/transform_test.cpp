@@ -257,6 +257,29 @@ TEST_P(TransformModes, IdentityIsBlit) {
                                 }
 }
 
+// The identity moved by whole pixels, as the rule says, pixel for pixel: shifts on and off the
+// destination, up to the ends of the int range (where the blit's corner less the shift leaves
+// it), every filter, rectangles, flips, tints, CBlit's integer scale (the map replaces it), clips.
+TEST_P(TransformModes, WholePixelShiftsFollowTheRule) {
+    const Board source = Sprite(4, 3);
+    const float shifts[] = {0, 1, -3, 7, -20, 2147483520.0f, -2147483648.0f};
+    const int corners[] = {INT_MIN, -4, 0, 3, INT_MAX};
+    for (const float dx : shifts)
+        for (const float dy : {0.0f, -2.0f, 5.0f, 2147483520.0f})
+            for (const int x : corners)
+                for (const CFilter filter : kFilters)
+                    for (int variant = 0; variant < 4; ++variant) {
+                        CBlit o = WithMode(GetParam());
+                        if (variant == 1) o = o.Rect(1, -1, 2, 3).FlipX(true);
+                        if (variant == 2) o = o.FlipY(true).Tint(kTint).Scale(3);
+                        if (variant == 3) o = o.Rect(-2, 1, 9, 1);
+                        const CTransform t = CTransform().Translate(dx, dy).WithFilter(filter);
+                        for (const ClipCase& clip : {kNoClip, kClips[1]})
+                            ASSERT_EQ(Check(source, t, o, x, 4, clip, 9, 8), "");
+                        ASSERT_EQ(Check(source, t.ClampEdge(), o, x, 4, kNoClip, 9, 8), "");
+                    }
+}
+
 // Scale(n, n) about the origin, sampled nearest, is Blit's Scale(n).
 TEST_P(TransformModes, IntegerScalesAreBlitScale) {
     const Board source = Sprite(5, 4);

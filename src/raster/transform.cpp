@@ -1,6 +1,7 @@
 #include <kestrova/raster/transform.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -547,8 +548,31 @@ CTransform CTransform::Translate(float dx, float dy) const {
     return Then(r);
 }
 
+namespace {
+
+// Whether m is the identity moved by whole pixels, t = (m2, m5): its inverse is then A = 1 and
+// c = −t exactly, every pixel sampled on its centre. With the blit's corner moved by t, (x, y)
+// + t, an int: then (bx, by).
+bool WholeShift(const double m[6], int x, int y, int& bx, int& by) {
+    if (m[0] != 1 || m[1] != 0 || m[3] != 0 || m[4] != 1) return false;
+    // Exact sums where they land inside the int range (m2 and m5 then below 2^33 in size), so
+    // whole exactly when m2 and m5 are; NaN fails the range.
+    const double cx = x + m[2], cy = y + m[5];
+    if (!(cx >= INT_MIN && cx <= INT_MAX && cy >= INT_MIN && cy <= INT_MAX)) return false;
+    bx = static_cast<int>(cx), by = static_cast<int>(cy);
+    return bx == cx && by == cy;
+}
+
+}  // namespace
+
 void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTransform& transform,
                                CBlit o) {
+    // The identity moved by whole pixels samples every pixel on its centre: Blit's own copy,
+    // moved (the map takes the place of CBlit's integer scale).
+    if (int bx = 0, by = 0; !transform.smoothEdge && WholeShift(transform.m, x, y, bx, by)) {
+        Blit(source, bx, by, o.Scale(1));
+        return;
+    }
     const i64 w = source.width, h = source.height;
     if (!pixels || !source.pixels || w <= 0 || h <= 0 || o.sw <= 0 || o.sh <= 0) return;
     const i64 rx0 = std::max<i64>(o.sx, 0), ry0 = std::max<i64>(o.sy, 0);

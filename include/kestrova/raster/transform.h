@@ -31,7 +31,8 @@
 //     that alpha is 0. So a transparent neighbour never tints an edge. A pixel outside R reads
 //     as the zero word, or with ClampEdge() as R's nearest pixel.
 // The sample is then tinted (CBlit::tint) and put down. A keyed blit always samples kNearest.
-// So the identity gives exactly CSurface::Blit(source, x, y, options) under every filter; a
+// So the identity gives exactly CSurface::Blit(source, x, y, options) under every filter (a map
+// that is the identity moved by whole pixels, without SmoothEdge, is drawn by Blit itself); a
 // rotation by a multiple of 90° about a pixel corner or centre moves every pixel exactly where
 // it turns to; Scale(n, n) about (0, 0), nearest, gives Blit's Scale(n) wherever |X − x| stays
 // below 2^31 / n.
