@@ -5,7 +5,8 @@
 #                               libjpeg-turbo, SDL_image, FreeType, SDL_ttf and SDL_mixer for
 #                               WebAssembly (once; kept in build/web-deps), then the pages
 #                               into build/web:
-#                               kestrova.html for the demo, <example>.html for each example
+#                               kestrova.html for the demo, <example>.html for each example,
+#                               image_check.html for the browser test of the image loader
 #   scripts/web.sh serve [PORT] builds, then serves build/web on http://127.0.0.1:PORT/ (8000)
 #   scripts/web.sh test         builds, then runs the pages in headless chromium (tests/web)
 #   scripts/web.sh screenshot   builds, then writes docs/web.png: the demo's page in chromium
@@ -155,7 +156,7 @@ build_pages() {
     }
     cmake --build --preset web --parallel "$jobs"
     local page missing=0
-    for page in kestrova $(examples); do
+    for page in kestrova $(examples) image_check; do
         for file in "$page.html" "$page.js" "$page.wasm"; do
             if [ ! -s "$web/$file" ]; then
                 echo "missing: build/web/$file" >&2
@@ -164,7 +165,8 @@ build_pages() {
         done
     done
     [ "$missing" -eq 0 ] || return 1
-    echo "Pages in build/web: kestrova.html $(examples | sed 's/$/.html/' | tr '\n' ' ')"
+    echo "Pages in build/web: kestrova.html $(examples | sed 's/$/.html/' | tr '\n' ' ')" \
+        "and the browser test's image_check.html"
 }
 
 # puppeteer-core, as tests/web/package-lock.json pins it, in build/web-deps/node_modules. It

@@ -46,12 +46,15 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "fnv1a.h"
 
 namespace {
 
@@ -175,12 +178,11 @@ void SeeFrame(const void* pixels, int pitch, int w, int h) {
     const size_t row = static_cast<size_t>(w) * 4;
     static const char* hashLog = Env("SHIM_HASH_LOG");
     if (hashLog) {
-        unsigned long long hash = 0xCBF29CE484222325ull;
+        uint64_t hash = fnv1a::kEmpty;
         for (int y = 0; y < h; ++y)
-            for (size_t i = 0; i < row; ++i)
-                hash = (hash ^ base[static_cast<size_t>(y) * pitch + i]) * 0x100000001B3ull;
+            hash = fnv1a::Bytes(hash, base + static_cast<size_t>(y) * pitch, row);
         if (FILE* out = std::fopen(hashLog, "a")) {
-            std::fprintf(out, "%016llx\n", hash);
+            std::fprintf(out, "%016llx\n", static_cast<unsigned long long>(hash));
             std::fclose(out);
         }
     }

@@ -414,6 +414,42 @@ async function breakoutShowsItsWallAndBall(session) {
   await tab.close();
 }
 
+// The image check's page (tests/web/image_check.cpp) loads every file of tests/data/images
+// and tests/data/hostile, packed with it, through CImage::Load: PNG through libspng, JPEG
+// through TurboJPEG (CMYK among them), BMP and QOI through the toolkit's own decoders, all
+// built for WebAssembly. Its console holds exactly the lines the native build's program prints
+// for the same folders, line for line: each image's size and pixel hash, each refusal's reason
+// in the same words, the decoders' own included, and the count.
+const kImageFolders = ['images', 'hostile'].map((name) => path.join(__dirname, '../data', name));
+const kNativeImageCheck = path.join(__dirname, '../../build/test/tests/web/kestrova_image_check');
+
+async function imagesLoadAsNatively(session) {
+  check(fs.existsSync(kNativeImageCheck),
+        `no native ${path.relative(process.cwd(), kNativeImageCheck)} to compare with: build the tests first (./test.sh)`);
+  const run = childProcess.spawnSync(kNativeImageCheck, kImageFolders, {encoding: 'utf8', timeout: 60000});
+  check(run.status === 0, `the native image check ended with ${run.status}: ${run.stderr}`);
+  const native = run.stdout.split('\n').slice(0, -1);
+  const files = kImageFolders.reduce(
+      (sum, folder) => sum + fs.readdirSync(folder, {withFileTypes: true}).filter((entry) => !entry.isDirectory()).length, 0);
+  check(native[native.length - 1] === `done ${files}`,
+        `the native image check ends with "${native[native.length - 1]}", not "done ${files}"`);
+
+  const {tab, console, errors} = await openPage(session, 'image_check.html');
+  const done = await poll(() => console.some((message) => message.text.startsWith('done ')), kLoadMs);
+  check(done, `the page printed no "done" line: ${JSON.stringify(console.slice(-3))}`);
+  check(errors.length === 0, `uncaught errors: ${errors.join('; ')}`);
+  const other = console.filter((message) => message.type !== 'log');
+  check(other.length === 0, `the page wrote besides its lines: ${JSON.stringify(other)}`);
+  const page = console.map((message) => message.text);
+  const wrong = [];
+  for (let i = 0; i < Math.max(page.length, native.length); ++i)
+    if (page[i] !== native[i]) wrong.push(`line ${i + 1}: the page "${page[i]}", natively "${native[i]}"`);
+  check(wrong.length === 0, `${wrong.length} lines differ: ${wrong.slice(0, 5).join('; ')}`);
+  await tab.close();
+  const loaded = native.filter((line) => !line.includes(' refused: ')).length - 1;
+  return `${loaded} images and ${files - loaded} refusals as natively`;
+}
+
 // The native demo's failure line when no renderer can be made: SDL's dummy video driver
 // without its software renderer. Null when no native build is there to ask.
 function nativeFailureLine() {
@@ -458,6 +494,7 @@ const kTests = [
   {name: 'the text page shows the native frame, its TrueType line as FreeType draws it', run: textShowsTheNativeFrame},
   {name: 'the sprites page shows its PNG pictures and its title', run: spritesShowTheirPictures},
   {name: 'the breakout page shows its wall and the glass ball', run: breakoutShowsItsWallAndBall},
+  {name: 'the image check page loads every test image as natively, refusals word for word', run: imagesLoadAsNatively},
   {name: 'without WebGL the console shows the failure line alone', run: failureLineWithoutWebGL, own: true},
 ];
 
