@@ -165,8 +165,8 @@ build_pages() {
         done
     done
     [ "$missing" -eq 0 ] || return 1
-    echo "Pages in build/web: kestrova.html $(examples | sed 's/$/.html/' | tr '\n' ' ')" \
-        "and the browser test's image_check.html"
+    echo "Pages in build/web: kestrova.html $(examples | sed 's/$/.html/' | tr '\n' ' ')and" \
+        "the browser test's image_check.html"
 }
 
 # puppeteer-core, as tests/web/package-lock.json pins it, in build/web-deps/node_modules. It

@@ -18,9 +18,9 @@ inline uint64_t Bytes(uint64_t hash, const unsigned char* bytes, size_t count) {
 
 // hash continued over the four bytes of word, least significant first, whatever the machine.
 inline uint64_t Word(uint64_t hash, uint32_t word) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
-                                    static_cast<unsigned char>(word >> 16),
-                                    static_cast<unsigned char>(word >> 24)};
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
+        static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 24)};
     return Bytes(hash, bytes, sizeof bytes);
 }
 

@@ -441,9 +441,10 @@ async function imagesLoadAsNatively(session) {
   const other = console.filter((message) => message.type !== 'log');
   check(other.length === 0, `the page wrote besides its lines: ${JSON.stringify(other)}`);
   const page = console.map((message) => message.text);
+  const quoted = (line) => (line === undefined ? 'no line' : `"${line}"`);
   const wrong = [];
   for (let i = 0; i < Math.max(page.length, native.length); ++i)
-    if (page[i] !== native[i]) wrong.push(`line ${i + 1}: the page "${page[i]}", natively "${native[i]}"`);
+    if (page[i] !== native[i]) wrong.push(`line ${i + 1}: the page ${quoted(page[i])}, natively ${quoted(native[i])}`);
   check(wrong.length === 0, `${wrong.length} lines differ: ${wrong.slice(0, 5).join('; ')}`);
   await tab.close();
   const loaded = native.filter((line) => !line.includes(' refused: ')).length - 1;
