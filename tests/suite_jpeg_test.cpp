@@ -26,7 +26,7 @@ struct CJpegError {
 // as 8-bit RGB, CMYK turned to RGB by R = round(C × K / 255) on the stored values. False when
 // libjpeg refuses the file or warns (a premature end, damaged data).
 bool LibjpegDecode(const std::vector<unsigned char>& file, int& width, int& height,
-                   std::vector<unsigned char>& rgb) {
+                   std::vector<CColor>& colours) {
     jpeg_decompress_struct info;
     CJpegError error;
     info.err = jpeg_std_error(&error.manager);
@@ -50,18 +50,18 @@ bool LibjpegDecode(const std::vector<unsigned char>& file, int& width, int& heig
     height = static_cast<int>(info.output_height);
     const int channels = info.output_components;
     std::vector<unsigned char> row(size_t(width) * size_t(channels));
-    rgb.assign(size_t(width) * size_t(height) * 3, 0);
+    colours.reserve(size_t(width) * size_t(height));
     while (info.output_scanline < info.output_height) {
-        const size_t y = info.output_scanline;
         JSAMPROW rows[1] = {row.data()};
         jpeg_read_scanlines(&info, rows, 1);
-        for (size_t x = 0; x < size_t(width); ++x)
-            for (int c = 0; c < 3; ++c) {
-                const unsigned v = row[x * size_t(channels) + size_t(c)];
-                const unsigned k = cmyk ? row[x * 4 + 3] : 255;
-                rgb[(y * size_t(width) + x) * 3 + size_t(c)] =
-                    static_cast<unsigned char>(cmyk ? (v * k + 127) / 255 : v);
-            }
+        for (size_t x = 0; x < size_t(width); ++x) {
+            const unsigned char* p = &row[x * size_t(channels)];
+            const unsigned k = cmyk ? p[3] : 255;
+            const auto times = [cmyk, k](unsigned v) {
+                return cmyk ? int((v * k + 127) / 255) : int(v);
+            };
+            colours.push_back(CColor(times(p[0]), times(p[1]), times(p[2])));
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -90,31 +90,10 @@ void CheckFolder(const std::string& folder) {
     ASSERT_GE(names.size(), 1u) << folder;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const std::vector<unsigned char> file = SuiteBytes(folder + "/" + name);
-        CImage image;
-        const bool loaded = image.LoadFromMemory(file.data(), file.size());
-        int width = 0, height = 0;
-        std::vector<unsigned char> rgb;
-        const bool reference = LibjpegDecode(file, width, height, rgb);
         const auto refused = kRefused.find(name);
-        if (refused != kRefused.end()) {
-            EXPECT_FALSE(loaded);
-            EXPECT_EQ(std::string(image.Error()).rfind(refused->second, 0), 0u) << image.Error();
-            EXPECT_FALSE(reference) << "libjpeg decodes it without a warning";
-            continue;
-        }
-        ASSERT_TRUE(loaded) << image.Error();
-        ASSERT_TRUE(reference) << "libjpeg refuses it or warns";
-        ASSERT_EQ(image.width, width);
-        ASSERT_EQ(image.height, height);
-        int wrong = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-                if (image.pixels[y * width + x] != CColor(p[0], p[1], p[2]) && wrong++ < 3)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-            }
-        EXPECT_EQ(wrong, 0);
+        CheckSuiteFile(folder + "/" + name,
+                       refused == kRefused.end() ? nullptr : refused->second.c_str(),
+                       LibjpegDecode);
     }
 }
 

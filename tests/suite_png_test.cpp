@@ -18,7 +18,7 @@ namespace {
 // grey and the transparent colour expanded, 16-bit samples as their high byte, no gamma.
 // False when libpng refuses the file.
 bool LibpngDecode(const std::vector<unsigned char>& file, int& width, int& height,
-                  std::vector<unsigned char>& rgba) {
+                  std::vector<CColor>& colours) {
     png_structp png = png_create_read_struct(
         PNG_LIBPNG_VER_STRING, nullptr,
         [](png_structp p, png_const_charp) { longjmp(png_jmpbuf(p), 1); },
@@ -35,6 +35,7 @@ bool LibpngDecode(const std::vector<unsigned char>& file, int& width, int& heigh
         r->at += count;
     });
     std::vector<png_bytep> rows;
+    std::vector<unsigned char> rgba;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
@@ -54,6 +55,8 @@ bool LibpngDecode(const std::vector<unsigned char>& file, int& width, int& heigh
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        colours.push_back(CColor(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]));
     return true;
 }
 
@@ -84,32 +87,9 @@ TEST(PngSuite, EveryFileLoadsAsLibpngDecodesItOrIsRefusedWithItsReason) {
     ASSERT_GE(names.size(), 170u) << folder;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const std::vector<unsigned char> file = SuiteBytes(folder + "/" + name);
-        CImage image;
-        const bool loaded = image.LoadFromMemory(file.data(), file.size());
         const auto refused = kRefused.find(name);
-        int width = 0, height = 0;
-        std::vector<unsigned char> rgba;
-        const bool reference = LibpngDecode(file, width, height, rgba);
-        if (refused != kRefused.end()) {
-            EXPECT_FALSE(loaded);
-            EXPECT_EQ(std::string(image.Error()).rfind(refused->second, 0), 0u) << image.Error();
-            EXPECT_FALSE(reference) << "libpng decodes it";
-            continue;
-        }
-        ASSERT_TRUE(loaded) << image.Error();
-        ASSERT_TRUE(reference) << "libpng refuses it";
-        ASSERT_EQ(image.width, width);
-        ASSERT_EQ(image.height, height);
-        int wrong = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned char* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-                const CColor expected(p[0], p[1], p[2], p[3]);
-                if (image.pixels[y * width + x] != expected && wrong++ < 3)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-            }
-        EXPECT_EQ(wrong, 0);
+        CheckSuiteFile(folder + "/" + name,
+                       refused == kRefused.end() ? nullptr : refused->second.c_str(), LibpngDecode);
     }
 }
 

@@ -14,11 +14,11 @@
 
 namespace {
 
-// The number of pixels of image that differ from words (width × height of them).
-int Differences(const CImage& image, const std::vector<Uint32>& words) {
-    int wrong = 0;
-    for (size_t i = 0; i < words.size(); ++i) wrong += image.pixels[i].Word() != words[i];
-    return wrong;
+// SDL_image's decode of the file at path as colours.
+std::vector<CColor> SdlImageColours(const std::string& path, int& width, int& height) {
+    std::vector<CColor> colours;
+    for (const Uint32 word : SdlImagePixels(path, &width, &height)) colours.push_back(CColor(word));
+    return colours;
 }
 
 TEST(SampleSuite, EveryLosslessFileLoadsAsSdlImageDecodesIt) {
@@ -33,7 +33,7 @@ TEST(SampleSuite, EveryLosslessFileLoadsAsSdlImageDecodesIt) {
         CImage image;
         ASSERT_TRUE(image.Load((folder + "/" + name).c_str())) << image.Error();
         int width = 0, height = 0;
-        const std::vector<Uint32> reference = SdlImagePixels(folder + "/" + name, &width, &height);
+        const std::vector<CColor> reference = SdlImageColours(folder + "/" + name, width, height);
         ASSERT_FALSE(reference.empty()) << IMG_GetError();
         ASSERT_EQ(image.width, width);
         ASSERT_EQ(image.height, height);
@@ -46,16 +46,14 @@ TEST(SampleSuite, TheSamplesBmpAndQoiHoldItsPngsPixels) {
     if (folder.empty()) GTEST_SKIP() << SuiteMissing("libsdl2-image");
     CImage png;
     ASSERT_TRUE(png.Load((folder + "/sample.png").c_str())) << png.Error();
-    const std::vector<Uint32> words(
-        reinterpret_cast<const Uint32*>(png.pixels),
-        reinterpret_cast<const Uint32*>(png.pixels) + png.width * png.height);
+    const std::vector<CColor> colours(png.pixels, png.pixels + png.width * png.height);
     for (const char* name : {"sample.bmp", "sample.qoi"}) {
         SCOPED_TRACE(name);
         CImage image;
         ASSERT_TRUE(image.Load((folder + "/" + name).c_str())) << image.Error();
         ASSERT_EQ(image.width, png.width);
         ASSERT_EQ(image.height, png.height);
-        EXPECT_EQ(Differences(image, words), 0);
+        EXPECT_EQ(Differences(image, colours), 0);
     }
 }
 
