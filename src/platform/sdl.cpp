@@ -199,10 +199,6 @@ size_t CSDL::RWread(SDL_RWops* stream, void* memory, size_t size, size_t count) 
     return SDL_RWread(stream, memory, size, count);
 }
 
-SDL_Surface* CSDL::ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags) {
-    return SDL_ConvertSurfaceFormat(surface, format, flags);
-}
-
 SDL_Surface* CSDL::CreateRGBSurfaceWithFormatFrom(void* pixels, int w, int h, int depth, int pitch,
                                                   Uint32 format) {
     return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, depth, pitch, format);

@@ -234,8 +234,6 @@ public:
     Sint64 RWseek(SDL_RWops* stream, Sint64 offset, int whence);
     // Unchecked: the number of whole objects of size bytes read, 0 at the end or on failure.
     size_t RWread(SDL_RWops* stream, void* memory, size_t size, size_t count);
-    // Unchecked: a new surface of format holding surface's pixels; null on failure.
-    SDL_Surface* ConvertSurfaceFormat(SDL_Surface* surface, Uint32 format, Uint32 flags);
     // Game controllers and the event memory SDL hands over. All unchecked: a pad that cannot be
     // opened is one the application goes on without.
     // 0 when the subsystems in flags are running (started now, or already).
