@@ -66,6 +66,17 @@ bool Xdotool(const Session& session, const std::vector<std::string>& args) {
     return run.exited && run.status == 0;
 }
 
+// Whether the window's top-left pixel, where the probe draws its counts, comes to show color
+// within kSeeSeconds.
+bool CornerShows(Display* display, Window window, std::uint32_t color) {
+    return WaitFor(
+        [&] {
+            const Screenshot shot = TakeScreenshot(display, window);
+            return !shot.pixels.empty() && shot.pixels[0] == color;
+        },
+        kSeeSeconds);
+}
+
 void Close(Display* display, Window window, Session& session) {
     session.presentsAtClose = CountFrames(ReadLines(session.log));
     SendDeleteWindow(display, window);
@@ -86,12 +97,7 @@ void PressKeysAndButtons(int pid, void* context) {
     ASSERT_TRUE(Xdotool(session, {"mousemove", "--window", id, "100", "80"}));
     ASSERT_TRUE(Xdotool(session, {"key", "a", "Left", "click", "1", "click", "3"}));
     // Two key presses (red 2) and two button presses (green 2) taken.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const Screenshot shot = TakeScreenshot(display.get(), window);
-            return !shot.pixels.empty() && shot.pixels[0] == 0x0202FF;
-        },
-        kSeeSeconds))
+    ASSERT_TRUE(CornerShows(display.get(), window, 0x0202FF))
         << "the probe did not count two key and two button presses";
     Close(display.get(), window, session);
 }
@@ -117,12 +123,8 @@ TEST(RealInput, KeyPressesAndClicksReachKeyPressedAndMousePressed) {
         "button 1 pressed", "button 1 released", "button 3 pressed", "button 3 released",
     };
     std::vector<std::string> edges;
-    size_t start = 0;
-    for (size_t end; (end = result.output.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        const std::string line = result.output.substr(start, end - start);
+    for (const std::string& line : TextLines(result.output))
         if (line.rfind("key ", 0) == 0 || line.rfind("button ", 0) == 0) edges.push_back(line);
-    }
     EXPECT_EQ(edges, expected) << result.output;
     EXPECT_NE(result.output.find("text a\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.substr(result.output.size() - 5), "quit\n");
@@ -141,12 +143,7 @@ void MoveRelative(int pid, void* context) {
     // the window, would have stopped at its edge long before a position could tell as much.
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(Xdotool(session, {"mousemove_relative", "--", "10", "-5"}));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const Screenshot shot = TakeScreenshot(display.get(), window);
-            return !shot.pixels.empty() && shot.pixels[0] == 0x1E0FFF;
-        },
-        kSeeSeconds))
+    ASSERT_TRUE(CornerShows(display.get(), window, 0x1E0FFF))
         << "the probe did not sum the motion to (30, -15)";
     Close(display.get(), window, session);
 }
@@ -164,12 +161,9 @@ TEST(RealInput, RelativeMouseModeBringsTheDeltas) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output.rfind("cursor hidden\nrelative on\n", 0), 0u) << result.output;
     int sumX = 0, sumY = 0;
-    size_t start = 0;
-    for (size_t end; (end = result.output.find('\n', start)) != std::string::npos;
-         start = end + 1) {
+    for (const std::string& line : TextLines(result.output)) {
         int x = 0, y = 0;
-        if (std::sscanf(result.output.c_str() + start, "motion %d %d", &x, &y) == 2)
-            sumX += x, sumY += y;
+        if (std::sscanf(line.c_str(), "motion %d %d", &x, &y) == 2) sumX += x, sumY += y;
     }
     EXPECT_EQ(sumX, 30) << result.output;
     EXPECT_EQ(sumY, -15) << result.output;

@@ -96,6 +96,9 @@ std::string MakeTempDir();
 // The lines of a text file; none when it does not exist.
 std::vector<std::string> ReadLines(const std::string& path);
 
+// The lines of a text (a program's output), without their line ends.
+std::vector<std::string> TextLines(const std::string& text);
+
 // How many lines of an interposer log (SHIM_LOG) are calls starting with prefix.
 int CountCalls(const std::vector<std::string>& log, const std::string& prefix);
 // The frames a shim log shows presented, by either road: SDL_RenderPresent calls and
