@@ -27,9 +27,6 @@ declare -A keep=(
 # Fetches source package $1 into build/suites/$1, keeping only its listed parts.
 fetch_suite() {
     local package=$1 dest=$suites/$1
-    [ -f "$dest/.fetched" ] && return 0
-    command -v apt-get > /dev/null && command -v dpkg-source > /dev/null ||
-        { echo "apt-get and dpkg-source (dpkg-dev) are needed"; return 1; }
     local unpacked=$debian_state/unpacked/$package
     mkdir -p "$debian_state/unpacked"
     fetch_source "$package" "$unpacked" 2>&1 | tail -n 5 || return 1
@@ -49,8 +46,29 @@ fetch_suite() {
     rm -rf "$unpacked" "$debian_state/src/$package"
 }
 
+# The suites not fetched yet.
+missing=()
 for package in libspng pillow libjpeg-turbo libsdl2-image; do
-    if [ -f "$suites/$package/.fetched" ]; then continue; fi
+    [ -f "$suites/$package/.fetched" ] || missing+=("$package")
+done
+[ ${#missing[@]} -gt 0 ] || exit 0
+
+# Names every suite not fetched yet, with reason $1, and ends.
+skip_all() {
+    for package in "${missing[@]}"; do
+        echo "conformance suite $package not fetched; its tests are skipped: $1"
+    done
+    exit 0
+}
+
+command -v apt-get > /dev/null && command -v dpkg-source > /dev/null ||
+    skip_all "apt-get and dpkg-source (dpkg-dev) are needed"
+# The mirror's package lists, read once for every suite.
+mkdir -p "$debian_state"
+prepare_sources > "$debian_state/prepare.log" 2>&1 ||
+    skip_all "$(tail -n 3 "$debian_state/prepare.log" | tr '\n' ' ')"
+
+for package in "${missing[@]}"; do
     echo "Fetching the conformance suite in Debian's source package $package ..."
     if ! reason=$(fetch_suite "$package" 2>&1); then
         rm -rf "${suites:?}/$package"
