@@ -563,24 +563,18 @@ bool WholeShift(const double m[6], int x, int y, int& bx, int& by) {
     return bx == cx && by == cy;
 }
 
-}  // namespace
-
-void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTransform& transform,
-                               CBlit o) {
-    // The identity moved by whole pixels samples every pixel on its centre: Blit's own copy,
-    // moved (the map takes the place of CBlit's integer scale).
-    if (int bx = 0, by = 0; !transform.smoothEdge && WholeShift(transform.m, x, y, bx, by)) {
-        Blit(source, bx, by, o.Scale(1));
-        return;
-    }
+// The blit by any other map: every row's run worked out and sampled by the filter. Apart from
+// BlitTransformed, whose whole-pixel shift then costs Blit's call alone, not this one's frame.
+__attribute__((noinline)) void BlitMapped(CSurface& target, const CSurface& source, int x, int y,
+                                          const CTransform& transform, CBlit o) {
     const i64 w = source.width, h = source.height;
-    if (!pixels || !source.pixels || w <= 0 || h <= 0 || o.sw <= 0 || o.sh <= 0) return;
+    if (!target.pixels || !source.pixels || w <= 0 || h <= 0 || o.sw <= 0 || o.sh <= 0) return;
     const i64 rx0 = std::max<i64>(o.sx, 0), ry0 = std::max<i64>(o.sy, 0);
     const i64 rx1 = std::min<i64>(i64{o.sx} + o.sw, w), ry1 = std::min<i64>(i64{o.sy} + o.sh, h);
     if (rx0 >= rx1 || ry0 >= ry1) return;
     CPlan p{};
     if (!InverseMapOf(transform.m, p.map)) return;
-    const CPixelSink sink(*this, o.blend);
+    const CPixelSink sink(target, o.blend);
     if (sink.Empty()) return;
     const CBox& clip = sink.Clip();
     p.x = x, p.y = y;
@@ -593,7 +587,7 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
     const CColor* base = source.pixels + ry0 * w + rx0;
     i64 stride = w;
     std::vector<CColor> copy;
-    if (PixelsOverlap(source.pixels, w * h, pixels, i64{width} * height)) {
+    if (PixelsOverlap(source.pixels, w * h, target.pixels, i64{target.width} * target.height)) {
         copy.resize(static_cast<size_t>(p.image.w * p.image.h));
         for (i64 v = 0; v < p.image.h; ++v)
             std::memcpy(static_cast<void*>(copy.data() + v * p.image.w), base + v * w,
@@ -679,4 +673,17 @@ void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTran
         }
     }
     sink.MarkRows(marked0, marked1);
+}
+
+}  // namespace
+
+void CSurface::BlitTransformed(const CSurface& source, int x, int y, const CTransform& transform,
+                               CBlit o) {
+    // The identity moved by whole pixels samples every pixel on its centre: Blit's own copy,
+    // moved (the map takes the place of CBlit's integer scale).
+    if (int bx = 0, by = 0; !transform.smoothEdge && WholeShift(transform.m, x, y, bx, by)) {
+        Blit(source, bx, by, o.Scale(1));
+        return;
+    }
+    BlitMapped(*this, source, x, y, transform, o);
 }
